@@ -1,0 +1,21 @@
+// terrix-data: the command-line companion; one function per command.
+//
+// Each command gets the arguments after its name and returns the exit
+// status. Errors are written on standard error as one clear line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+using Args = std::vector<std::string>;
+
+int commandBuild(const Args& args);   // build TABLE [-d DIR]
+int commandCheck(const Args& args);   // check [-d DIR]
+int commandDump(const Args& args);    // dump [-d DIR]
+int commandFind(const Args& args);    // find [-d DIR] [--form] NAME
+int commandSearch(const Args& args);  // search [-d DIR] TEXT
+int commandMap(const Args& args);     // map [-d DIR] [--keys KEYS] [--german] -o FILE LAT LON
+
+// Splits "-d DIR" out of args (default "."); returns false with a message on
+// standard error when -d has no value.
+bool takeDataDirOption(Args& args, std::string& dir);

@@ -1,0 +1,71 @@
+// terrix-data: build, check and inspect the record files, and run the
+// program's lookups and map from the command line.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "apps/terrix-data/commands.h"
+
+namespace {
+
+struct CommandEntry {
+  const char* name;
+  int (*run)(const Args&);
+  const char* usage;
+};
+
+// The commands, in the order --help lists them.
+constexpr CommandEntry Commands[] = {
+    {"build", commandBuild, "build TABLE [-d DIR]      write DIR/terrix.nom and DIR/terrix.coo"},
+    {"check", commandCheck, "check [-d DIR]            verify every invariant of the files"},
+    {"dump", commandDump, "dump [-d DIR]             print every record as UTF-8 TSV"},
+    {"find", commandFind, "find [-d DIR] [--form] NAME  what F1 shows for NAME"},
+    {"search", commandSearch, "search [-d DIR] TEXT      every name containing TEXT"},
+    {"map", commandMap,
+     "map [-d DIR] [--keys KEYS] [--german] -o FILE.png LAT LON  draw the map as PNG"},
+};
+
+void printHelp(FILE* out) {
+  std::fprintf(out, "usage: terrix-data COMMAND [ARGS]\n\ncommands:\n");
+  for (const CommandEntry& c : Commands) std::fprintf(out, "  %s\n", c.usage);
+  std::fprintf(out, "\nDIR defaults to the current directory.\n");
+}
+
+}  // namespace
+
+bool takeDataDirOption(Args& args, std::string& dir) {
+  dir = ".";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-d") {
+      if (i + 1 >= args.size()) {
+        std::fprintf(stderr, "terrix-data: -d needs a directory\n");
+        return false;
+      }
+      dir = args[i + 1];
+      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+      --i;
+    }
+  }
+  return true;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    printHelp(stderr);
+    return 2;
+  }
+  std::string name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") {
+    printHelp(stdout);
+    return 0;
+  }
+  if (name == "--version") {
+    std::printf("terrix-data %s\n", TERRIX_VERSION);
+    return 0;
+  }
+  Args args(argv + 2, argv + argc);
+  for (const CommandEntry& c : Commands)
+    if (name == c.name) return c.run(args);
+  std::fprintf(stderr, "terrix-data: unknown command '%s' (try --help)\n", name.c_str());
+  return 2;
+}

@@ -1,0 +1,9 @@
+// terrix-data search.
+#include <cstdio>
+
+#include "apps/terrix-data/commands.h"
+
+int commandSearch(const Args&) {
+  std::fprintf(stderr, "terrix-data: search is not available yet\n");
+  return 2;
+}

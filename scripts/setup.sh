@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages TERRIX needs to build, run and test, when
+# they are missing. Uses sudo when not run as root.
+set -euo pipefail
+
+packages=(g++ cmake make pkg-config python3 libncurses-dev libchafa-dev libsdl2-dev libpng-dev
+  hershey-fonts-data psf-unifont libgtest-dev libgmock-dev libbenchmark-dev tmux)
+if [ "${1:-}" = "--test" ]; then
+  packages+=(clang libclang-rt-14-dev xvfb xauth)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,50 @@
+// fatalIoError and its hooks.
+#include "base/fatal.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+FatalCleanupHook CleanupHook = nullptr;
+bool ThrowInstead = false;
+}  // namespace
+
+void setFatalCleanupHook(FatalCleanupHook hook) { CleanupHook = hook; }
+void setFatalIoErrorThrows(bool throws) { ThrowInstead = throws; }
+
+int ioErrorNumber(int systemErrno) {
+  switch (systemErrno) {
+    case ENOENT:
+      return IoFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return IoAccessDenied;
+    default:
+      return systemErrno;
+  }
+}
+
+static const char* reasonText(int code) {
+  switch (code) {
+    case IoFileNotFound:
+      return "file not found";
+    case IoAccessDenied:
+      return "access denied";
+    case IoShortRead:
+      return "read shorter than a record";
+    default:
+      return std::strerror(code);
+  }
+}
+
+void fatalIoError(int code, const char* fileName, const char* what) {
+  if (ThrowInstead) throw FatalIoErrorThrown{code};
+  if (CleanupHook) CleanupHook();
+  std::fprintf(stderr, "terrix: fatal I/O error %d: %s %s: %s\n", code, what,
+               fileName ? fileName : "", reasonText(code));
+  std::fflush(stderr);
+  std::exit(code);
+}

@@ -1,0 +1,22 @@
+// Display forms of coordinates and populations.
+#pragma once
+
+#include <cstdint>
+
+#include "base/text.h"
+
+struct Dms {
+  char sign = '+';
+  uint8_t degrees = 0, minutes = 0, seconds = 0;
+};
+
+struct LatLonDms {
+  uint8_t latDeg, latMin, latSec, lonDeg, lonMin, lonSec;
+};
+
+Dms toDms(int32_t seconds);
+LatLonDms offsetsToDms(uint16_t latOffset, uint16_t lonOffset);
+Text twoDigits(uint8_t n);
+void showCoordinates(char latSign, uint8_t latDeg, uint8_t latMin, uint8_t latSec, char lonSign,
+                     uint8_t lonDeg, uint8_t lonMin, uint8_t lonSec);
+Text formatPopulation(uint16_t units);  // exactly 9 characters

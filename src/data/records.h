@@ -1,0 +1,82 @@
+// The two record files: terrix.nom (names, 40-byte records, sorted by name)
+// and terrix.coo (coordinates, 9-byte records, sorted by latOffset).
+//
+// Records are stored scrambled and descrambled on every read. Files are
+// opened read-only and never loaded: every access reads one record. Every
+// failure is fatal (fatalIoError); a read shorter than a record is error 100.
+// The scrambling constants below are part of the file format and are shared
+// by the program and the builder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+constexpr int NameRecordSize = 40;
+constexpr int CoordRecordSize = 9;
+constexpr int RecordNameLength = 35;
+
+constexpr const char* NamesFileName = "terrix.nom";
+constexpr const char* CoordsFileName = "terrix.coo";
+
+// Scrambling constants (file format).
+constexpr uint8_t NameScrambleSeed = 0xA7;
+constexpr uint8_t NameScrambleStep = 0x35;
+constexpr uint16_t LatitudeKeyWord = 0x5C3B;
+constexpr uint16_t LongitudeKeyWord = 0xE18D;
+constexpr uint16_t IndexKeyWord = 0x2A96;
+constexpr uint8_t KindKeyByte = 0xC4;
+
+enum NameKind : uint8_t { ItalianOnly = 1, BothLanguages = 2, GermanOnly = 3 };
+
+struct NameRecord {
+  uint8_t region = 0;
+  uint8_t province = 0;
+  uint16_t coordIndex = 0;
+  uint8_t kind = 0;
+  std::array<char, RecordNameLength> name{};  // blank-padded, no terminator
+};
+
+struct CoordRecord {
+  uint16_t latOffset = 0;   // arc-seconds north of 35 N
+  uint16_t lonOffset = 0;   // arc-seconds east of 5 E
+  uint16_t nameIndex = 0;
+  uint8_t kind = 0;
+  uint16_t population = 0;  // units of 50 inhabitants, 0 = unknown
+};
+
+// --- byte layout and scrambling (pure; shared with the builder) ---
+void encodeNameRecord(const NameRecord& r, uint8_t out[NameRecordSize]);  // scrambled
+NameRecord decodeNameRecord(const uint8_t in[NameRecordSize]);            // descrambles
+void encodeCoordRecord(const CoordRecord& r, uint8_t out[CoordRecordSize]);
+CoordRecord decodeCoordRecord(const uint8_t in[CoordRecordSize]);
+void scrambleNameBytes(uint8_t bytes[NameRecordSize]);    // its own inverse
+void scrambleCoordBytes(uint8_t bytes[CoordRecordSize]);  // its own inverse
+
+// --- the open files (program-wide) ---
+struct RecordFile {
+  int fd = -1;
+  int recordSize = 0;
+  std::string path;    // as opened, for reports
+  int64_t position = 0;  // byte offset of the next read
+  int64_t reads = 0;     // records read so far (benchmarks, tests)
+};
+
+extern RecordFile NamesFile;
+extern RecordFile CoordsFile;
+extern int32_t NameCount;
+extern int32_t CoordCount;
+extern NameRecord CurrentNameRecord;
+extern CoordRecord CurrentCoordRecord;
+
+// Opens the file at path read-only and sets NameCount (CoordCount) to its
+// number of whole records; a trailing partial record is not counted. Fatal
+// on any failure: 2 missing, 5 unreadable.
+void openNamesFile(const std::string& path);
+void openCoordsFile(const std::string& path);
+void closeDataFiles();  // checked; fatal on failure
+
+void seekNameRecord(uint16_t i);
+void seekCoordRecord(uint16_t i);
+void readNameRecord();   // -> CurrentNameRecord, position moves on one record
+void readCoordRecord();  // -> CurrentCoordRecord

@@ -1,0 +1,69 @@
+// Console: the text screen and keyboard the core talks to.
+//
+// The 80x25 cell buffer, the cursor and the current attribute live here, in
+// TextScreen, and every screen operation (clearScreen, writeText, newLine,
+// readLine ...) is a plain function over the active console's TextScreen.
+// A platform (terminal, window, memory) only presents the cells and turns
+// its own key events into character codes and scan codes: readKey returns
+// one byte; a key without a character returns 0 and then its scan code.
+//
+// Invariant: 1 <= cursorColumn <= 80 (81 just after writing column 80) and
+// 1 <= cursorRow <= 25.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/text.h"
+
+constexpr int ScreenColumns = 80;
+constexpr int ScreenRows = 25;
+
+struct Cell {
+  uint8_t ch = ' ';          // code-page-437 character
+  uint8_t attribute = 0x07;  // bits 0-3 fg, 4-6 bg, 7 blink
+};
+
+struct TextScreen {
+  Cell cells[ScreenRows][ScreenColumns];  // [row-1][column-1]
+  int cursorColumn = 1;
+  int cursorRow = 1;
+  uint8_t currentAttribute = 0x07;
+  uint8_t cursorFirst = 14;  // scan lines of the cursor, 0..15
+  uint8_t cursorLast = 15;
+  bool breakAbortDisabled = false;
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // True when a key is waiting; consumes nothing. Never blocks.
+  virtual bool keyWaiting() = 0;
+  // Shows the screen as it now stands, then waits (blocking, without using
+  // the CPU) for one key: its character code, or 0 followed on the next call
+  // by its scan code. Ctrl-C and Ctrl-Break give 3.
+  virtual uint8_t readKey() = 0;
+
+  TextScreen screen;
+};
+
+// The console in use; set once at start-up by the program's platform.
+extern Console* ActiveConsole;
+
+// --- screen operations, over ActiveConsole->screen ---
+void clearScreen();                    // blanks in currentAttribute, cursor to 1,1
+void setBackground(uint8_t colour);    // bits 4-6 of currentAttribute
+void setTextColour(uint8_t colour);    // bits 0-3, bit 7 cleared
+void moveCursor(int column, int row);  // off-screen positions are ignored
+int cursorColumn();
+int cursorRow();
+uint8_t currentAttribute();
+void setCurrentAttribute(uint8_t attribute);
+void writeText(std::string_view cp437);  // at the cursor, advancing it
+void newLine();                          // next row, scrolling on row 25
+bool keyWaiting();
+uint8_t readKey();
+Text readLine();  // echoed at the cursor, Backspace edits, ends on Enter
+void setCursorShape(uint8_t first, uint8_t last);
+void disableBreakAbort();

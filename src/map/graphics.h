@@ -1,0 +1,55 @@
+// Graphics: the 640x480 16-colour screen the map draws on.
+//
+// All drawing is done in software into one indexed framebuffer (Raster, in
+// platform/raster); a platform only opens and closes the graphics screen and
+// presents that framebuffer (a terminal with pixels or symbols, a window, a
+// PNG file, or nothing at all in tests). The drawing operations below work on
+// ActiveGraphics->raster.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/raster/raster.h"
+
+constexpr int VgaDriver = 9;   // driver number the map asks for
+constexpr int VgaHiMode = 2;   // its 640x480 16-colour mode
+
+class Graphics {
+ public:
+  virtual ~Graphics() = default;
+
+  // Start-up registration of the built-in driver and stroked font; a
+  // negative result means refused.
+  virtual int registerGraphicsDriver() { return 0; }
+  virtual int registerGraphicsFont() { return 0; }
+
+  // Switches to the graphics screen; graphicsResult() tells how it went.
+  virtual void openGraphics(int driver, int mode, std::string_view directory) = 0;
+  virtual int graphicsResult() = 0;  // 0 after success
+  virtual std::string graphicsErrorText(int code) = 0;
+  virtual void closeGraphics() = 0;  // back to the text screen
+
+  Raster raster;
+};
+
+extern Graphics* ActiveGraphics;
+
+// --- drawing operations, over ActiveGraphics->raster ---
+void openGraphics(int driver, int mode, std::string_view directory);
+int graphicsResult();
+std::string graphicsErrorText(int code);
+int graphicsMaxX();
+int graphicsMaxY();
+void closeGraphics();
+void setDrawColor(uint8_t colour);
+void setBackgroundColor(uint8_t colour);
+void clearGraphics();
+void drawLine(int x1, int y1, int x2, int y2);
+void drawRectangle(int x1, int y1, int x2, int y2);
+void setLineStyle(LineStyle style);
+void setTextStyle(FontId font, int size);
+void setTextScale(int multX, int divX, int multY, int divY);
+int textWidth(std::string_view cp437);
+void drawText(int x, int y, std::string_view cp437);

@@ -1,0 +1,34 @@
+// The message catalogue: every message, prompt, hemisphere word and language
+// name of the program, by number.
+#pragma once
+
+#include <cstdint>
+
+#include "base/text.h"
+
+using MessageId = uint8_t;
+
+enum : MessageId {
+  MsgNorth = 1,
+  MsgSouth = 2,
+  MsgEast = 3,
+  MsgWest = 4,
+  MsgNameMissing = 7,
+  MsgNoSuchComune = 8,
+  MsgFileError = 9,
+  MsgMapHelp = 10,
+  MsgChoosePrompt1 = 11,
+  MsgChoosePrompt2 = 12,
+  MsgChooseNumber = 13,
+  MsgGraphicsInit = 14,
+  MsgGraphicsNeedsVga = 15,
+  MsgGraphicsFiles1 = 16,
+  MsgGraphicsFiles2 = 17,
+  MsgPressKey = 20,
+  MsgItalian = 21,
+  MsgGerman = 22,
+  MsgBadCoordinates = 31,
+};
+
+// The text of id (code page 437), empty for an id without a text.
+Text messageText(MessageId id);
