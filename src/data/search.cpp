@@ -1,0 +1,4 @@
+// The search listing (placeholder until the search lands).
+#include "data/search.h"
+
+void searchByText() {}

@@ -1,0 +1,4 @@
+// The message catalogue (placeholder).
+#include "shell/messages.h"
+
+Text messageText(MessageId) { return {}; }
