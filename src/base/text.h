@@ -40,12 +40,15 @@ struct Text {
     }
     return *this;
   }
+  Text& operator+=(const char* s) { return *this += std::string_view(s); }
   Text& operator+=(const Text& t) { return *this += t.view(); }
   Text& operator+=(char c) { return *this += std::string_view(&c, 1); }
 
   friend bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
   friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const Text& a, const char* b) { return a.view() == std::string_view(b); }
 };
 
 inline Text operator+(Text a, std::string_view b) { return a += b; }
+inline Text operator+(Text a, const char* b) { return a += std::string_view(b); }
 inline Text operator+(Text a, const Text& b) { return a += b.view(); }
