@@ -10,7 +10,8 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DBUILD_TESTING=OFF -DTERRIX_BENCH=OFF >/dev/null
 targets=()
 for src in fuzz/*.cpp; do targets+=("fuzz_$(basename "$src" .cpp)"); done
-cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}" >/dev/null
+cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}" >build-fuzz/step.log 2>&1 ||
+  { tail -n 60 build-fuzz/step.log; exit 1; }
 mkdir -p build-fuzz/findings
 failed=0
 for t in "${targets[@]}"; do

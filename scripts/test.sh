@@ -7,9 +7,17 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh --test
 jobs=$(nproc)
 
+# Runs a build step quietly; on failure shows the end of its log.
+quiet() {
+  local dir=$1
+  shift
+  mkdir -p "$dir"
+  "$@" >"$dir/step.log" 2>&1 || { tail -n 60 "$dir/step.log"; return 1; }
+}
+
 echo "== build and test"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTERRIX_WERROR=ON >/dev/null
-cmake --build build-test -j"$jobs" >/dev/null
+quiet build-test cmake --build build-test -j"$jobs"
 (cd build-test && ctest --output-on-failure -j"$jobs")
 
 if [ -z "${TERRIX_SKIP_FUZZ:-}" ]; then
@@ -21,6 +29,6 @@ if [ -z "${TERRIX_SKIP_SANITIZE:-}" ]; then
   echo "== sanitizer build and test"
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTERRIX_WERROR=ON -DTERRIX_SANITIZE=ON \
     -DTERRIX_BENCH=OFF >/dev/null
-  cmake --build build-asan -j"$jobs" >/dev/null
+  quiet build-asan cmake --build build-asan -j"$jobs"
   (cd build-asan && ctest --output-on-failure -j"$jobs")
 fi
