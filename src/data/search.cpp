@@ -1,4 +1,123 @@
-// The search listing (placeholder until the search lands).
+// The search listing (F2) and its selection prompt.
+//
+// One sequential pass over the names file: each record is read and
+// descrambled once, and only the current page of matches (MatchTable, 40
+// record copies) is kept. Odd entries start at column 1 of a fresh line,
+// even ones at column 41 of the same row; an entry is at most 39 characters
+// (2 + 1 + 31 + 2 + 2 + 1), so nothing wraps.
 #include "data/search.h"
 
-void searchByText() {}
+#include <cassert>
+#include <cstdio>
+#include <string_view>
+
+#include "base/whole_number.h"
+#include "data/lookup.h"
+#include "data/tables.h"
+#include "forms/console.h"
+#include "forms/form.h"
+#include "shell/messages.h"
+#include "shell/shell.h"
+
+std::function<void(const NameRecord&, int)> SearchMatchListener;
+
+namespace {
+
+constexpr uint8_t ListingBackground = 1;   // blue
+constexpr uint8_t ListingTextColour = 15;  // bright white: attribute 0x1F
+constexpr int SecondColumn = 41;
+constexpr std::size_t ListedNameLength = 31;
+constexpr std::size_t KeptAnswerLength = 2;
+
+std::string_view nameView(const NameRecord& r) {
+  return {r.name.data(), r.name.size()};
+}
+
+// "NN NAME (PC)": the number right-aligned in two, the name trimmed and cut
+// to 31 characters, the province code in brackets.
+Text listingEntry(const NameRecord& r, int number) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%2d ", number);
+  Text name = trimBlanks(Text(nameView(r)));
+  if (name.size() > ListedNameLength) name.length = ListedNameLength;
+  Text entry(digits);
+  entry += name;
+  entry += " (";
+  entry += provinceCode(r.province);
+  entry += ")";
+  return entry;
+}
+
+void prepareListingScreen() {
+  setBackground(ListingBackground);
+  setTextColour(ListingTextColour);
+  clearScreen();
+  writeText("Attendere...");  // stays until the first entry is written over it
+  moveCursor(1, 1);
+}
+
+void listMatch(SearchListing& listing, const NameRecord& r) {
+  assert(listing.pendingMatches < MatchesPerPage);
+  ++listing.pendingMatches;
+  listing.matches[listing.pendingMatches - 1] = r;
+  const bool rightHand = listing.pendingMatches % 2 == 0;
+  if (rightHand) moveCursor(SecondColumn, cursorRow());
+  writeText(listingEntry(r, listing.pendingMatches).view());
+  if (rightHand) newLine();
+  if (SearchMatchListener) SearchMatchListener(r, listing.pendingMatches);
+  if (listing.pendingMatches == MatchesPerPage) chooseMatch(listing);
+}
+
+// The typed answer: only its first two characters count; empty, not a
+// number, or anything left over gives 0.
+int choiceOf(const Text& line) {
+  std::string_view kept = line.view().substr(0, KeptAnswerLength);
+  if (kept.empty()) return 0;
+  return parseWholeNumber(kept).value_or(0);
+}
+
+}  // namespace
+
+void chooseMatch(SearchListing& listing) {
+  if (listing.pendingMatches % 2 != 0) newLine();  // end the half line
+  writeText(messageText(MsgChoosePrompt1).view());
+  newLine();
+  writeText(messageText(MsgChoosePrompt2).view());
+  newLine();
+  writeText(messageText(MsgChooseNumber).view());
+  const int choice = choiceOf(readLine());
+  if (choice >= 1 && choice <= listing.pendingMatches) {
+    listing.choiceMade = true;
+    const NameRecord& chosen = listing.matches[choice - 1];
+    setFieldText(FieldName, Text(nameView(chosen)));  // all 35 characters as stored
+    if (readLinkedCoordRecord(chosen)) {
+      showMunicipality(chosen, CurrentCoordRecord);  // no back-reference check here
+    } else {
+      setFieldText(FieldMessage, messageText(MsgFileError));
+      showNameOnly(chosen);
+    }
+  }
+  listing.pendingMatches = 0;
+  newLine();
+}
+
+void searchByText() {
+  Text query = trimBlanks(upperText(fieldText(FieldName)));
+  if (query.size() > RecordNameLength) query.length = RecordNameLength;
+  clearFormValues();
+  setFieldText(FieldName, query);
+  if (query.empty()) {
+    setFieldText(FieldMessage, messageText(MsgNameMissing));
+    return;
+  }
+  SearchListing listing;
+  seekNameRecord(0);
+  prepareListingScreen();
+  // The counter is tested before each read, so an empty file reads nothing.
+  for (int32_t counter = 0; !listing.choiceMade && counter < NameCount; ++counter) {
+    readNameRecord();
+    if (nameView(CurrentNameRecord).find(query.view()) != std::string_view::npos)
+      listMatch(listing, CurrentNameRecord);
+  }
+  if (!listing.choiceMade && listing.pendingMatches > 0) chooseMatch(listing);
+}
