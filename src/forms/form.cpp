@@ -1,16 +1,133 @@
-// The form facility (placeholder).
+// The form facility: loading and descrambling a stored form, the field store
+// and the drawing of the whole form.
+//
+// The working form is one FormDefinition in the stored byte layout. From
+// prepareForm on, every field's text is exactly `width` bytes long and
+// blank-padded; setFieldText, clearInputFields and the input loop keep it so.
+// Nothing here draws except drawForm.
 #include "forms/form.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <string_view>
+
+#include "forms/console.h"
 
 FormDefinition WorkingForm;
 uint8_t ActionCode = 0;
 
-void scrambleFieldText(char*, int, uint8_t) {}
-void initForms() {}
-void loadForm(const uint8_t*) {}
-void prepareForm(uint8_t) {}
-void setFieldText(uint8_t, const Text&) {}
-Text fieldText(uint8_t) { return {}; }
-void clearInputFields() {}
-void drawForm() {}
-Text upperText(const Text& t) { return t; }
-Text trimBlanks(const Text& t) { return t; }
+namespace {
+
+constexpr char Blank = ' ';
+
+bool isFieldNumber(uint8_t n) {
+  return n >= 1 && n <= WorkingForm.fieldCount;
+}
+
+void blankText(FormField& f) {
+  std::memset(f.text, Blank, f.width);
+}
+
+}  // namespace
+
+// The key runs seed, seed+1, ..., 254, 255, 1, 2, ...: after 255 it skips 0.
+// XOR with the same sequence undoes itself, so this both scrambles and
+// descrambles.
+void scrambleFieldText(char* text, int width, uint8_t seed) {
+  assert(width >= 0 && width <= FieldTextCapacity);
+  uint8_t key = seed;
+  for (int j = 0; j < width; ++j) {
+    text[j] = static_cast<char>(static_cast<uint8_t>(text[j]) ^ key);
+    key = (key == 255) ? 1 : static_cast<uint8_t>(key + 1);
+  }
+}
+
+void initForms() {
+  WorkingForm = FormDefinition{};
+  ActionCode = 0;
+  disableBreakAbort();  // Ctrl-Break reaches the input loop as character 3
+}
+
+// Copies the header, then the header and fieldCount fields, of the stored
+// block. A definition that claims more than 200 fields or a field wider than
+// 80 characters is cut to those limits, so nothing can write past the
+// working form.
+void loadForm(const uint8_t* stored) {
+  assert(stored != nullptr);
+  std::memcpy(&WorkingForm, stored, FormHeaderSize);
+  const int count = std::min<int>(WorkingForm.fieldCount, MaxFormFields);
+  WorkingForm.fieldCount = static_cast<uint8_t>(count);
+  std::memcpy(&WorkingForm, stored, FormHeaderSize + static_cast<size_t>(count) * FormFieldSize);
+  WorkingForm.fieldCount = static_cast<uint8_t>(count);
+  for (int n = 1; n <= count; ++n) {
+    FormField& f = formField(static_cast<uint8_t>(n));
+    f.width = static_cast<uint8_t>(std::min<int>(f.width, FieldTextCapacity));
+  }
+}
+
+// Every field's key sequence starts again at the seed.
+void prepareForm(uint8_t seed) {
+  for (int n = 1; n <= WorkingForm.fieldCount; ++n) {
+    FormField& f = formField(static_cast<uint8_t>(n));
+    scrambleFieldText(f.text, f.width, seed);
+    f.textLength = f.width;
+  }
+}
+
+// Stores the first `width` characters of text, blank-padded to the width.
+void setFieldText(uint8_t n, const Text& text) {
+  assert(isFieldNumber(n));
+  if (!isFieldNumber(n)) return;  // callers keep to the form's fields
+  FormField& f = formField(n);
+  blankText(f);
+  const size_t copied = std::min<size_t>({text.size(), FieldTextCapacity, f.width});
+  std::memcpy(f.text, text.chars.data(), copied);
+  f.textLength = f.width;
+}
+
+// Exactly `width` characters, blanks included.
+Text fieldText(uint8_t n) {
+  assert(isFieldNumber(n));
+  if (!isFieldNumber(n)) return {};
+  const FormField& f = formField(n);
+  return Text(std::string_view(f.text, f.width));
+}
+
+void clearInputFields() {
+  for (int n = 1; n <= WorkingForm.fieldCount; ++n) {
+    FormField& f = formField(static_cast<uint8_t>(n));
+    if (f.kind == InputFieldKind) blankText(f);
+  }
+}
+
+// Clears the screen in the form's background and writes every field in its
+// own attribute; later fields win where fields overlap. Leaves the cursor
+// behind the last field and that field's attribute current.
+void drawForm() {
+  setBackground(WorkingForm.background);
+  clearScreen();
+  for (int n = 1; n <= WorkingForm.fieldCount; ++n) {
+    const FormField& f = formField(static_cast<uint8_t>(n));
+    moveCursor(f.column, f.row);
+    setCurrentAttribute(f.attribute);
+    writeText(std::string_view(f.text, f.width));
+  }
+  ActionCode = 0;
+}
+
+Text upperText(const Text& text) {
+  Text upper = text;
+  for (size_t i = 0; i < upper.size(); ++i)
+    if (upper.chars[i] >= 'a' && upper.chars[i] <= 'z')
+      upper.chars[i] = static_cast<char>(upper.chars[i] - 'a' + 'A');
+  return upper;
+}
+
+// Only character 32 is a blank; blanks between words stay.
+Text trimBlanks(const Text& text) {
+  std::string_view s = text.view();
+  while (!s.empty() && s.front() == Blank) s.remove_prefix(1);
+  while (!s.empty() && s.back() == Blank) s.remove_suffix(1);
+  return Text(s);
+}

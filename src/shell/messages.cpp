@@ -1,4 +1,40 @@
-// The message catalogue (placeholder).
+// The message catalogue: one table of (id, text); an id missing from the
+// table has the empty text. Texts are code page 437 (all plain ASCII here).
 #include "shell/messages.h"
 
-Text messageText(MessageId) { return {}; }
+namespace {
+
+struct MessageEntry {
+  MessageId id;
+  const char* text;
+};
+
+constexpr MessageEntry Messages[] = {
+    {1, "Nord"},
+    {2, "Sud"},
+    {3, "Est"},
+    {4, "Ovest"},
+    {7, "Manca il nome del comune!"},
+    {8, "Comune inesistente!"},
+    {9, "ERRORE NEI FILE!"},
+    {10, "Z:Zoom-in X:Zoom-out P:punti/quadrati +/-:Popolazione Esc:fine"},
+    {11, "Scrivi il numero del comune prescelto"},
+    {12, "oppure dai Invio a vuoto per continuare"},
+    {13, "Numero del comune:"},
+    {14, "Errore nella fase di inizializzazione della grafica"},
+    {15, "La parte grafica di questo programma richiede una scheda VGA."},
+    {16, "Verificare anche che TUTTI i file di TERRIX siano contenuti"},
+    {17, "nella stessa directory."},
+    {20, "Premere un tasto per continuare"},
+    {21, "Italiano"},
+    {22, "Deutsch"},
+    {31, "Coordinate mancanti o errate"},
+};
+
+}  // namespace
+
+Text messageText(MessageId id) {
+  for (const MessageEntry& m : Messages)
+    if (m.id == id) return Text(m.text);
+  return {};  // no text for this id
+}

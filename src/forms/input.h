@@ -1,0 +1,35 @@
+// The form input loop: runForm edits the working form's input fields until
+// an action key ends it, and leaves that key's code in ActionCode.
+//
+// ActionCode values: 1 Enter, 2 Ctrl-C or Ctrl-Break, 3 Esc, 4-13 F1-F10,
+// 14 F11, 15 F12, 16 PgUp, 17 PgDn, 18 Home, 19 End, 21-30 Shift-F1 to
+// Shift-F10, 31 Shift-F11, 32 Shift-F12. It is never 0 (nor 20) on return.
+#pragma once
+
+#include <cstdint>
+
+enum : uint8_t {
+  ActionEnter = 1,
+  ActionBreak = 2,
+  ActionEscape = 3,
+  ActionF1 = 4,
+  ActionF2 = 5,
+  ActionF8 = 11,
+  ActionF10 = 13,
+};
+
+// Redraws the whole form, puts the cursor on the first input field in
+// overwrite mode and edits until an action key. On return the console's
+// current attribute is as it was on entry, and a run that ended in insert
+// mode has put the underline cursor back.
+void runForm();
+
+// The next (previous) input field after `from` in field order, wrapping
+// around; `from` itself when no other field is an input field. Moves the
+// cursor to that field's first character and makes its attribute current.
+uint8_t nextInputField(uint8_t from);
+uint8_t previousInputField(uint8_t from);
+uint8_t stepInputField(uint8_t from, int step);  // step +1 or -1
+
+void setUnderlineCursor();  // scan lines 14-15: overwrite mode
+void setBlockCursor();      // scan lines 0-15: insert mode
