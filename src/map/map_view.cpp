@@ -1,4 +1,104 @@
-// The map (placeholder until the map lands).
+// The map (F10): opening from the form, scale and frame, projection, loop.
 #include "map/map_view.h"
 
-void showMap() {}
+#include <cassert>
+#include <cmath>
+#include <numbers>
+
+#include "base/rounding.h"
+#include "forms/form.h"
+#include "map/coordinates.h"
+#include "map/failure_screen.h"
+#include "map/frame.h"
+#include "map/graphics.h"
+#include "map/keys.h"
+#include "map/plot.h"
+#include "shell/messages.h"
+#include "shell/shell.h"
+
+MapState MapView;
+
+namespace {
+
+// Half the opening window: 1.5 cells each way from the centre.
+constexpr uint16_t HalfWindowLon = 450;
+constexpr uint16_t HalfWindowLat = 225;
+
+// The scale factors and the map area, from the opening centre latitude.
+void computeScale(uint16_t centreLat) {
+  MapState& v = MapView;
+  double phi = (centreLat / 3600.0 + 35) / 180 * std::numbers::pi;
+  v.kmPerDegreeLon = std::cos(phi) * 40000 / 360;
+  v.kmPerDegreeLat = 111;
+  v.pixelAspect = (static_cast<double>(v.screenWidth) / v.screenHeight) / 4 * 3;
+  v.frameRatio = v.kmPerDegreeLon * 2 / v.kmPerDegreeLat * v.pixelAspect;
+  v.frameHeight = static_cast<uint16_t>(truncToward0(v.screenHeight * 0.77));
+  v.frameWidth = static_cast<uint16_t>(truncToward0(v.frameHeight * v.frameRatio) + 1);
+  v.frameTop = static_cast<uint16_t>((v.screenHeight - v.frameHeight) / 2);
+  v.frameLeft = static_cast<uint16_t>((v.screenWidth - v.frameWidth) / 2);
+}
+
+}  // namespace
+
+void openMapView(MapCentre centre, uint16_t screenWidth, uint16_t screenHeight) {
+  MapView = MapState{};
+  MapState& v = MapView;
+  v.screenWidth = screenWidth;
+  v.screenHeight = screenHeight;
+  v.westLon = static_cast<uint16_t>(centre.centreLon - HalfWindowLon);
+  v.eastLon = static_cast<uint16_t>(centre.centreLon + HalfWindowLon);
+  v.southLat = static_cast<uint16_t>(centre.centreLat - HalfWindowLat);
+  v.northLat = static_cast<uint16_t>(centre.centreLat + HalfWindowLat);
+  v.cellCount = 3;
+  computeScale(centre.centreLat);
+  v.pointMode = false;
+  v.minPopulation = 0;
+}
+
+int16_t mapX(uint16_t lonOffset) {
+  const MapState& v = MapView;
+  uint16_t along = static_cast<uint16_t>(lonOffset - v.westLon);
+  uint16_t span = static_cast<uint16_t>(v.eastLon - v.westLon);
+  assert(span != 0);
+  double fraction = static_cast<double>(along) / span;  // quotient first
+  return static_cast<int16_t>(v.frameLeft + roundHalfAway(v.frameWidth * fraction));
+}
+
+int16_t mapY(uint16_t latOffset) {
+  const MapState& v = MapView;
+  uint16_t along = static_cast<uint16_t>(latOffset - v.southLat);
+  uint16_t span = static_cast<uint16_t>(v.northLat - v.southLat);
+  assert(span != 0);
+  double fraction = static_cast<double>(along) / span;
+  auto fromTop = static_cast<int16_t>(v.frameTop + roundHalfAway(v.frameHeight * fraction));
+  return static_cast<int16_t>(v.screenHeight - fromTop - 1);
+}
+
+void runMapLoop() {
+  for (;;) {
+    drawMapFrame();
+    plotMunicipalities();
+    uint8_t key = readMapKey();
+    applyMapKey(key);
+    if (key == MapKeyEsc) return;  // no redraw after Esc
+  }
+}
+
+void showMap() {
+  std::optional<TypedCoordinates> typed = readTypedCoordinates();
+  if (!typed) {
+    setFieldText(FieldMessage, messageText(MsgBadCoordinates));
+    return;  // still in text mode
+  }
+  MapCentre centre = snapToLattice(*typed);
+  openGraphics(VgaDriver, VgaHiMode, "");  // driver registered at start-up
+  int result = graphicsResult();
+  if (result != 0) {
+    showGraphicsFailure(result);  // closeGraphics is not called on this path
+    return;
+  }
+  openMapView(centre, static_cast<uint16_t>(graphicsMaxX() + 1),
+              static_cast<uint16_t>(graphicsMaxY() + 1));
+  runMapLoop();
+  closeGraphics();
+}

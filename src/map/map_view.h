@@ -1,4 +1,62 @@
-// The map (F10): MapView, its opening, projection and loop.
+// The map (F10): MapView, the state of the open map, its projection and loop.
+//
+// MapView lives only while showMap runs: it is rebuilt from the form's
+// coordinate fields at every opening. The four window edges are unsigned
+// 16-bit lattice positions and every sum or difference of them wraps modulo
+// 65536 by being uint16_t. From the opening on:
+//   eastLon - westLon == 300 * cellCount, northLat - southLat == 150 * cellCount,
+//   cellCount odd, 1..15.
+// The scale factors and the frame are fixed at the opening; zooming and
+// panning never change them.
 #pragma once
 
+#include <cstdint>
+
+struct MapState {
+  uint16_t westLon = 0;        // lonOffset of the west edge
+  uint16_t eastLon = 0;        // lonOffset of the east edge (exclusive)
+  uint16_t southLat = 0;       // latOffset of the south edge
+  uint16_t northLat = 0;       // latOffset of the north edge (exclusive)
+  uint8_t cellCount = 3;       // lattice cells across, recomputed by every redraw
+  uint16_t minPopulation = 0;  // smallest population shown, in units of 50
+  bool pointMode = false;      // points instead of squares sized by population
+  uint16_t screenWidth = 640, screenHeight = 480;
+  double kmPerDegreeLon = 0;
+  double kmPerDegreeLat = 111;
+  double pixelAspect = 1;
+  double frameRatio = 0;
+  uint16_t frameLeft = 0, frameTop = 0;  // north-west corner of the map area
+  uint16_t frameWidth = 0, frameHeight = 0;
+};
+
+extern MapState MapView;
+
+// Lattice steps, in arc-seconds.
+constexpr uint16_t CellLon = 300;
+constexpr uint16_t CellLat = 150;
+
+// The centre of the opening window, as lattice offsets (already snapped to
+// the middle of its cell, wrapped modulo 65536).
+struct MapCentre {
+  uint16_t centreLat = 0;
+  uint16_t centreLon = 0;
+};
+
+// F10: reads fields 24..38, opens graphics and runs the map until Esc. On
+// invalid coordinates writes message 31 into field 41 and returns at once;
+// when graphics cannot be opened shows the failure screen and returns.
 void showMap();
+
+// Sets every field of MapView for a fresh opening around centre on a screen
+// of the given size: the 3x3-cell window, squares, no threshold, the scale
+// factors and the frame.
+void openMapView(MapCentre centre, uint16_t screenWidth, uint16_t screenHeight);
+
+// The projection of a record's offsets onto the screen (signed 16-bit; a
+// position outside the window lands outside the map area, maybe off-screen).
+int16_t mapX(uint16_t lonOffset);
+int16_t mapY(uint16_t latOffset);
+
+// The loop of an open map: redraw, one key, until Esc (without a redraw
+// after it). Graphics must be open; closing it is the caller's.
+void runMapLoop();

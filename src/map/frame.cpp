@@ -1,0 +1,141 @@
+// The map frame: the map area's outline, titles, threshold, scale bar, the
+// dotted lattice grid and the degree/minute/second labels of its lines.
+//
+// Every position is recomputed from MapView at each redraw; nothing drawn
+// survives from one redraw to the next.
+#include "map/frame.h"
+
+#include <cassert>
+#include <string>
+
+#include "base/rounding.h"
+#include "data/format.h"
+#include "map/graphics.h"
+#include "map/map_view.h"
+#include "shell/messages.h"
+
+namespace {
+
+constexpr uint8_t White = 15;
+constexpr uint8_t Blue = 1;
+constexpr char DegreeSign = '\xF8';  // code page 437
+
+constexpr const char* VersionText = "ORBINA v1.3";
+constexpr const char* CreditText = "scritto da Zorvendal";
+
+void drawOutline() {
+  const MapState& v = MapView;
+  drawRectangle(v.frameLeft - 1, v.frameTop - 1, v.frameLeft + v.frameWidth + 1,
+                v.frameTop + v.frameHeight + 1);
+}
+
+void drawTitles() {
+  const MapState& v = MapView;
+  setTextStyle(FontId::Bitmap, 4);
+  drawText((v.screenWidth - textWidth("TERRIX")) / 2, 10, "TERRIX");
+  setTextStyle(FontId::Bitmap, 1);
+  Text help = messageText(MsgMapHelp);
+  drawText((v.screenWidth - textWidth(help.view())) / 2, 450, help.view());
+  drawText(v.frameLeft, v.frameTop - 11, VersionText);
+  drawText(216, 42, CreditText);
+}
+
+// "Pop.minima=" and the threshold in inhabitants, right-aligned on the
+// frame's east edge.
+void drawThreshold() {
+  const MapState& v = MapView;
+  auto inhabitants = static_cast<uint16_t>(v.minPopulation * 50);
+  std::string text = "Pop.minima=" + std::to_string(inhabitants);
+  drawText(v.frameLeft + v.frameWidth - textWidth(text), v.frameTop - 11, text);
+}
+
+void drawScaleBar() {
+  int length = scaleBarLength();
+  drawText(280, 468, "Km: ");
+  drawLine(320, 466, 320, 476);
+  drawLine(320, 471, 320 + length, 471);
+  drawLine(320 + length, 466, 320 + length, 476);
+}
+
+// Dotted lattice lines inside the frame; none with 1 cell or 11 and more.
+void drawGrid() {
+  const MapState& v = MapView;
+  int n = v.cellCount;
+  if (n <= 1 || n >= 11) return;
+  setLineStyle(LineStyle::Dotted);
+  setDrawColor(White);
+  auto stepX = static_cast<int>(roundHalfAway(static_cast<double>(v.frameWidth) / n));
+  auto stepY = static_cast<int>(roundHalfAway(static_cast<double>(v.frameHeight) / n));
+  for (int i = 1; i < n; ++i) {
+    int x = v.frameLeft + i * stepX;
+    drawLine(x, v.frameTop - 1, x, v.frameTop + v.frameHeight + 1);
+    int y = v.frameTop + i * stepY;  // counted from the top
+    drawLine(v.frameLeft - 1, y, v.frameLeft + v.frameWidth + 1, y);
+  }
+  setLineStyle(LineStyle::Solid);
+}
+
+// With up to 5 cells, or 7, every lattice line is labelled; otherwise the
+// two edges only.
+bool isLabelled(int i, int n) {
+  return i == 0 || i == n || n <= 5 || n == 7;
+}
+
+void drawLabel(int i) {
+  const MapState& v = MapView;
+  int n = v.cellCount;
+  LatLonDms dms = offsetsToDms(static_cast<uint16_t>(v.southLat + CellLat * i),
+                               static_cast<uint16_t>(v.westLon + CellLon * i));
+
+  Text lon = twoDigits(dms.lonDeg) + std::string_view(&DegreeSign, 1) + twoDigits(dms.lonMin);
+  lon += '\'';
+  int lonX = v.frameLeft +
+             static_cast<int>(roundHalfAway(static_cast<double>(v.frameWidth) / n * i)) - 5 -
+             14 * static_cast<int>(roundHalfAway(static_cast<double>(i) / n));
+  drawText(lonX, v.frameTop + v.frameHeight + 2, lon.view());
+
+  int latX = v.frameLeft + v.frameWidth + 3;
+  int yBase = v.screenHeight -
+              (v.frameTop +
+               static_cast<int>(roundHalfAway(static_cast<double>(v.frameHeight) / n * i)) + 16);
+  Text deg = twoDigits(dms.latDeg);
+  deg += DegreeSign;
+  Text min = twoDigits(dms.latMin);
+  min += '\'';
+  Text sec = twoDigits(dms.latSec) + std::string_view("''");
+  drawText(latX, yBase, deg.view());
+  drawText(latX, yBase + 8, min.view());
+  drawText(latX, yBase + 16, sec.view());
+}
+
+void drawLabels() {
+  setTextStyle(FontId::SmallStroked, 4);
+  setTextScale(2, 3, 1, 1);
+  int n = MapView.cellCount;
+  for (int i = 0; i <= n; ++i)
+    if (isLabelled(i, n)) drawLabel(i);
+}
+
+}  // namespace
+
+int16_t scaleBarLength() {
+  const MapState& v = MapView;
+  double arcSecondsPerKm = 3600 / v.kmPerDegreeLon;
+  auto span = static_cast<uint16_t>(v.eastLon - v.westLon);
+  return static_cast<int16_t>(roundHalfAway(v.frameWidth * (arcSecondsPerKm / span)));
+}
+
+void drawMapFrame() {
+  MapState& v = MapView;
+  setDrawColor(White);
+  setBackgroundColor(Blue);
+  clearGraphics();
+  drawOutline();  // the line style is solid here: the grid restores it
+  v.cellCount = static_cast<uint8_t>(static_cast<uint16_t>(v.eastLon - v.westLon) / CellLon);
+  assert(v.cellCount % 2 == 1 && v.cellCount <= 15);
+  drawTitles();
+  drawThreshold();
+  drawScaleBar();
+  drawGrid();
+  drawLabels();
+}

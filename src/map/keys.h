@@ -1,0 +1,14 @@
+// The map keys: which codes the map accepts and what each does to MapView.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint8_t MapKeyEsc = 27;
+constexpr uint8_t MapKeyExtended = 0;
+
+// Reads console codes, upper-cased (a..z only), until one the map accepts;
+// the others are dropped without a redraw.
+uint8_t readMapKey();
+
+// Changes MapView for key; for MapKeyExtended reads the second code itself.
+void applyMapKey(uint8_t key);

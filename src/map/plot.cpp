@@ -1,0 +1,137 @@
+// Plotting the municipalities of the window.
+//
+// CoordsFile is sorted by latOffset, so the window's latitude band is found
+// by a binary search (findLatitudeStart) and read record by record until a
+// record at or north of northLat. Nothing is cached between redraws. Reads
+// never leave records 0..CoordCount-1 of CoordsFile or 0..NameCount-1 of
+// NamesFile, whatever the files hold.
+#include "map/plot.h"
+
+#include <cassert>
+#include <cmath>
+#include <string_view>
+
+#include "base/rounding.h"
+#include "data/language.h"
+#include "data/records.h"
+#include "map/graphics.h"
+#include "map/map_view.h"
+
+namespace {
+
+constexpr uint8_t White = 15;
+constexpr uint16_t UnknownPopulationSize = 200;  // units drawn for population 0
+
+void setNameStyle() {
+  setTextStyle(FontId::SmallStroked, 4);  // the font's normal size
+  if (MapView.cellCount > 5) setTextScale(2, 3, 2, 3);
+}
+
+// A record of the band is drawn when it lies in the window, reaches the
+// threshold and has a name of the current language. The south test only
+// matters when no record reaches southLat and the search ends on a record
+// south of the window: that one is not drawn.
+bool isDrawn(const CoordRecord& r) {
+  const MapState& v = MapView;
+  return r.latOffset >= v.southLat && r.latOffset < v.northLat && r.lonOffset >= v.westLon &&
+         r.lonOffset < v.eastLon && r.population >= v.minPopulation && isNameShown(r.kind);
+}
+
+void drawSquare(int x, int y, uint16_t population) {
+  const MapState& v = MapView;
+  int h = squareHalfSize(population);
+  int hx = static_cast<int>(roundHalfAway(h * v.pixelAspect));
+  int left = x - hx, top = y - h, right = x + hx, bottom = y + h;
+  // Cut at the frame line, one pixel outside the map area.
+  if (left < v.frameLeft - 1) left = v.frameLeft - 1;
+  if (top < v.frameTop - 1) top = v.frameTop - 1;
+  if (right > v.frameLeft + v.frameWidth + 1) right = v.frameLeft + v.frameWidth + 1;
+  if (bottom > v.frameTop + v.frameHeight + 1) bottom = v.frameTop + v.frameHeight + 1;
+  drawRectangle(left, top, right, bottom);
+}
+
+// The record's name, all 35 characters (blanks draw nothing). A nameIndex
+// outside the names file gets no name rather than a read past its end.
+void drawName(int x, int y, uint16_t nameIndex) {
+  if (nameIndex >= NameCount) return;
+  seekNameRecord(nameIndex);
+  readNameRecord();
+  LabelPosition at = nameLabelPosition(x, y);
+  drawText(at.x, at.y, std::string_view(CurrentNameRecord.name.data(), RecordNameLength));
+}
+
+void drawRecord(const CoordRecord& r) {
+  int x = mapX(r.lonOffset);
+  int y = mapY(r.latOffset);
+  if (MapView.pointMode)
+    drawRectangle(x - 1, y - 1, x + 1, y + 1);
+  else
+    drawSquare(x, y, r.population);
+  drawName(x, y, r.nameIndex);
+}
+
+}  // namespace
+
+double power(double base, double exponent) {
+  assert(base > 0);
+  return std::exp(exponent * std::log(base));
+}
+
+int16_t squareHalfSize(uint16_t population) {
+  const MapState& v = MapView;
+  double p = population == 0 ? UnknownPopulationSize : population;
+  double h = power(p, 0.4) * 6.2 / v.cellCount * v.screenHeight / 480;  // left to right
+  return static_cast<int16_t>(roundHalfAway(h));
+}
+
+LabelPosition nameLabelPosition(int x, int y) {
+  bool small = MapView.cellCount >= 7;
+  LabelPosition at{x, y};
+  if (x > 450) at.x -= small ? 15 : 40;
+  if (y < 240)
+    at.y += 3;
+  else
+    at.y -= small ? 9 : 14;
+  return at;
+}
+
+uint16_t findLatitudeStart(uint16_t target) {
+  if (CoordCount <= 0) return 0;  // nothing to read
+  uint16_t lo = 0;
+  auto hi = static_cast<uint16_t>(CoordCount - 1);
+  for (;;) {
+    if (static_cast<uint16_t>(hi - lo) < 2) {
+      seekCoordRecord(lo);
+      readCoordRecord();
+      if (CurrentCoordRecord.latOffset >= target) return lo;
+      // lo + 1 is known to reach the target from an earlier probe, except
+      // when lo is the only record: then the answer is past the file.
+      return static_cast<uint16_t>(lo + 1);
+    }
+    // (lo + hi) div 2 without the 16-bit overflow of the sum, which would
+    // send the search round in circles in a file of more than 32768 records.
+    auto mid = static_cast<uint16_t>(lo + static_cast<uint16_t>(hi - lo) / 2);
+    seekCoordRecord(mid);
+    readCoordRecord();
+    if (CurrentCoordRecord.latOffset < target)
+      lo = mid;
+    else
+      hi = mid;
+  }
+}
+
+void plotMunicipalities() {
+  setNameStyle();
+  setDrawColor(White);
+  const MapState& v = MapView;
+  int32_t k = findLatitudeStart(v.southLat);
+  if (k >= CoordCount) return;  // empty file, or one record south of the window
+  seekCoordRecord(static_cast<uint16_t>(k));
+  for (;;) {
+    readCoordRecord();
+    ++k;                                 // the number of the next record
+    CoordRecord r = CurrentCoordRecord;  // drawName reads the names file only
+    if (isDrawn(r)) drawRecord(r);
+    if (r.latOffset >= v.northLat || k == CoordCount) break;
+  }
+}
