@@ -1,9 +1,26 @@
-// terrix-data build.
+// terrix-data build TABLE [-d DIR]: the table of comuni -> DIR/terrix.nom and
+// DIR/terrix.coo.
 #include <cstdio>
 
 #include "apps/terrix-data/commands.h"
+#include "data/builder.h"
 
-int commandBuild(const Args&) {
-  std::fprintf(stderr, "terrix-data: build is not available yet\n");
-  return 2;
+int commandBuild(const Args& given) {
+  Args args = given;
+  std::string dir;
+  if (!takeDataDirOption(args, dir)) return 2;
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: terrix-data build TABLE [-d DIR]\n");
+    return 2;
+  }
+  std::string error;
+  int32_t count = 0;
+  int status = buildDataFiles(args[0], dir, error, &count);
+  if (status != 0) {
+    std::fprintf(stderr, "terrix-data: build: %s\n", error.c_str());
+    return status;
+  }
+  std::printf("terrix-data: wrote %d name records and %d coordinate records to %s\n", count, count,
+              dir.c_str());
+  return 0;
 }

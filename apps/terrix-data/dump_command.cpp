@@ -1,9 +1,28 @@
-// terrix-data dump.
+// terrix-data dump [-d DIR]: every name record with its coordinate record, as
+// UTF-8 tab-separated text with a header, in names-file order.
 #include <cstdio>
 
 #include "apps/terrix-data/commands.h"
+#include "data/checker.h"
 
-int commandDump(const Args&) {
-  std::fprintf(stderr, "terrix-data: dump is not available yet\n");
-  return 2;
+int commandDump(const Args& given) {
+  Args args = given;
+  std::string dir;
+  if (!takeDataDirOption(args, dir)) return 2;
+  if (!args.empty()) {
+    std::fprintf(stderr, "usage: terrix-data dump [-d DIR]\n");
+    return 2;
+  }
+  std::string nom, coo, error;
+  if (!readRecordFiles(dir, nom, coo, error)) {
+    std::fprintf(stderr, "terrix-data: dump: %s\n", error.c_str());
+    return 2;
+  }
+  std::string out;
+  dumpRecordBytes(nom, coo, out);
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "terrix-data: dump: cannot write the output\n");
+    return 1;
+  }
+  return 0;
 }

@@ -1,8 +1,77 @@
-// Coordinate and population formatting (placeholder).
+// Coordinate and population formatting: arc-seconds -> D/M/S, the coordinate
+// fields of the main form, and populations with dots between thousands.
+//
+// Numbers written into the coordinate fields are padded on the left only, so
+// that they read back as the same numbers when the map takes its centre from
+// those fields.
 #include "data/format.h"
 
-Dms toDms(int32_t) { return {}; }
-LatLonDms offsetsToDms(uint16_t, uint16_t) { return {}; }
-Text twoDigits(uint8_t) { return "00"; }
-void showCoordinates(char, uint8_t, uint8_t, uint8_t, char, uint8_t, uint8_t, uint8_t) {}
-Text formatPopulation(uint16_t) { return "         "; }
+#include <cstdio>
+#include <string>
+
+#include "forms/form.h"
+#include "shell/messages.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int32_t LatitudeOrigin = 35 * 3600;  // latOffset 0
+constexpr int32_t LongitudeOrigin = 5 * 3600;  // lonOffset 0
+
+std::string decimal(uint32_t n) {
+  return std::to_string(n);
+}
+
+}  // namespace
+
+Dms toDms(int32_t seconds) {
+  Dms d;
+  int64_t s = seconds;  // 64 bits: the absolute value of INT32_MIN still fits
+  if (s < 0) {
+    d.sign = '-';
+    s = -s;
+  }
+  d.degrees = static_cast<uint8_t>(s / 3600);  // below 256 for every caller
+  int64_t r = s % 3600;
+  d.minutes = static_cast<uint8_t>(r / 60);
+  d.seconds = static_cast<uint8_t>(r % 60);
+  return d;
+}
+
+LatLonDms offsetsToDms(uint16_t latOffset, uint16_t lonOffset) {
+  Dms lon = toDms(int32_t{lonOffset} + LongitudeOrigin);
+  Dms lat = toDms(int32_t{latOffset} + LatitudeOrigin);
+  return {lat.degrees, lat.minutes, lat.seconds, lon.degrees, lon.minutes, lon.seconds};
+}
+
+Text twoDigits(uint8_t n) {
+  std::string s = decimal(n);
+  if (s.size() == 1) s.insert(s.begin(), '0');
+  return Text(s);
+}
+
+void showCoordinates(char latSign, uint8_t latDeg, uint8_t latMin, uint8_t latSec, char lonSign,
+                     uint8_t lonDeg, uint8_t lonMin, uint8_t lonSec) {
+  std::string lonDegrees = decimal(lonDeg);
+  if (lonDegrees.size() < 3) lonDegrees.insert(0, 3 - lonDegrees.size(), ' ');
+  std::string latDegrees = decimal(latDeg);
+  if (latDegrees.size() == 1) latDegrees.insert(latDegrees.begin(), ' ');
+
+  setFieldText(FieldLonDegrees, Text(lonDegrees));
+  setFieldText(FieldLonMinutes, twoDigits(lonMin));
+  setFieldText(FieldLonSeconds, twoDigits(lonSec));
+  setFieldText(FieldLonDirection, messageText(lonSign == '+' ? MsgEast : MsgWest));
+  setFieldText(FieldLatDegrees, Text(latDegrees));
+  setFieldText(FieldLatMinutes, twoDigits(latMin));
+  setFieldText(FieldLatSeconds, twoDigits(latSec));
+  setFieldText(FieldLatDirection, messageText(latSign == '+' ? MsgNorth : MsgSouth));
+}
+
+Text formatPopulation(uint16_t units) {
+  uint32_t inhabitants = uint32_t{units} * 50;  // at most 3,276,750: seven digits
+  std::string s = decimal(inhabitants);
+  if (s.size() > 3) s.insert(s.size() - 3, 1, '.');
+  if (s.size() > 7) s.insert(s.size() - 7, 1, '.');
+  if (s.size() < 9) s.insert(0, 9 - s.size(), ' ');
+  return Text(s);
+}

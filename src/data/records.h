@@ -11,10 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr int NameRecordSize = 40;
 constexpr int CoordRecordSize = 9;
 constexpr int RecordNameLength = 35;
+constexpr int32_t MaxRecordCount = 65536;  // record numbers are 16 bits
 
 constexpr const char* NamesFileName = "terrix.nom";
 constexpr const char* CoordsFileName = "terrix.coo";
@@ -38,8 +40,8 @@ struct NameRecord {
 };
 
 struct CoordRecord {
-  uint16_t latOffset = 0;   // arc-seconds north of 35 N
-  uint16_t lonOffset = 0;   // arc-seconds east of 5 E
+  uint16_t latOffset = 0;  // arc-seconds north of 35 N
+  uint16_t lonOffset = 0;  // arc-seconds east of 5 E
   uint16_t nameIndex = 0;
   uint8_t kind = 0;
   uint16_t population = 0;  // units of 50 inhabitants, 0 = unknown
@@ -53,11 +55,16 @@ CoordRecord decodeCoordRecord(const uint8_t in[CoordRecordSize]);
 void scrambleNameBytes(uint8_t bytes[NameRecordSize]);    // its own inverse
 void scrambleCoordBytes(uint8_t bytes[CoordRecordSize]);  // its own inverse
 
+// A NameRecord with name (code page 437, stored as given: the caller
+// upper-cases it) blank-padded to 35 characters, cut at 35 if longer.
+NameRecord makeNameRecord(std::string_view name, uint8_t kind, uint8_t province, uint8_t region,
+                          uint16_t coordIndex);
+
 // --- the open files (program-wide) ---
 struct RecordFile {
   int fd = -1;
   int recordSize = 0;
-  std::string path;    // as opened, for reports
+  std::string path;      // as opened, for reports
   int64_t position = 0;  // byte offset of the next read
   int64_t reads = 0;     // records read so far (benchmarks, tests)
 };

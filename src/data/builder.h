@@ -1,0 +1,73 @@
+// The data builder: the table of comuni (data/comuni.tsv) -> terrix.nom and
+// terrix.coo.
+//
+// The table is UTF-8, tab-separated, one line per name, with the header
+//   istat name kind province region latitude longitude population
+// Every line is checked before anything is written; the first bad line stops
+// the build with its line number, the field and what is wrong. The files are
+// written under temporary names in the target directory and renamed at the
+// end, so a failed build leaves whatever was there before.
+//
+// Order and links: names sorted by their 35 stored bytes (upper-cased a-z,
+// blank-padded, compared unsigned; equal names keep the table's order);
+// coordinate records made in names-file order, then stably sorted by
+// latOffset; each name points at its coordinate record and back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/records.h"
+
+constexpr const char* ComuniTableHeader =
+    "istat\tname\tkind\tprovince\tregion\tlatitude\tlongitude\tpopulation";
+constexpr uint32_t MaxInhabitants = 65535u * 50u;     // 16-bit population units
+constexpr int32_t LatitudeOriginSeconds = 35 * 3600;  // latOffset 0
+constexpr int32_t LongitudeOriginSeconds = 5 * 3600;  // lonOffset 0
+
+// One line of the table, converted and checked.
+struct TableRow {
+  int line = 0;             // 1 is the header
+  std::string istat;        // the ISTAT code, as written
+  std::string name;         // code page 437, as written (mixed case)
+  uint8_t kind = 0;         // NameKind
+  uint8_t province = 0;     // 1..103
+  uint8_t region = 0;       // 1..20
+  uint16_t latOffset = 0;   // arc-seconds north of 35 N
+  uint16_t lonOffset = 0;   // arc-seconds east of 5 E
+  uint16_t population = 0;  // units of 50 inhabitants, 0 unknown
+};
+
+struct BuiltRecords {
+  std::vector<NameRecord> names;    // in file order
+  std::vector<CoordRecord> coords;  // in file order
+};
+
+// Inhabitants -> units of 50, halves away from zero, at least 1 for any
+// known population (0 stays 0: unknown). Expects inhabitants <= MaxInhabitants.
+uint16_t populationUnits(uint32_t inhabitants);
+
+// Decimal degrees -> arc-second offset from originSeconds, rounded to the
+// nearest second; nothing when the result is outside 0..65535.
+std::optional<uint16_t> degreesToOffset(double degrees, int32_t originSeconds);
+
+// Parses the whole table. On the first bad line returns false with error
+// "line N: FIELD: what is wrong"; rows then holds the lines before it.
+bool parseComuniTable(std::string_view text, std::vector<TableRow>& rows, std::string& error);
+
+// Sorts and links. Expects 1..MaxRecordCount rows.
+BuiltRecords buildRecords(const std::vector<TableRow>& rows);
+
+// The scrambled bytes of the two files.
+std::string namesFileBytes(const BuiltRecords& built);
+std::string coordsFileBytes(const BuiltRecords& built);
+
+// Reads the table at tablePath and writes dir/terrix.nom and dir/terrix.coo
+// (dir is created when missing). Returns 0 on success with *count set to the
+// number of names; 2 when the table cannot be read; 1 for a bad table or a
+// failed write. error then says why; nothing has been written.
+int buildDataFiles(const std::string& tablePath, const std::string& dir, std::string& error,
+                   int32_t* count = nullptr);
