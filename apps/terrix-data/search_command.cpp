@@ -1,9 +1,64 @@
-// terrix-data search.
+// terrix-data search: every name the F2 listing shows for a text.
+//
+// The program's own scan runs on a memory console that answers every
+// prompt with an empty line, so the whole file is listed; each match is
+// printed as it is listed: its number on the page (1..40), its name and
+// its province code, tab-separated UTF-8.
 #include <cstdio>
+#include <string>
 
 #include "apps/terrix-data/commands.h"
+#include "base/cp437.h"
+#include "data/records.h"
+#include "data/search.h"
+#include "data/tables.h"
+#include "forms/form.h"
+#include "platform/memory/memory_console.h"
+#include "shell/messages.h"
+#include "shell/shell.h"
 
-int commandSearch(const Args&) {
-  std::fprintf(stderr, "terrix-data: search is not available yet\n");
-  return 2;
+// From find_command.cpp.
+bool nameArgument(const char* command, const std::string& utf8, std::string& cp437);
+void startOnMemoryConsole(MemoryConsole& console, const std::string& dir);
+
+namespace {
+
+// Every line typed at the prompt is empty: the listing goes on to the end.
+class EnterOnlyConsole : public MemoryConsole {
+ public:
+  uint8_t readKey() override { return '\r'; }
+};
+
+}  // namespace
+
+int commandSearch(const Args& given) {
+  Args args = given;
+  std::string dir;
+  if (!takeDataDirOption(args, dir)) return 2;
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: terrix-data search [-d DIR] TEXT\n");
+    return 2;
+  }
+  std::string text;
+  if (!nameArgument("search", args[0], text)) return 2;
+
+  EnterOnlyConsole console;
+  startOnMemoryConsole(console, dir);
+  setFieldText(FieldName, Text(text));
+  setFieldText(FieldMessage, "");
+  int matches = 0;
+  SearchMatchListener = [&matches](const NameRecord& r, int number) {
+    ++matches;
+    const Text name = trimBlanks(Text(std::string_view(r.name.data(), r.name.size())));
+    std::printf("%d\t%s\t%s\n", number, cp437ToUtf8(name.view()).c_str(),
+                cp437ToUtf8(provinceCode(r.province).view()).c_str());
+  };
+  searchByText();
+  SearchMatchListener = nullptr;
+  const Text message = trimBlanks(fieldText(FieldMessage));
+  if (!message.empty())
+    std::fprintf(stderr, "terrix-data: search: %s\n", cp437ToUtf8(message.view()).c_str());
+  closeDataFiles();
+  ActiveConsole = nullptr;
+  return matches > 0 ? 0 : 1;
 }

@@ -1,0 +1,6 @@
+# test_lookup: the lookup, search and language tests; the command-line runs
+# of terrix-data find and search need the program built.
+if(TARGET terrix-data)
+  add_dependencies(test_lookup terrix-data)
+  target_compile_definitions(test_lookup PRIVATE TERRIX_DATA_TOOL="$<TARGET_FILE:terrix-data>")
+endif()

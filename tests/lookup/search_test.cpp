@@ -1,0 +1,284 @@
+// The search listing: which names match, the two-column layout and its
+// pages, the number prompt and its answers, and the chosen municipality.
+#include "data/search.h"
+
+#include <string>
+#include <vector>
+
+#include "data/format.h"
+#include "data/lookup.h"
+#include "data/tables.h"
+#include "fixture.h"
+#include "shell/messages.h"
+
+namespace {
+
+class SearchTest : public DataFilesTest {
+ protected:
+  void SetUp() override {
+    DataFilesTest::SetUp();
+    SearchMatchListener = [this](const NameRecord& r, int number) {
+      listed.push_back(std::string(r.name.data(), r.name.size()));
+      numbers.push_back(number);
+    };
+  }
+  // Row n of the screen, trailing blanks cut.
+  std::string row(int n) const {
+    std::string s = console.rowText(n);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  }
+  static std::string trimmed(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  }
+  std::vector<std::string> listedNames() const {
+    std::vector<std::string> out;
+    for (const std::string& n : listed) out.push_back(trimmed(n));
+    return out;
+  }
+
+  std::vector<std::string> listed;
+  std::vector<int> numbers;
+};
+
+std::vector<FixtureName> numberedNames(const char* prefix, int count) {
+  std::vector<FixtureName> names;
+  for (int i = 0; i < count; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%02d", prefix, i);
+    names.push_back({text, BothLanguages, 1, 1, static_cast<uint16_t>(20 * (i + 1))});
+  }
+  return names;
+}
+
+TEST_F(SearchTest, MatchesAreSubstringsOfTheStoredNameInEveryLanguage) {
+  writeFiles(
+      {{"BOLZANO", ItalianOnly}, {"BOZEN", GermanOnly}, {"SAN GIOVANNI"}, {"SANGANO"}, {"TORINO"}});
+  struct Case {
+    const char* typed;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"bo", {"BOLZANO", "BOZEN"}},
+      {"SAN G", {"SAN GIOVANNI"}},  // the inner blank must match too
+      {"  san  ", {"SAN GIOVANNI", "SANGANO"}},
+      {"NO", {"BOLZANO", "SANGANO", "TORINO"}},
+      {"Q", {}},
+  };
+  for (const Case& c : cases) {
+    for (uint8_t mode : {LanguageItalian, LanguageGerman}) {
+      NameLanguage = mode;
+      listed.clear();
+      resetReadCounters();
+      if (!c.names.empty()) console.pushKeys("\r");
+      typeName(c.typed);
+      searchByText();
+      EXPECT_EQ(listedNames(), c.names) << c.typed;
+      EXPECT_EQ(NamesFile.reads, 5) << c.typed;  // one pass, every record once
+      EXPECT_TRUE(console.keys.empty()) << c.typed;
+    }
+  }
+}
+
+// 7 matches: three full lines and a half line, ended before the prompt.
+TEST_F(SearchTest, SevenMatchesInFourLinesThenThePrompt) {
+  writeFiles({{"ALBA"},
+              {"BANCHETTE"},
+              {"CANALE"},
+              {"DANTE"},
+              {"FANO"},
+              {"GANNA"},
+              {"LANZO"},
+              {"MONCALIERI"},
+              {"SANGANO"}});
+  setCurrentAttribute(0x9E);
+  console.pushKeys("x\r");
+  typeName(" an");
+  searchByText();
+  const std::string code = provinceCode(1).str();
+  auto entry = [&](int n, const char* name) {
+    std::string e = (n < 10 ? " " : "") + std::to_string(n) + " " + name + " (" + code + ")";
+    return e;
+  };
+  auto pair = [&](const std::string& left, const std::string& right) {
+    return left + std::string(40 - left.size(), ' ') + right;
+  };
+  EXPECT_EQ(row(1), pair(entry(1, "BANCHETTE"), entry(2, "CANALE")));
+  EXPECT_EQ(row(2), pair(entry(3, "DANTE"), entry(4, "FANO")));
+  EXPECT_EQ(row(3), pair(entry(5, "GANNA"), entry(6, "LANZO")));
+  EXPECT_EQ(row(4), entry(7, "SANGANO"));
+  EXPECT_EQ(row(5), "Scrivi il numero del comune prescelto");
+  EXPECT_EQ(row(6), "oppure dai Invio a vuoto per continuare");
+  EXPECT_EQ(row(7), "Numero del comune:x");  // the answer echoed right after the colon
+  EXPECT_EQ(row(8), "");
+  EXPECT_EQ(cursorColumn(), 1);
+  EXPECT_EQ(cursorRow(), 9);  // one empty line below the prompt
+  EXPECT_EQ(console.cell(1, 1).attribute, 0x1F);
+  EXPECT_EQ(console.cell(80, 25).attribute, 0x1F);
+  EXPECT_EQ(field(FieldName), "AN");  // no choice: the trimmed upper-case query
+}
+
+TEST_F(SearchTest, NoMatchShowsOnlyTheWaitingText) {
+  writeFiles({{"ALBA"}, {"BRA"}});
+  typeName("xyz");
+  searchByText();  // no prompt: no key is read
+  EXPECT_EQ(row(1), "Attendere...");
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(console.keysRead, 0);
+  EXPECT_EQ(field(FieldName), "XYZ");
+  EXPECT_EQ(field(FieldMessage), "");
+}
+
+TEST_F(SearchTest, EmptyQueryOrEmptyFileListsNothing) {
+  writeFiles({{"ALBA"}});
+  typeName("    ");
+  searchByText();
+  EXPECT_EQ(field(FieldMessage), "Manca il nome del comune!");
+  EXPECT_EQ(console.cell(1, 1).ch, ' ');  // the screen is not touched
+  EXPECT_EQ(console.cell(1, 1).attribute, 0x07);
+  EXPECT_EQ(NamesFile.reads, 0);
+
+  writeFiles({});
+  setFieldText(FieldMessage, "");
+  typeName("a");
+  searchByText();  // an empty names file: nothing read, nothing listed
+  EXPECT_EQ(row(1), "Attendere...");
+  EXPECT_EQ(NamesFile.reads, 0);
+  EXPECT_EQ(field(FieldMessage), "");
+}
+
+// Exactly 40 matches: one prompt after the 40th, none at the end.
+TEST_F(SearchTest, FortyMatchesOnePrompt) {
+  std::vector<FixtureName> names = numberedNames("N", 40);
+  names.push_back({"ZETA"});
+  names.push_back({"ZOLDO"});
+  writeFiles(names);
+  console.pushKeys("\r");
+  typeName("n");
+  EXPECT_NO_THROW(searchByText());  // a second prompt would run out of keys
+  EXPECT_EQ(NamesFile.reads, 42);
+  std::vector<int> expected;
+  for (int i = 1; i <= 40; ++i) expected.push_back(i);
+  EXPECT_EQ(numbers, expected);
+  EXPECT_EQ(row(1).substr(0, 11), " 1 N00 (" + provinceCode(1).str() + ")");
+  EXPECT_EQ(row(20).substr(40), "40 N39 (" + provinceCode(1).str() + ")");
+  EXPECT_EQ(row(21), "Scrivi il numero del comune prescelto");
+  EXPECT_EQ(row(23), "Numero del comune:");
+}
+
+// 41 matches: the 41st is number 1 of the second page, and the final prompt
+// accepts only 1.
+TEST_F(SearchTest, FortyOneMatchesSecondPageFromOne) {
+  struct Case {
+    const char* lastAnswer;
+    const char* field15;
+  } cases[] = {{"2\r", "N"}, {"1\r", "N40"}};
+  for (const Case& c : cases) {
+    writeFiles(numberedNames("N", 41));
+    numbers.clear();
+    console.pushKeys("\r");
+    console.pushKeys(c.lastAnswer);
+    typeName("N");
+    searchByText();
+    EXPECT_EQ(numbers.size(), 41u);
+    EXPECT_EQ(numbers.back(), 1);
+    EXPECT_EQ(field(FieldName), c.field15) << c.lastAnswer;
+    // The screen has scrolled: the second page's entry sits above its prompt.
+    EXPECT_EQ(row(20), " 1 N40 (" + provinceCode(1).str() + ")");
+    EXPECT_EQ(row(21), "Scrivi il numero del comune prescelto");
+    EXPECT_EQ(row(23), "Numero del comune:" + std::string(c.lastAnswer, 1));
+    EXPECT_EQ(row(24), "");
+    EXPECT_EQ(cursorRow(), 25);
+  }
+}
+
+// Only the first two characters of the answer count, read as a whole
+// number; anything else continues the listing.
+TEST_F(SearchTest, AnswersToThePrompt) {
+  struct Case {
+    const char* keys;
+    int chosen;  // 0: continue
+  } cases[] = {
+      {"123\r", 12}, {" 7\r", 7},  {"7 \r", 0},   {"\r", 0},    {"0\r", 0},
+      {"-3\r", 0},   {"$0C\r", 0}, {"$C\r", 12},  {"13\r", 13}, {"14\r", 0},
+      {"+5\r", 5},   {"ab\r", 0},  {"1\b2\r", 2},
+  };
+  for (const Case& c : cases) {
+    writeFiles(numberedNames("M", 13));
+    clearFormValues();
+    console.pushKeys(c.keys);
+    typeName("m");
+    searchByText();
+    EXPECT_TRUE(console.keys.empty()) << c.keys;
+    if (c.chosen == 0) {
+      EXPECT_EQ(field(FieldName), "M") << c.keys;
+      EXPECT_EQ(field(FieldPlace), "") << c.keys;
+      continue;
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "M%02d", (c.chosen - 1) % 100);
+    EXPECT_EQ(field(FieldName), name) << c.keys;
+    EXPECT_EQ(fieldText(FieldPopulation), formatPopulation(static_cast<uint16_t>(20 * c.chosen)))
+        << c.keys;
+    EXPECT_EQ(field(FieldMessage), "");
+  }
+}
+
+// A choice ends the scan at once: later records are never read.
+TEST_F(SearchTest, ChoiceEndsTheScan) {
+  std::vector<FixtureName> names = numberedNames("N", 45);
+  writeFiles(names);
+  console.pushKeys("3\r");
+  typeName("N");
+  searchByText();
+  EXPECT_EQ(NamesFile.reads, 40);
+  EXPECT_EQ(field(FieldName), "N02");
+  EXPECT_EQ(CoordsFile.reads, 1);
+}
+
+// A 35-character German name: cut to 31 in the listing, whole in field 15;
+// the choice switches to Deutsch, and no back-reference check is made.
+TEST_F(SearchTest, ChosenGermanNameSwitchesLanguage) {
+  const std::string longName = "SANKT LORENZEN IM PUSTERTAL BEI XY";
+  const std::string full = longName + "Z";  // 35 characters
+  ASSERT_EQ(full.size(), 35u);
+  std::vector<NameRecord> names;
+  std::vector<CoordRecord> coords;
+  linkInOrder({{"SAN LORENZO DI SEBATO", ItalianOnly, 21, 4}, {full, GermanOnly, 21, 4}}, names,
+              coords);
+  coords[1].nameIndex = 0;  // a broken back reference, not checked here
+  writeRecords(names, coords);
+
+  console.pushKeys("2\r");
+  typeName("san");
+  searchByText();
+  EXPECT_EQ(row(1).substr(40), " 2 " + full.substr(0, 31) + " (" + provinceCode(21).str() + ")");
+  EXPECT_EQ(fieldText(FieldName).str(), full);
+  EXPECT_EQ(NameLanguage, LanguageGerman);
+  EXPECT_EQ(field(FieldLanguage), "Deutsch");
+  EXPECT_EQ(field(FieldMessage), "");
+
+  console.pushKeys("1\r");
+  typeName("san");
+  searchByText();
+  EXPECT_EQ(field(FieldName), "SAN LORENZO DI SEBATO");
+  EXPECT_EQ(field(FieldLanguage), "Italiano");
+}
+
+TEST_F(SearchTest, ChosenNameOutsideTheCoordinatesFile) {
+  std::vector<NameRecord> names;
+  std::vector<CoordRecord> coords;
+  linkInOrder({{"ALBA", BothLanguages, 4, 1}}, names, coords);
+  names[0].coordIndex = 1;  // past the single coordinate record
+  writeRecords(names, coords);
+  console.pushKeys("1\r");
+  typeName("alba");
+  EXPECT_NO_THROW(searchByText());
+  EXPECT_EQ(CoordsFile.reads, 0);
+  EXPECT_EQ(field(FieldMessage), "ERRORE NEI FILE!");
+  EXPECT_EQ(field(FieldName), "ALBA");
+  EXPECT_EQ(field(FieldPlace), placeLine(names[0]).str());
+  EXPECT_EQ(field(FieldLatDegrees), "");
+}
+
+}  // namespace
