@@ -1,7 +1,8 @@
-// Built-in fonts (placeholder).
+// The text-mode glyphs, served from the tables generated at build time.
 #include "platform/raster/fonts.h"
 
-const uint8_t* textModeGlyph(uint8_t) {
-  static const uint8_t blank[16] = {};
-  return blank;
+#include "platform/raster/font_data.h"
+
+const uint8_t* textModeGlyph(uint8_t cp437) {
+  return TextModeGlyphs[cp437];
 }

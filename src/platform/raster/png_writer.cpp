@@ -1,7 +1,192 @@
-// PNG writer (placeholder).
+// PNG files of the framebuffer, through libpng: the writer, and the reader
+// of the same files that the golden-image tests use.
+//
+// libpng reports errors by longjmp. The functions that call setjmp
+// (encodePng, decodePng) therefore hold only plain locals that are set
+// before setjmp, and leave files, names and buffers to their callers.
 #include "platform/raster/png_writer.h"
 
-bool writePng(const Raster&, const std::string&, std::string* error) {
-  if (error) *error = "PNG output not available yet";
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Where libpng's error handler leaves its message.
+struct PngFailure {
+  char message[256];
+};
+
+void onPngError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  std::snprintf(failure->message, sizeof failure->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}  // warnings are not failures
+
+void setFailure(PngFailure* failure, const char* message) {
+  std::snprintf(failure->message, sizeof failure->message, "%s", message);
+}
+
+// Encodes r as a 4-bit palette PNG into file. Pixel values are taken modulo 16.
+bool encodePng(FILE* file, const Raster& r, PngFailure* failure) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, onPngError, onPngWarning);
+  if (png == nullptr) {
+    setFailure(failure, "cannot start the PNG encoder");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    setFailure(failure, "cannot start the PNG encoder");
+    return false;
+  }
+  png_color palette[16];
+  png_byte row[RasterWidth / 2];
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, RasterWidth, RasterHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  for (int i = 0; i < 16; ++i)
+    palette[i] = {StandardPalette[i].r, StandardPalette[i].g, StandardPalette[i].b};
+  png_set_PLTE(png, info, palette, 16);
+  png_write_info(png, info);
+  for (int y = 0; y < RasterHeight; ++y) {
+    for (int x = 0; x < RasterWidth; x += 2)
+      row[x / 2] = static_cast<png_byte>((r.at(x, y) & 15) << 4 | (r.at(x + 1, y) & 15));
+    png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// Decodes a PNG that encodePng could have written from file (its signature
+// already read) into pixels (RasterWidth * RasterHeight bytes).
+bool decodePng(FILE* file, uint8_t* pixels, PngFailure* failure) {
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, failure, onPngError, onPngWarning);
+  if (png == nullptr) {
+    setFailure(failure, "cannot start the PNG decoder");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    setFailure(failure, "cannot start the PNG decoder");
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_sig_bytes(png, 8);
+  png_read_info(png, info);
+  png_colorp palette = nullptr;
+  int entries = 0;
+  const char* refusal = nullptr;
+  if (png_get_image_width(png, info) != RasterWidth ||
+      png_get_image_height(png, info) != RasterHeight)
+    refusal = "not a 640x480 image";
+  else if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE)
+    refusal = "not a palette image";
+  else if (png_get_bit_depth(png, info) != 4 && png_get_bit_depth(png, info) != 8)
+    refusal = "palette bit depth is neither 4 nor 8";
+  else if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
+    refusal = "interlaced image";
+  else if (!(png_get_PLTE(png, info, &palette, &entries) & PNG_INFO_PLTE) || entries < 1 ||
+           entries > 16)
+    refusal = "palette is not of 1 to 16 colours";
+  for (int i = 0; refusal == nullptr && i < entries; ++i)
+    if (palette[i].red != StandardPalette[i].r || palette[i].green != StandardPalette[i].g ||
+        palette[i].blue != StandardPalette[i].b)
+      refusal = "palette differs from the standard 16 colours";
+  if (refusal == nullptr) {
+    png_set_packing(png);  // one byte a pixel
+    png_read_update_info(png, info);
+    for (int y = 0; y < RasterHeight; ++y) png_read_row(png, pixels + y * RasterWidth, nullptr);
+    png_read_end(png, nullptr);
+    for (int i = 0; refusal == nullptr && i < RasterWidth * RasterHeight; ++i)
+      if (pixels[i] >= entries) refusal = "pixel outside the palette";
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (refusal != nullptr) setFailure(failure, refusal);
+  return refusal == nullptr;
+}
+
+bool fail(std::string* error, const std::string& message) {
+  if (error != nullptr) *error = message;
   return false;
+}
+
+std::string systemReason(const std::string& what, const std::string& path) {
+  return what + " " + path + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+bool writePng(const Raster& raster, const std::string& path, std::string* error) {
+  std::vector<char> temporary(path.begin(), path.end());
+  const char suffix[] = ".tmp-XXXXXX";
+  temporary.insert(temporary.end(), suffix, suffix + sizeof suffix);  // with the NUL
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) return fail(error, systemReason("cannot create a file beside", path));
+  const std::string tempName(temporary.data());
+  mode_t mask = umask(0);  // the mode an ordinary create would give
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    std::string reason = systemReason("cannot write", tempName);
+    close(fd);
+    unlink(tempName.c_str());
+    return fail(error, reason);
+  }
+  PngFailure failure{};
+  bool encoded = encodePng(file, raster, &failure);
+  int writeErrno = std::fflush(file) != 0 || std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+  bool closed = std::fclose(file) == 0;
+  if (!closed && writeErrno == 0) writeErrno = errno;
+  if (!encoded || !closed || writeErrno != 0) {
+    unlink(tempName.c_str());
+    std::string reason = writeErrno != 0 ? std::strerror(writeErrno) : failure.message;
+    return fail(error, "cannot write " + path + ": " + reason);
+  }
+  if (std::rename(tempName.c_str(), path.c_str()) != 0) {
+    std::string reason = systemReason("cannot rename the new file to", path);
+    unlink(tempName.c_str());
+    return fail(error, reason);
+  }
+  return true;
+}
+
+bool readPng(const std::string& path, Raster& out, std::string* error) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return fail(error, systemReason("cannot open", path));
+  png_byte signature[8];
+  if (std::fread(signature, 1, 8, file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+    std::fclose(file);
+    return fail(error, path + ": not a PNG file");
+  }
+  std::vector<uint8_t> pixels(RasterWidth * RasterHeight);
+  PngFailure failure{};
+  bool decoded = decodePng(file, pixels.data(), &failure);
+  std::fclose(file);
+  if (!decoded) return fail(error, path + ": " + failure.message);
+  std::copy(pixels.begin(), pixels.end(), out.pixels.begin());
+  return true;
 }

@@ -1,4 +1,5 @@
-// Writes the framebuffer as an indexed PNG with the 16-colour palette.
+// PNG files of the framebuffer: the indexed PNG writer, and a reader of the
+// same files for golden-image tests.
 #pragma once
 
 #include <string>
@@ -8,3 +9,9 @@
 // Writes path atomically (a temporary file renamed at the end). On failure
 // returns false with a one-line reason in *error and leaves no file.
 bool writePng(const Raster& raster, const std::string& path, std::string* error);
+
+// Reads a PNG written by writePng into out.pixels: 640x480, palette colour
+// type, bit depth 4 or 8, the palette's entries those of StandardPalette.
+// Anything else is refused: false with a one-line reason in *error, out
+// untouched. The drawing state of out is left as it was.
+bool readPng(const std::string& path, Raster& out, std::string* error);

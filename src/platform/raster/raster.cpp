@@ -1,11 +1,281 @@
-// Software drawing (placeholder).
+// Software drawing into the framebuffer: pixels, lines, rectangles, text.
+//
+// Lines are Bresenham lines with both end points, walked step by step from
+// their start point; step i lies at i along the major axis and i*minor/major
+// (halves rounded away from the start) along the minor one. Clipping never
+// changes which pixels a line has: the range of steps that fall on the screen
+// is found first (the minor offset grows monotonically with the step), and
+// only those steps are visited, so a line from -40000 to +40000 costs what
+// its visible part costs. The dotted style is the 16-bit pattern DotPattern
+// indexed by the step count, the same for every direction.
+//
+// Text is drawn from its top-left corner in the draw colour, background left
+// as it is. The bitmap font scales by whole multiples (size n: 8n x 8n a
+// character). The stroked font is in font units, capitals 21 units tall;
+// at size 4 and scale 1/1 they span 7 pixel rows (6 steps), so a unit is
+// size*mult / (14*div) pixels on each axis. Its strokes are always solid.
 #include "platform/raster/raster.h"
 
-void rasterClear(Raster& r) { r.pixels.fill(r.backgroundColor); }
-void rasterPutPixel(Raster&, int, int, uint8_t) {}
-void rasterLine(Raster&, int, int, int, int) {}
-void rasterRectangle(Raster&, int, int, int, int) {}
-void rasterSetTextStyle(Raster&, FontId, int) {}
-void rasterSetTextScale(Raster&, int, int, int, int) {}
-int rasterTextWidth(const Raster&, std::string_view) { return 0; }
-void rasterText(Raster&, int, int, std::string_view) {}
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+
+#include "platform/raster/font_data.h"
+
+namespace {
+
+__extension__ using Wide = __int128;  // products of two 64-bit coordinates
+
+constexpr uint16_t DotPattern = 0xCCCC;  // 2 pixels on, 2 off; bit 15 is step 0
+constexpr int MinTextSize = 1, MaxTextSize = 10;
+
+bool patternOn(LineStyle style, int64_t step) {
+  if (style == LineStyle::Solid) return true;
+  return (DotPattern >> (15 - step % 16)) & 1;
+}
+
+void plot(Raster& r, int64_t x, int64_t y) {
+  assert(x >= 0 && x < RasterWidth && y >= 0 && y < RasterHeight);
+  r.pixels[static_cast<size_t>(y * RasterWidth + x)] = r.drawColor;
+}
+
+// n / d rounded, halves away from zero; d > 0.
+int64_t roundDiv(int64_t n, int64_t d) {
+  assert(d > 0);
+  return n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
+}
+
+// --- lines ----------------------------------------------------------------------
+
+// One line in the terms of its walk: step i (0..major) is at major
+// coordinate a0 + i*sa and minor coordinate b0 + sb*offset(i).
+struct LineWalk {
+  int64_t a0, b0, sa, sb, major, minor;
+  bool xMajor;
+
+  int64_t offset(int64_t i) const {
+    if (major == 0) return 0;
+    return static_cast<int64_t>((static_cast<Wide>(2) * i * minor + major) / (2 * major));
+  }
+};
+
+LineWalk makeWalk(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  int64_t dx = x2 - x1, dy = y2 - y1;
+  bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  LineWalk w{};
+  w.xMajor = xMajor;
+  w.a0 = xMajor ? x1 : y1;
+  w.b0 = xMajor ? y1 : x1;
+  int64_t da = xMajor ? dx : dy, db = xMajor ? dy : dx;
+  w.sa = da < 0 ? -1 : 1;
+  w.sb = db < 0 ? -1 : 1;
+  w.major = std::llabs(da);
+  w.minor = std::llabs(db);
+  return w;
+}
+
+// Steps i with a0 + sa*i inside [0, limit).
+void clipMajor(const LineWalk& w, int64_t limit, int64_t& lo, int64_t& hi) {
+  if (w.sa > 0) {
+    lo = std::max(lo, -w.a0);
+    hi = std::min(hi, limit - 1 - w.a0);
+  } else {
+    lo = std::max(lo, w.a0 - (limit - 1));
+    hi = std::min(hi, w.a0);
+  }
+}
+
+// Steps i with b0 + sb*offset(i) inside [0, limit); offset is nondecreasing.
+void clipMinor(const LineWalk& w, int64_t limit, int64_t& lo, int64_t& hi) {
+  int64_t offLo = w.sb > 0 ? -w.b0 : w.b0 - (limit - 1);
+  int64_t offHi = w.sb > 0 ? limit - 1 - w.b0 : w.b0;
+  if (lo > hi) return;
+  // first step with offset >= offLo
+  int64_t a = lo, b = hi + 1;
+  while (a < b) {
+    int64_t m = a + (b - a) / 2;
+    if (w.offset(m) >= offLo)
+      b = m;
+    else
+      a = m + 1;
+  }
+  int64_t first = a;
+  // last step with offset <= offHi
+  a = lo - 1, b = hi;
+  while (a < b) {
+    int64_t m = a + (b - a + 1) / 2;
+    if (w.offset(m) <= offHi)
+      a = m;
+    else
+      b = m - 1;
+  }
+  lo = first;
+  hi = a;
+}
+
+// Draws the steps fromStep..toStep of the line (x1,y1)-(x2,y2), clipped.
+void drawSteps(Raster& r, int64_t x1, int64_t y1, int64_t x2, int64_t y2, LineStyle style,
+               int64_t fromStep, int64_t toStep) {
+  LineWalk w = makeWalk(x1, y1, x2, y2);
+  int64_t lo = std::max<int64_t>(fromStep, 0), hi = std::min(toStep, w.major);
+  clipMajor(w, w.xMajor ? RasterWidth : RasterHeight, lo, hi);
+  clipMinor(w, w.xMajor ? RasterHeight : RasterWidth, lo, hi);
+  for (int64_t i = lo; i <= hi; ++i) {
+    if (!patternOn(style, i)) continue;
+    int64_t a = w.a0 + w.sa * i, b = w.b0 + w.sb * w.offset(i);
+    if (w.xMajor)
+      plot(r, a, b);
+    else
+      plot(r, b, a);
+  }
+}
+
+void drawWholeLine(Raster& r, int64_t x1, int64_t y1, int64_t x2, int64_t y2, LineStyle style) {
+  drawSteps(r, x1, y1, x2, y2, style, 0, INT64_MAX);
+}
+
+// --- bitmap text ------------------------------------------------------------------
+
+// Fills the clipped n x n block at (x, y).
+void fillBlock(Raster& r, int64_t x, int64_t y, int n) {
+  int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(x + n, RasterWidth);
+  int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(y + n, RasterHeight);
+  for (int64_t yy = y0; yy < y1; ++yy)
+    for (int64_t xx = x0; xx < x1; ++xx) plot(r, xx, yy);
+}
+
+void drawBitmapText(Raster& r, int64_t x, int64_t y, std::string_view text) {
+  const int n = r.fontSize, cell = 8 * n;
+  if (y >= RasterHeight || y + cell <= 0) return;
+  for (unsigned char c : text) {
+    if (x >= RasterWidth) break;  // the rest is off the right edge
+    if (x + cell > 0) {
+      const uint8_t* rows = BitmapGlyphs[c];
+      for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col)
+          if (rows[row] & (0x80 >> col)) fillBlock(r, x + col * n, y + row * n, n);
+    }
+    x += cell;
+  }
+}
+
+// --- stroked text -----------------------------------------------------------------
+
+struct StrokeScale {
+  int64_t xNum, xDen, yNum, yDen;  // pixels per font unit, per axis
+};
+
+StrokeScale strokeScale(const Raster& r) {
+  return {static_cast<int64_t>(r.fontSize) * r.scaleMultX, 14 * static_cast<int64_t>(r.scaleDivX),
+          static_cast<int64_t>(r.fontSize) * r.scaleMultY, 14 * static_cast<int64_t>(r.scaleDivY)};
+}
+
+// The glyph of byte c; a byte the font lacks takes the room of a blank.
+const StrokedGlyph& strokedGlyph(unsigned char c) {
+  const StrokedGlyph& g = StrokedGlyphs[c];
+  return g.present ? g : StrokedGlyphs[' '];
+}
+
+void drawStrokedText(Raster& r, int64_t x, int64_t y, std::string_view text) {
+  const StrokeScale s = strokeScale(r);
+  int64_t pen = 0;  // font units from the text's left edge
+  for (unsigned char c : text) {
+    const StrokedGlyph& g = strokedGlyph(c);
+    bool down = false;
+    int64_t lastX = 0, lastY = 0;
+    for (int k = 0; k < g.count; ++k) {
+      const StrokePoint& p = StrokePoints[g.first + k];
+      if (p.x == StrokePenUp) {
+        down = false;
+        continue;
+      }
+      int64_t px = x + roundDiv((pen + p.x - g.left) * s.xNum, s.xDen);
+      int64_t py = y + roundDiv((p.y - StrokeCapTop) * s.yNum, s.yDen);
+      bool lone = !down && (k + 1 == g.count || StrokePoints[g.first + k + 1].x == StrokePenUp);
+      if (down || lone)
+        drawWholeLine(r, down ? lastX : px, down ? lastY : py, px, py, LineStyle::Solid);
+      down = true;
+      lastX = px;
+      lastY = py;
+    }
+    pen += g.right - g.left;
+  }
+}
+
+int64_t strokedUnits(std::string_view text) {
+  int64_t units = 0;
+  for (unsigned char c : text) {
+    const StrokedGlyph& g = strokedGlyph(c);
+    units += g.right - g.left;
+  }
+  return units;
+}
+
+}  // namespace
+
+// --- public operations ------------------------------------------------------------
+
+void rasterClear(Raster& r) {
+  r.pixels.fill(r.backgroundColor);
+}
+
+void rasterPutPixel(Raster& r, int x, int y, uint8_t colour) {
+  if (x < 0 || x >= RasterWidth || y < 0 || y >= RasterHeight) return;
+  r.pixels[static_cast<size_t>(y) * RasterWidth + static_cast<size_t>(x)] = colour;
+}
+
+void rasterLine(Raster& r, int x1, int y1, int x2, int y2) {
+  drawWholeLine(r, x1, y1, x2, y2, r.lineStyle);
+}
+
+// The four sides, each corner drawn once: the top and bottom sides hold the
+// corners, the left and right sides their inner steps. Every side keeps the
+// dot pattern of a line drawn from its top or left corner.
+void rasterRectangle(Raster& r, int x1, int y1, int x2, int y2) {
+  const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
+  const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
+  const LineStyle style = r.lineStyle;
+  drawWholeLine(r, left, top, right, top, style);
+  if (bottom == top) return;
+  drawWholeLine(r, left, bottom, right, bottom, style);
+  const int64_t inner = bottom - top - 1;  // steps 1..inner of the vertical sides
+  if (inner < 1) return;
+  drawSteps(r, left, top, left, bottom, style, 1, inner);
+  if (right != left) drawSteps(r, right, top, right, bottom, style, 1, inner);
+}
+
+// Selects the font and size (clamped to 1..10) and resets the stroked
+// font's scale to 1/1, so a caller sets its scale after its style.
+void rasterSetTextStyle(Raster& r, FontId font, int size) {
+  r.font = font;
+  r.fontSize = std::clamp(size, MinTextSize, MaxTextSize);
+  r.scaleMultX = r.scaleDivX = r.scaleMultY = r.scaleDivY = 1;
+}
+
+// Scales the stroked font by multX/divX and multY/divY (the bitmap font
+// ignores it). An axis given a zero or negative term is set to 1/1.
+void rasterSetTextScale(Raster& r, int multX, int divX, int multY, int divY) {
+  bool xValid = multX > 0 && divX > 0, yValid = multY > 0 && divY > 0;
+  r.scaleMultX = xValid ? multX : 1;
+  r.scaleDivX = xValid ? divX : 1;
+  r.scaleMultY = yValid ? multY : 1;
+  r.scaleDivY = yValid ? divY : 1;
+}
+
+int rasterTextWidth(const Raster& r, std::string_view cp437) {
+  int64_t width;
+  if (r.font == FontId::Bitmap) {
+    width = static_cast<int64_t>(cp437.size()) * 8 * r.fontSize;
+  } else {
+    const StrokeScale s = strokeScale(r);
+    width = roundDiv(strokedUnits(cp437) * s.xNum, s.xDen);
+  }
+  return static_cast<int>(std::min<int64_t>(width, INT32_MAX));
+}
+
+void rasterText(Raster& r, int x, int y, std::string_view cp437) {
+  if (r.font == FontId::Bitmap)
+    drawBitmapText(r, x, y, cp437);
+  else
+    drawStrokedText(r, x, y, cp437);
+}

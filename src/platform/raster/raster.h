@@ -35,9 +35,9 @@ struct Raster {
   uint8_t at(int x, int y) const { return pixels[y * RasterWidth + x]; }
 };
 
-void rasterClear(Raster& r);  // every pixel := backgroundColor
+void rasterClear(Raster& r);                                   // every pixel := backgroundColor
 void rasterPutPixel(Raster& r, int x, int y, uint8_t colour);  // clipped
-void rasterLine(Raster& r, int x1, int y1, int x2, int y2);  // drawColor, lineStyle
+void rasterLine(Raster& r, int x1, int y1, int x2, int y2);    // drawColor, lineStyle
 void rasterRectangle(Raster& r, int x1, int y1, int x2, int y2);
 void rasterSetTextStyle(Raster& r, FontId font, int size);
 void rasterSetTextScale(Raster& r, int multX, int divX, int multY, int divY);
