@@ -1,0 +1,97 @@
+// WindowPlatform: the text console and the graphics screen in one SDL window.
+//
+// The window shows either the 80x25 text screen (8x16 glyphs, 640x400
+// stretched to 4:3) or, while graphics is open, the 640x480 framebuffer; it
+// is resizable and keeps the 4:3 shape. Keys are queued as console bytes
+// (character, or 0 and a scan code). The platform never draws on its own:
+// the screen is presented by readKey, and by keyWaiting when the core polls,
+// and again on each blink phase change while a key is awaited.
+//
+// Closing the window ends the program as Esc does: from then on the console
+// delivers Esc and Enter, alternately and without waiting, until the program
+// returns (Esc ends the form and leaves the map; Enter ends a pending
+// readLine, which ignores Esc, and is harmless in the form).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "forms/console.h"
+#include "map/graphics.h"
+#include "platform/window/window_keys.h"
+#include "platform/window/window_render.h"
+
+// Blink half period of the cursor and of blinking characters (about 2 Hz).
+constexpr uint32_t BlinkHalfPeriodMs = 250;
+
+class WindowPlatform : public Console, public Graphics {
+ public:
+  WindowPlatform() = default;
+  ~WindowPlatform() override;
+  WindowPlatform(const WindowPlatform&) = delete;
+  WindowPlatform& operator=(const WindowPlatform&) = delete;
+
+  // Opens the video subsystem and the (hidden until first shown) window.
+  // False with *error set when there is no display or SDL fails.
+  bool open(const char* title, std::string* error);
+
+  // Console
+  bool keyWaiting() override;
+  uint8_t readKey() override;
+
+  // Graphics
+  void openGraphics(int driver, int mode, std::string_view directory) override;
+  int graphicsResult() override { return result_; }
+  std::string graphicsErrorText(int code) override;
+  void closeGraphics() override;
+
+  // Handles one SDL event: keys to the queue, a close request, repaints.
+  // Public so tests can feed events without a real keyboard.
+  void handleEvent(const SDL_Event& event);
+
+  bool graphicsShown() const { return graphicsOpen_; }
+  bool closeRequested() const { return closing_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  SDL_Window* window() const { return window_; }
+
+  // A failure code of openGraphics for a driver or mode other than the
+  // 640x480 16-colour one.
+  static constexpr int UnsupportedMode = -10;
+
+ private:
+  bool blinkOn() const;
+  uint32_t msToBlinkChange() const;
+  void pumpEvents();
+  void waitForEvent(int timeoutMs);
+  void presentIfStale();
+  void present();
+  void requestClose();
+  void pushKey(const ConsoleKey& key);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* textTexture_ = nullptr;
+  SDL_Texture* rasterTexture_ = nullptr;
+  bool videoStarted_ = false;
+
+  std::deque<uint8_t> keys_;
+  bool closing_ = false;
+  uint8_t closeKeysSent_ = 0;   // parity decides Esc or Enter
+  uint64_t closeKeyCount_ = 0;  // keys delivered since the close request
+  bool lastWasPrefix_ = false;  // the last byte read was 0: a scan code is owed
+  int idlePolls_ = 0;           // keyWaiting calls that found nothing, in a row
+
+  int result_ = 0;
+  bool graphicsOpen_ = false;
+
+  // What the window shows now, to present only when something changed.
+  bool shownValid_ = false;
+  bool shownGraphics_ = false;
+  bool shownBlink_ = false;
+  TextScreen shownScreen_{};
+  Raster shownRaster_{};
+  RgbImage image_;
+};
