@@ -15,6 +15,7 @@ int commandDump(const Args& args);    // dump [-d DIR]
 int commandFind(const Args& args);    // find [-d DIR] [--form] NAME
 int commandSearch(const Args& args);  // search [-d DIR] TEXT
 int commandMap(const Args& args);     // map [-d DIR] [--keys KEYS] [--german] -o FILE LAT LON
+int commandScreen(const Args& args);  // screen [-d DIR] [--keys KEYS] -o FILE
 
 // Splits "-d DIR" out of args (default "."); returns false with a message on
 // standard error when -d has no value.

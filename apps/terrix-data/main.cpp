@@ -23,6 +23,8 @@ constexpr CommandEntry Commands[] = {
     {"search", commandSearch, "search [-d DIR] TEXT      every name containing TEXT"},
     {"map", commandMap,
      "map [-d DIR] [--keys KEYS] [--german] -o FILE.png LAT LON  draw the map as PNG"},
+    {"screen", commandScreen,
+     "screen [-d DIR] [--keys KEYS] -o FILE.png  run the program on KEYS, save the screen"},
 };
 
 void printHelp(FILE* out) {
