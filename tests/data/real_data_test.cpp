@@ -1,0 +1,124 @@
+// Tests on the record files built from data/comuni.tsv: counts, a clean
+// check, and a few known comuni read back through the program's own record
+// operations.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/fatal.h"
+#include "data/checker.h"
+#include "data/records.h"
+#include "data/tables.h"
+
+namespace {
+
+const std::string BuiltDir = TERRIX_BINARY_DIR "/data";
+
+std::string nameOf(const NameRecord& r) {
+  std::string s(r.name.data(), r.name.size());
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+// Binary search over the names file, as the lookup does; the first record
+// of that name, or -1.
+int32_t findName(const std::string& upper) {
+  NameRecord key = makeNameRecord(upper, 0, 0, 0, 0);
+  int32_t lo = 0, hi = NameCount;
+  while (lo < hi) {
+    int32_t mid = lo + (hi - lo) / 2;
+    seekNameRecord(static_cast<uint16_t>(mid));
+    readNameRecord();
+    if (std::memcmp(CurrentNameRecord.name.data(), key.name.data(), RecordNameLength) <
+        0)  // unsigned
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo >= NameCount) return -1;
+  seekNameRecord(static_cast<uint16_t>(lo));
+  readNameRecord();
+  return CurrentNameRecord.name == key.name ? lo : -1;
+}
+
+}  // namespace
+
+class RealDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setFatalIoErrorThrows(true);
+    openNamesFile(BuiltDir + "/terrix.nom");
+    openCoordsFile(BuiltDir + "/terrix.coo");
+  }
+  void TearDown() override {
+    closeDataFiles();
+    setFatalIoErrorThrows(false);
+  }
+};
+
+TEST_F(RealDataTest, CountsAndCleanCheck) {
+  EXPECT_EQ(NameCount, 8017);
+  EXPECT_EQ(CoordCount, 8017);
+  std::string nom, coo, error;
+  ASSERT_TRUE(readRecordFiles(BuiltDir, nom, coo, error)) << error;
+  CheckReport r = checkRecordBytes(nom, coo);
+  EXPECT_EQ(r.faultCount, 0) << (r.faults.empty() ? "" : r.faults[0]);
+}
+
+TEST_F(RealDataTest, KnownComuni) {
+  struct Case {
+    std::string name;
+    uint8_t kind, province, region;
+    uint16_t population;
+    const char* provinceText;
+  } cases[] = {
+      {"ROMA", BothLanguages, 58, 12, 52344, "Roma"},
+      {"BOLZANO", ItalianOnly, 21, 4, 2052, "Bolzano"},
+      {"BOZEN", GermanOnly, 21, 4, 2052, "Bolzano"},
+      {"GAIS", BothLanguages, 21, 4, 63, "Bolzano"},
+      {"PEDESINA", BothLanguages, 14, 3, 1, "Sondrio"},        // 30 inhabitants
+      {"MONZA", BothLanguages, 15, 3, 2397, "Milano"},         // Monza: Milano's number
+      {"FERMO", BothLanguages, 44, 11, 740, "Ascoli Piceno"},  // Fermo: Ascoli Piceno's
+      {"FORL\x8D", BothLanguages, 40, 8, 2329, "Forl\x8D"},
+      {"U.L.FRAU IM WALDE-ST. FELIX", GermanOnly, 21, 4, 16, "Bolzano"},
+  };
+  for (const Case& c : cases) {
+    int32_t i = findName(c.name);
+    ASSERT_GE(i, 0) << c.name;
+    const NameRecord n = CurrentNameRecord;
+    EXPECT_EQ(n.kind, c.kind) << c.name;
+    EXPECT_EQ(n.province, c.province) << c.name;
+    EXPECT_EQ(n.region, c.region) << c.name;
+    EXPECT_EQ(provinceName(n.province).str(), c.provinceText) << c.name;
+    seekCoordRecord(n.coordIndex);
+    readCoordRecord();
+    EXPECT_EQ(CurrentCoordRecord.nameIndex, i) << c.name;
+    EXPECT_EQ(CurrentCoordRecord.kind, c.kind) << c.name;
+    EXPECT_EQ(CurrentCoordRecord.population, c.population) << c.name;
+  }
+  // Roma's centre: 41.89277044 N 12.48366723 E.
+  findName("ROMA");
+  seekCoordRecord(CurrentNameRecord.coordIndex);
+  readCoordRecord();
+  EXPECT_EQ(CurrentCoordRecord.latOffset, 24814);
+  EXPECT_EQ(CurrentCoordRecord.lonOffset, 26941);
+  // Gais has one name in both languages; Bolzano has two.
+  seekNameRecord(static_cast<uint16_t>(findName("GAIS") + 1));
+  readNameRecord();
+  EXPECT_NE(nameOf(CurrentNameRecord), "GAIS");
+  EXPECT_EQ(findName("UNSERE LIEBE FRAU IM WALDE-ST. FEL"), -1);  // never cut
+}
+
+TEST(DataCommands, ExitStatus) {
+  const std::string tool = TERRIX_BINARY_DIR "/terrix-data";
+  auto status = [](const std::string& command) {
+    int s = std::system((command + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  };
+  EXPECT_EQ(status(tool + " check -d " + BuiltDir), 0);
+  EXPECT_EQ(status(tool + " check -d " + BuiltDir + "/no-such-dir"), 2);
+  EXPECT_EQ(status(tool + " dump -d " + BuiltDir + "/no-such-dir"), 2);
+  EXPECT_EQ(status(tool + " build"), 2);
+}

@@ -1,0 +1,212 @@
+// Tests of the record files: byte layout and scrambling, counts of whole
+// records, positioned and sequential reads, and the fatal failures.
+#include "data/records.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "base/fatal.h"
+#include "scratch_dir.h"
+
+namespace {
+
+std::string storedName(const NameRecord& r) {
+  return std::string(r.name.data(), r.name.size());
+}
+
+std::string nameBytes(const NameRecord& r) {
+  uint8_t b[NameRecordSize];
+  encodeNameRecord(r, b);
+  return std::string(reinterpret_cast<char*>(b), NameRecordSize);
+}
+
+std::string coordBytes(const CoordRecord& r) {
+  uint8_t b[CoordRecordSize];
+  encodeCoordRecord(r, b);
+  return std::string(reinterpret_cast<char*>(b), CoordRecordSize);
+}
+
+// A names file of n records named "N0", "N1", ... with coordIndex i.
+std::string namesFile(int n) {
+  std::string bytes;
+  for (int i = 0; i < n; ++i)
+    bytes += nameBytes(
+        makeNameRecord("N" + std::to_string(i), BothLanguages, 1, 1, static_cast<uint16_t>(i)));
+  return bytes;
+}
+
+}  // namespace
+
+TEST(RecordLayout, DescrambledBytesAreTheLittleEndianFields) {
+  NameRecord n = makeNameRecord("BOZEN", GermanOnly, 21, 4, 0x1234);
+  uint8_t b[NameRecordSize];
+  encodeNameRecord(n, b);
+  EXPECT_NE(std::memcmp(b + 5, "BOZEN", 5), 0) << "stored unscrambled";
+  scrambleNameBytes(b);  // its own inverse
+  const uint8_t head[] = {4, 21, 0x34, 0x12, 3, 'B', 'O', 'Z', 'E', 'N', ' '};
+  EXPECT_EQ(std::memcmp(b, head, sizeof head), 0);
+  EXPECT_EQ(b[NameRecordSize - 1], ' ');
+
+  // population is keyed with the longitude word, like lonOffset.
+  CoordRecord c{0x0102, 0xBEEF, 0x0304, 2, 0xBEEF};
+  uint8_t s[CoordRecordSize];
+  encodeCoordRecord(c, s);
+  EXPECT_EQ(s[2], s[7]);
+  EXPECT_EQ(s[3], s[8]);
+  EXPECT_NE(s[2], 0xEF);
+  scrambleCoordBytes(s);
+  const uint8_t plain[] = {0x02, 0x01, 0xEF, 0xBE, 0x04, 0x03, 2, 0xEF, 0xBE};
+  EXPECT_EQ(std::memcmp(s, plain, CoordRecordSize), 0);
+}
+
+TEST(RecordLayout, EncodeDecodeRoundTrips) {
+  const NameRecord names[] = {
+      makeNameRecord("A", ItalianOnly, 1, 1, 0),
+      makeNameRecord(std::string(35, 'X'), GermanOnly, 103, 20, 65535),
+      makeNameRecord("FORL\x8D", BothLanguages, 40, 8, 7),
+  };
+  for (const NameRecord& n : names) {
+    std::string bytes = nameBytes(n);
+    NameRecord back = decodeNameRecord(reinterpret_cast<const uint8_t*>(bytes.data()));
+    EXPECT_EQ(storedName(back), storedName(n));
+    EXPECT_EQ(back.region, n.region);
+    EXPECT_EQ(back.province, n.province);
+    EXPECT_EQ(back.coordIndex, n.coordIndex);
+    EXPECT_EQ(back.kind, n.kind);
+    // Every one of the 40 bytes is scrambled, and the same way in every record.
+    EXPECT_EQ(bytes, nameBytes(n));
+    uint8_t raw[NameRecordSize];
+    std::memcpy(raw, bytes.data(), NameRecordSize);
+    scrambleNameBytes(raw);
+    scrambleNameBytes(raw);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(raw), NameRecordSize), bytes);
+  }
+  const CoordRecord coords[] = {
+      {0, 0, 0, 1, 0}, {65535, 65535, 65535, 3, 65535}, {24814, 26941, 5846, 2, 52344}};
+  for (const CoordRecord& c : coords) {
+    std::string bytes = coordBytes(c);
+    CoordRecord back = decodeCoordRecord(reinterpret_cast<const uint8_t*>(bytes.data()));
+    EXPECT_EQ(back.latOffset, c.latOffset);
+    EXPECT_EQ(back.lonOffset, c.lonOffset);
+    EXPECT_EQ(back.nameIndex, c.nameIndex);
+    EXPECT_EQ(back.kind, c.kind);
+    EXPECT_EQ(back.population, c.population);
+  }
+}
+
+TEST(RecordLayout, NamesAreBlankPaddedToExactly35) {
+  EXPECT_EQ(storedName(makeNameRecord("A", 2, 1, 1, 0)), "A" + std::string(34, ' '));
+  std::string full = "UNA NAME DI TRENTACINQUE CARATTERI!";
+  ASSERT_EQ(full.size(), 35u);
+  EXPECT_EQ(storedName(makeNameRecord(full, 2, 1, 1, 0)), full);
+  EXPECT_EQ(storedName(makeNameRecord(full + "XYZ", 2, 1, 1, 0)), full);  // cut, never grown
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setFatalIoErrorThrows(true);
+    ASSERT_FALSE(dir.path.empty());
+  }
+  void TearDown() override {
+    closeDataFiles();
+    setFatalIoErrorThrows(false);
+  }
+  // The error number of the fatal report that op ends with, 0 if none.
+  static int fatalCode(const std::function<void()>& op) {
+    try {
+      op();
+    } catch (const FatalIoErrorThrown& e) {
+      return e.code;
+    }
+    return 0;
+  }
+  ScratchDir dir;
+};
+
+TEST_F(RecordFileTest, CountsWholeRecordsOnly) {
+  struct Case {
+    std::size_t bytes;
+    bool names;
+    int32_t count;
+  } cases[] = {
+      {100 * 40, true, 100}, {100 * 40 + 39, true, 100}, {39, true, 0}, {0, true, 0},
+      {9 * 7 + 5, false, 7}, {9 * 7, false, 7},          {8, false, 0},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir.file("f");
+    writeFile(path, std::string(c.bytes, '\x55'));
+    if (c.names) {
+      openNamesFile(path);
+      EXPECT_EQ(NameCount, c.count) << c.bytes << " bytes";
+    } else {
+      openCoordsFile(path);
+      EXPECT_EQ(CoordCount, c.count) << c.bytes << " bytes";
+    }
+    closeDataFiles();
+  }
+}
+
+TEST_F(RecordFileTest, SequentialReadsFollowTheSeek) {
+  writeFile(dir.file("n"), namesFile(5));
+  openNamesFile(dir.file("n"));
+  seekNameRecord(0);
+  readNameRecord();
+  NameRecord first = CurrentNameRecord;  // a copy survives the next read
+  readNameRecord();
+  EXPECT_EQ(storedName(first).substr(0, 3), "N0 ");
+  EXPECT_EQ(storedName(CurrentNameRecord).substr(0, 3), "N1 ");
+  EXPECT_EQ(CurrentNameRecord.coordIndex, 1);
+  seekNameRecord(4);
+  readNameRecord();
+  EXPECT_EQ(CurrentNameRecord.coordIndex, 4);
+  seekNameRecord(2);
+  readNameRecord();
+  EXPECT_EQ(CurrentNameRecord.coordIndex, 2);
+
+  std::string coords = coordBytes({10, 20, 30, 1, 40}) + coordBytes({11, 21, 31, 3, 41});
+  writeFile(dir.file("c"), coords);
+  openCoordsFile(dir.file("c"));
+  seekCoordRecord(1);
+  readCoordRecord();
+  EXPECT_EQ(CurrentCoordRecord.latOffset, 11);
+  EXPECT_EQ(CurrentCoordRecord.population, 41);
+  EXPECT_EQ(CurrentCoordRecord.kind, 3);
+}
+
+TEST_F(RecordFileTest, ShortReadsAreFatalWithError100) {
+  writeFile(dir.file("n"), namesFile(100) + std::string(39, '\x01'));
+  writeFile(dir.file("c"), coordBytes({1, 2, 0, 2, 3}) + std::string(5, '\x01'));
+  openNamesFile(dir.file("n"));
+  openCoordsFile(dir.file("c"));
+  EXPECT_EQ(fatalCode([] { seekNameRecord(99), readNameRecord(); }), 0);
+  EXPECT_EQ(fatalCode([] { readNameRecord(); }), IoShortRead);  // the 39 trailing bytes
+  EXPECT_EQ(fatalCode([] { seekNameRecord(65535), readNameRecord(); }), IoShortRead);
+  EXPECT_EQ(fatalCode([] { seekCoordRecord(0), readCoordRecord(); }), 0);
+  EXPECT_EQ(fatalCode([] { readCoordRecord(); }), IoShortRead);
+}
+
+TEST_F(RecordFileTest, OpeningFailuresAreFatalWithTheirNumbers) {
+  EXPECT_EQ(fatalCode([&] { openNamesFile(dir.file("missing.nom")); }), IoFileNotFound);
+  EXPECT_EQ(fatalCode([&] { openCoordsFile(dir.path); }), EISDIR);
+}
+
+TEST_F(RecordFileTest, AnUnreadableFileIsAccessDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  writeFile(dir.file("locked"), namesFile(1));
+  ASSERT_EQ(chmod(dir.file("locked").c_str(), 0), 0);
+  EXPECT_EQ(fatalCode([&] { openNamesFile(dir.file("locked")); }), IoAccessDenied);
+}
+
+TEST_F(RecordFileTest, OpensAFileItMayOnlyRead) {
+  writeFile(dir.file("n"), namesFile(2));
+  ASSERT_EQ(chmod(dir.file("n").c_str(), 0444), 0);
+  EXPECT_EQ(fatalCode([&] { openNamesFile(dir.file("n")); }), 0);
+  EXPECT_EQ(NameCount, 2);
+}
