@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -89,7 +90,7 @@ BENCHMARK(BM_LookupMiss);
 void BM_LookupEveryName(benchmark::State& state) {
   if (!startUp()) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
   int32_t next = 0;
-  int64_t names = 0, coords = 0;
+  int64_t names = 0, coords = 0, most = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const Text typed = storedName(next);
@@ -100,8 +101,10 @@ void BM_LookupEveryName(benchmark::State& state) {
     lookupByName();
     names += NamesFile.reads - names0;
     coords += CoordsFile.reads - coords0;
+    most = std::max(most, NamesFile.reads - names0);
   }
   reportReads(state, names, coords);
+  state.counters["max_name_reads"] = static_cast<double>(most);
 }
 BENCHMARK(BM_LookupEveryName);
 
