@@ -18,6 +18,7 @@
 
 #include "base/cp437.h"
 #include "base/rounding.h"
+#include "data/tables.h"
 
 // ---------------------------------------------------------------------------
 // Conversions
@@ -138,9 +139,9 @@ std::string parseRow(std::string_view line, TableRow& row) {
   uint32_t v = 0;
   if (!(what = parseWhole(f[2], 1, 3, v)).empty()) return fail(2, what);
   row.kind = static_cast<uint8_t>(v);
-  if (!(what = parseWhole(f[3], 1, 103, v)).empty()) return fail(3, what);
+  if (!(what = parseWhole(f[3], 1, ProvinceTableSize, v)).empty()) return fail(3, what);
   row.province = static_cast<uint8_t>(v);
-  if (!(what = parseWhole(f[4], 1, 20, v)).empty()) return fail(4, what);
+  if (!(what = parseWhole(f[4], 1, RegionTableSize, v)).empty()) return fail(4, what);
   row.region = static_cast<uint8_t>(v);
   if (!(what = parseDegrees(f[5], LatitudeOriginSeconds, "35:00:00 to 53:12:15 N", row.latOffset))
            .empty())

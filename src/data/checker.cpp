@@ -12,6 +12,7 @@
 
 #include "base/cp437.h"
 #include "data/records.h"
+#include "data/tables.h"
 
 namespace {
 
@@ -86,9 +87,11 @@ void checkNames(const std::vector<NameRecord>& names, const std::vector<CoordRec
     auto add = [&](const std::string& what) {
       f.add(NamesFileName, static_cast<int64_t>(i), what);
     };
-    if (n.region < 1 || n.region > 20) add("region " + std::to_string(n.region) + " outside 1..20");
-    if (n.province < 1 || n.province > 103)
-      add("province " + std::to_string(n.province) + " outside 1..103");
+    if (n.region < 1 || n.region > RegionTableSize)
+      add("region " + std::to_string(n.region) + " outside 1.." + std::to_string(RegionTableSize));
+    if (n.province < 1 || n.province > ProvinceTableSize)
+      add("province " + std::to_string(n.province) + " outside 1.." +
+          std::to_string(ProvinceTableSize));
     if (!validKind(n.kind)) add("kind " + std::to_string(n.kind) + " outside 1..3");
     for (char c : n.name)
       if (c >= 'a' && c <= 'z') {
