@@ -168,6 +168,14 @@ HAND_DRAWN = {
 }
 
 
+# Bytes whose code point the console font shows with another byte's glyph
+# (full block as the black square, bullet operator as the bullet): drawn here.
+OVERRIDES = {
+    0xDB: art(*["########"] * 16),  # full block
+    0xF9: drawn(7, "...##...", "..####..", "..####..", "...##..."),  # bullet operator
+}
+
+
 def reverse_bits(b):
     return int("{:08b}".format(b)[::-1], 2)
 
@@ -189,7 +197,7 @@ def text_mode_glyphs(font, cp437):
     }
     glyphs = []
     for byte, code in enumerate(cp437):
-        glyph = of(code)
+        glyph = OVERRIDES.get(byte) or of(code)
         if glyph is None and byte in derived:
             glyph = derived[byte]()
         if glyph is None:
@@ -246,7 +254,12 @@ def read_jhf(path):
     return glyphs
 
 
-CAP_TOP, BASELINE, X_TOP = -12, 9, -5  # unit rows of the simplex Roman font
+CAP_TOP, BASELINE = -12, 9  # unit rows of the simplex Roman font; small letters from -5
+
+# Lowest unit row of an accent. At the normal size a pixel is 3.5 units: an
+# accent on a small letter takes the cap line's row and the one above it,
+# one row clear of the letter; on a capital it keeps two rows clear.
+LOWER_ACCENT, UPPER_ACCENT = CAP_TOP, CAP_TOP - 7
 
 
 def circle(cx, cy, r, steps=8):
@@ -255,14 +268,13 @@ def circle(cx, cy, r, steps=8):
               round(cy + r * math.sin(2 * math.pi * k / steps))) for k in range(steps + 1)]]
 
 
-def accent(kind, cx, top):
-    """Accent strokes centred on cx whose lowest unit row is top (above the letter)."""
-    b = top  # bottom row of the accent
+def accent(kind, cx, b):
+    """Accent strokes centred on cx, their lowest unit row b (above the letter)."""
     shapes = {
         "grave": [[(cx - 2, b - 3), (cx + 1, b)]],
         "acute": [[(cx - 1, b), (cx + 2, b - 3)]],
         "circumflex": [[(cx - 3, b), (cx, b - 3), (cx + 3, b)]],
-        "diaeresis": [[(cx - 4, b - 1)], [(cx + 4, b - 1)]],
+        "diaeresis": [[(cx - 4, b)], [(cx + 4, b)]],
         "ring": circle(cx, b - 2, 2),
         "tilde": [[(cx - 4, b), (cx - 2, b - 2), (cx + 2, b), (cx + 4, b - 2)]],
     }
@@ -309,10 +321,12 @@ def stroked_glyphs(hershey):
         if kind == "cedilla":
             marks = cedilla(cx)
         elif letter.isupper():
-            marks = accent(kind, cx, CAP_TOP - 3)
+            marks = accent(kind, cx, UPPER_ACCENT)
         else:
-            marks = accent(kind, cx, X_TOP - 3)
+            marks = accent(kind, cx, LOWER_ACCENT)
         glyphs[byte] = (left, right, strokes + marks)
+    left, right, _ = glyphs[ord("^")]  # the font's ^ is an arrow: use a caret
+    glyphs[ord("^")] = (left, right, [[(-4, -6), (0, -12), (4, -6)]])
     glyphs[0xE1] = SHARP_S
     glyphs[0xF8] = DEGREE
     # Inverted ! and ?: the upright glyph turned half a turn.

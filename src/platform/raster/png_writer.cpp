@@ -144,7 +144,7 @@ bool writePng(const Raster& raster, const std::string& path, std::string* error)
   const char suffix[] = ".tmp-XXXXXX";
   temporary.insert(temporary.end(), suffix, suffix + sizeof suffix);  // with the NUL
   int fd = mkstemp(temporary.data());
-  if (fd < 0) return fail(error, systemReason("cannot create a file beside", path));
+  if (fd < 0) return fail(error, systemReason("cannot create a temporary file for", path));
   const std::string tempName(temporary.data());
   mode_t mask = umask(0);  // the mode an ordinary create would give
   umask(mask);
@@ -186,7 +186,7 @@ bool readPng(const std::string& path, Raster& out, std::string* error) {
   PngFailure failure{};
   bool decoded = decodePng(file, pixels.data(), &failure);
   std::fclose(file);
-  if (!decoded) return fail(error, path + ": " + failure.message);
+  if (!decoded) return fail(error, path + ": unreadable PNG (" + failure.message + ")");
   std::copy(pixels.begin(), pixels.end(), out.pixels.begin());
   return true;
 }

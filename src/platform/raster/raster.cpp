@@ -13,7 +13,8 @@
 // as it is. The bitmap font scales by whole multiples (size n: 8n x 8n a
 // character). The stroked font is in font units, capitals 21 units tall;
 // at size 4 and scale 1/1 they span 7 pixel rows (6 steps), so a unit is
-// size*mult / (14*div) pixels on each axis. Its strokes are always solid.
+// size*mult / (14*div) pixels on each axis. Each glyph starts on a whole
+// pixel and advances by its rounded width. Its strokes are always solid.
 #include "platform/raster/raster.h"
 
 #include <algorithm>
@@ -176,39 +177,40 @@ const StrokedGlyph& strokedGlyph(unsigned char c) {
   return g.present ? g : StrokedGlyphs[' '];
 }
 
-void drawStrokedText(Raster& r, int64_t x, int64_t y, std::string_view text) {
-  const StrokeScale s = strokeScale(r);
-  int64_t pen = 0;  // font units from the text's left edge
-  for (unsigned char c : text) {
-    const StrokedGlyph& g = strokedGlyph(c);
-    bool down = false;
-    int64_t lastX = 0, lastY = 0;
-    for (int k = 0; k < g.count; ++k) {
-      const StrokePoint& p = StrokePoints[g.first + k];
-      if (p.x == StrokePenUp) {
-        down = false;
-        continue;
-      }
-      int64_t px = x + roundDiv((pen + p.x - g.left) * s.xNum, s.xDen);
-      int64_t py = y + roundDiv((p.y - StrokeCapTop) * s.yNum, s.yDen);
-      bool lone = !down && (k + 1 == g.count || StrokePoints[g.first + k + 1].x == StrokePenUp);
-      if (down || lone)
-        drawWholeLine(r, down ? lastX : px, down ? lastY : py, px, py, LineStyle::Solid);
-      down = true;
-      lastX = px;
-      lastY = py;
+// Advance of glyph g in pixels: every glyph starts on a whole pixel, so a
+// glyph looks the same wherever it stands.
+int64_t strokedAdvance(const StrokedGlyph& g, const StrokeScale& s) {
+  return roundDiv((g.right - g.left) * s.xNum, s.xDen);
+}
+
+void drawStrokedGlyph(Raster& r, int64_t x, int64_t y, const StrokedGlyph& g,
+                      const StrokeScale& s) {
+  bool down = false;
+  int64_t lastX = 0, lastY = 0;
+  for (int k = 0; k < g.count; ++k) {
+    const StrokePoint& p = StrokePoints[g.first + k];
+    if (p.x == StrokePenUp) {
+      down = false;
+      continue;
     }
-    pen += g.right - g.left;
+    int64_t px = x + roundDiv((p.x - g.left) * s.xNum, s.xDen);
+    int64_t py = y + roundDiv((p.y - StrokeCapTop) * s.yNum, s.yDen);
+    bool lone = !down && (k + 1 == g.count || StrokePoints[g.first + k + 1].x == StrokePenUp);
+    if (down) drawWholeLine(r, lastX, lastY, px, py, LineStyle::Solid);
+    if (lone) drawWholeLine(r, px, py, px, py, LineStyle::Solid);  // a dot
+    down = true;
+    lastX = px;
+    lastY = py;
   }
 }
 
-int64_t strokedUnits(std::string_view text) {
-  int64_t units = 0;
+void drawStrokedText(Raster& r, int64_t x, int64_t y, std::string_view text) {
+  const StrokeScale s = strokeScale(r);
   for (unsigned char c : text) {
     const StrokedGlyph& g = strokedGlyph(c);
-    units += g.right - g.left;
+    drawStrokedGlyph(r, x, y, g, s);
+    x += strokedAdvance(g, s);
   }
-  return units;
 }
 
 }  // namespace
@@ -268,7 +270,8 @@ int rasterTextWidth(const Raster& r, std::string_view cp437) {
     width = static_cast<int64_t>(cp437.size()) * 8 * r.fontSize;
   } else {
     const StrokeScale s = strokeScale(r);
-    width = roundDiv(strokedUnits(cp437) * s.xNum, s.xDen);
+    width = 0;
+    for (unsigned char c : cp437) width += strokedAdvance(strokedGlyph(c), s);
   }
   return static_cast<int>(std::min<int64_t>(width, INT32_MAX));
 }
