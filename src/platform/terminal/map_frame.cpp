@@ -1,0 +1,272 @@
+// Map layout and frame encoding over libchafa.
+//
+// Pixel modes let the library write the whole image sequence. Symbol mode
+// lets it choose one symbol and two colours per cell, then writes the cells
+// itself with the terminal's 16 colours (the framebuffer has only those), so
+// the map's blue is the same blue as the form's.
+#include "platform/terminal/map_frame.h"
+
+#include <chafa.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <vector>
+
+#include "base/cp437.h"
+#include "platform/terminal/cell_style.h"
+
+namespace {
+
+// Fits a w:h = 4:3 rectangle of whole units into maxW x maxH units, where one
+// unit is unitW x unitH pixels. Returns it in units.
+void fitFourThree(int maxW, int maxH, int unitW, int unitH, int& w, int& h) {
+  // Widest first: the height that width needs, in units, rounded.
+  w = maxW;
+  h = static_cast<int>((static_cast<long>(w) * unitW * 3 + 2L * unitH) / (4L * unitH));
+  if (h > maxH) {
+    h = maxH;
+    w = static_cast<int>((static_cast<long>(h) * unitH * 4 + 1L * unitW * 3 / 2) / (3L * unitW));
+  }
+  w = std::clamp(w, 1, maxW);
+  h = std::clamp(h, 1, maxH);
+}
+
+// The library's idea of a terminal that speaks mode's protocol. Only the
+// sequences of the protocol matter here, and they are the same on every
+// terminal that has it, so a fixed terminal of each kind is asked for.
+ChafaTermInfo* termInfoFor(MapMode mode) {
+  static ChafaTermInfo* infos[4] = {};
+  const int i = static_cast<int>(mode);
+  if (infos[i] == nullptr) {
+    static char kitty[] = "TERM=xterm-kitty";
+    static char sixel[] = "TERM=mlterm";
+    static char iterm[] = "TERM_PROGRAM=iTerm.app";
+    static char plain[] = "TERM=xterm-256color";
+    char* env[2] = {mode == MapMode::Kitty    ? kitty
+                    : mode == MapMode::Sixel  ? sixel
+                    : mode == MapMode::Iterm2 ? iterm
+                                              : plain,
+                    nullptr};
+    infos[i] = chafa_term_db_detect(chafa_term_db_get_default(), env);
+  }
+  return infos[i];
+}
+
+// The palette index nearest to a packed 0xRRGGBB colour.
+int nearestColour(int packed) {
+  if (packed < 0) return 0;  // transparent: there is none in the framebuffer
+  const int r = (packed >> 16) & 0xFF, g = (packed >> 8) & 0xFF, b = packed & 0xFF;
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < 16; ++i) {
+    const Rgb& p = StandardPalette[static_cast<std::size_t>(i)];
+    const long d = (r - p.r) * (r - p.r) + (g - p.g) * (g - p.g) + (b - p.b) * (b - p.b);
+    if (bestDistance < 0 || d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+void appendNumber(std::string& out, int n) {
+  char digits[12];
+  int len = 0;
+  do {
+    digits[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (len > 0) out += digits[--len];
+}
+
+void appendCursorTo(std::string& out, int row0, int column0) {
+  out += "\x1b[";
+  appendNumber(out, row0 + 1);
+  out += ';';
+  appendNumber(out, column0 + 1);
+  out += 'H';
+}
+
+// SGR for palette colours fg on bg (indices in the framebuffer's order).
+void appendColours(std::string& out, int fg, int bg, int colours) {
+  const int f = cursesColour(fg & 7), b = cursesColour(bg & 7);
+  out += "\x1b[0;";
+  if (colours >= 16) {
+    appendNumber(out, (fg >= 8 ? 90 : 30) + f);
+    out += ';';
+    appendNumber(out, (bg >= 8 ? 100 : 40) + b);
+  } else {
+    if (fg >= 8) out += "1;";
+    appendNumber(out, 30 + f);
+    out += ';';
+    appendNumber(out, 40 + b);
+  }
+  out += 'm';
+}
+
+}  // namespace
+
+MapLayout planMapLayout(MapMode mode, int terminalColumns, int terminalRows, int cellPixelWidth,
+                        int cellPixelHeight) {
+  assert(terminalColumns >= 1 && terminalRows >= 2);
+  MapLayout l;
+  l.mode = mode;
+  const bool known = cellPixelWidth > 0 && cellPixelHeight > 0;
+  const int cw = known && mode != MapMode::Symbols ? cellPixelWidth : AssumedCellWidth;
+  const int ch = known && mode != MapMode::Symbols ? cellPixelHeight : AssumedCellHeight;
+  const int usableRows = mode == MapMode::Symbols ? terminalRows : terminalRows - 1;
+
+  if (mode == MapMode::Sixel) {
+    // The image is shown pixel for pixel: fit it in pixels, then in cells.
+    int w = 0, h = 0;
+    fitFourThree(std::min(terminalColumns * cw, MaxCanvasWidth),
+                 std::min(usableRows * ch, MaxCanvasHeight), 1, 1, w, h);
+    l.columns = std::max(1, w / cw);
+    l.rows = std::max(1, h / ch);
+  } else {
+    fitFourThree(terminalColumns, usableRows, cw, ch, l.columns, l.rows);
+  }
+  l.cellWidth = cw;
+  l.cellHeight = ch;
+  if (mode == MapMode::Kitty || mode == MapMode::Iterm2) {
+    // The terminal scales the canvas onto the cells: send at most the cap.
+    while (l.columns * l.cellWidth > MaxCanvasWidth || l.rows * l.cellHeight > MaxCanvasHeight) {
+      l.cellWidth = std::max(1, l.cellWidth * 3 / 4);
+      l.cellHeight = std::max(1, l.cellHeight * 3 / 4);
+      if (l.cellWidth == 1 && l.cellHeight == 1) break;
+    }
+  }
+  l.left = (terminalColumns - l.columns) / 2;
+  l.top = (usableRows - l.rows) / 2;
+
+  // Pad the framebuffer to the shape of the cells it is shown on (with the
+  // terminal's real cell shape), so that the picture itself stays 4:3.
+  const long areaW = static_cast<long>(l.columns) * cw, areaH = static_cast<long>(l.rows) * ch;
+  if (areaW * RasterHeight >= areaH * RasterWidth) {
+    l.sourceHeight = RasterHeight;
+    l.sourceWidth = static_cast<int>((areaW * RasterHeight + areaH / 2) / areaH);
+  } else {
+    l.sourceWidth = RasterWidth;
+    l.sourceHeight = static_cast<int>((areaH * RasterWidth + areaW / 2) / areaW);
+  }
+  l.sourceWidth = std::max(l.sourceWidth, RasterWidth);
+  l.sourceHeight = std::max(l.sourceHeight, RasterHeight);
+  return l;
+}
+
+struct MapFrameEncoder::State {
+  ChafaCanvas* canvas = nullptr;
+  MapLayout layout;
+  bool unicode = true;
+  std::vector<uint8_t> rgba;  // the padded source
+
+  ~State() {
+    if (canvas != nullptr) chafa_canvas_unref(canvas);
+  }
+
+  void prepare(const MapLayout& l, bool uni) {
+    if (canvas != nullptr && layout == l && unicode == uni) return;
+    if (canvas != nullptr) chafa_canvas_unref(canvas);
+    layout = l;
+    unicode = uni;
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    chafa_canvas_config_set_geometry(config, l.columns, l.rows);
+    chafa_canvas_config_set_cell_geometry(config, l.cellWidth, l.cellHeight);
+    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    switch (l.mode) {
+      case MapMode::Symbols: {
+        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
+        chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+        chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
+        ChafaSymbolMap* symbols = chafa_symbol_map_new();
+        chafa_symbol_map_add_by_tags(
+            symbols,
+            uni ? static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER |
+                                               CHAFA_SYMBOL_TAG_SPACE)
+                : CHAFA_SYMBOL_TAG_ASCII);
+        chafa_symbol_map_remove_by_tags(
+            symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
+        chafa_canvas_config_set_symbol_map(config, symbols);
+        chafa_symbol_map_unref(symbols);
+        break;
+      }
+      case MapMode::Sixel:
+        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
+        break;
+      case MapMode::Kitty:
+        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY);
+        break;
+      case MapMode::Iterm2:
+        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_ITERM2);
+        break;
+    }
+    canvas = chafa_canvas_new(config);
+    chafa_canvas_config_unref(config);
+    rgba.assign(static_cast<std::size_t>(l.sourceWidth) * l.sourceHeight * 4, 0);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0xFF;  // opaque black padding
+  }
+
+  // Copies the framebuffer, in colour, into the middle of the source.
+  void fillSource(const Raster& raster) {
+    const int x0 = (layout.sourceWidth - RasterWidth) / 2;
+    const int y0 = (layout.sourceHeight - RasterHeight) / 2;
+    for (int y = 0; y < RasterHeight; ++y) {
+      uint8_t* row = &rgba[(static_cast<std::size_t>(y0 + y) * layout.sourceWidth + x0) * 4];
+      const uint8_t* src = &raster.pixels[static_cast<std::size_t>(y) * RasterWidth];
+      for (int x = 0; x < RasterWidth; ++x) {
+        const Rgb& c = StandardPalette[src[x] & 15];
+        row[x * 4] = c.r;
+        row[x * 4 + 1] = c.g;
+        row[x * 4 + 2] = c.b;
+      }
+    }
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(),
+                                 layout.sourceWidth, layout.sourceHeight, layout.sourceWidth * 4);
+  }
+
+  void encodeSymbols(std::string& out, int colours) {
+    out.reserve(out.size() + static_cast<std::size_t>(layout.columns) * layout.rows * 4);
+    for (int y = 0; y < layout.rows; ++y) {
+      appendCursorTo(out, layout.top + y, layout.left);
+      int lastFg = -1, lastBg = -1;
+      for (int x = 0; x < layout.columns; ++x) {
+        gint fgPacked = 0, bgPacked = 0;
+        chafa_canvas_get_colors_at(canvas, x, y, &fgPacked, &bgPacked);
+        const int fg = nearestColour(fgPacked), bg = nearestColour(bgPacked);
+        if (fg != lastFg || bg != lastBg) {
+          appendColours(out, fg, bg, colours);
+          lastFg = fg;
+          lastBg = bg;
+        }
+        char32_t c = chafa_canvas_get_char_at(canvas, x, y);
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) c = ' ';  // never a control
+        if (!unicode && c >= 0x80) c = ' ';
+        appendUtf8(out, c);
+      }
+    }
+  }
+};
+
+MapFrameEncoder::MapFrameEncoder() : state_(std::make_unique<State>()) {}
+MapFrameEncoder::~MapFrameEncoder() = default;
+
+std::string MapFrameEncoder::encode(const Raster& raster, const MapLayout& layout, bool unicode,
+                                    int colours) {
+  assert(layout.columns >= 1 && layout.rows >= 1);
+  State& s = *state_;
+  s.prepare(layout, unicode);
+  s.fillSource(raster);
+  std::string out;
+  if (layout.mode == MapMode::Kitty) out += KittyDeleteAll;  // the previous frame
+  if (layout.mode == MapMode::Symbols) {
+    s.encodeSymbols(out, colours);
+  } else {
+    appendCursorTo(out, layout.top, layout.left);
+    GString* image = chafa_canvas_print(s.canvas, termInfoFor(layout.mode));
+    out.append(image->str, image->len);
+    g_string_free(image, TRUE);
+  }
+  out += "\x1b[0m";
+  return out;
+}

@@ -1,0 +1,65 @@
+// The map's 640x480 framebuffer as terminal output: where it goes (layout)
+// and the bytes that draw it (encoding), in one of four modes.
+//
+// Both are pure: they depend only on their arguments (never on the
+// environment or the terminal), so tests and benchmarks run them without a
+// tty. The picture always keeps its 4:3 shape: the framebuffer is centred in
+// a padded source whose shape is that of the cell area it is scaled onto.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/raster/raster.h"
+#include "platform/terminal/map_mode.h"
+
+// Terminal cells assumed when the terminal does not tell their pixel size:
+// twice as tall as wide.
+constexpr int AssumedCellWidth = 8;
+constexpr int AssumedCellHeight = 16;
+
+// The largest pixel canvas sent for one frame; a larger cell area is filled
+// by the terminal's own scaling (kitty, iTerm2) or left with a margin (sixel).
+constexpr int MaxCanvasWidth = 1280;
+constexpr int MaxCanvasHeight = 960;
+
+struct MapLayout {
+  MapMode mode = MapMode::Symbols;
+  int left = 0, top = 0;              // 0-based cell of the picture's top-left corner
+  int columns = 0, rows = 0;          // cells the picture covers
+  int cellWidth = 0, cellHeight = 0;  // pixels of one cell in the encoded canvas
+  int sourceWidth = RasterWidth, sourceHeight = RasterHeight;  // framebuffer plus padding
+  friend bool operator==(const MapLayout&, const MapLayout&) = default;
+};
+
+// Plans the picture on a terminal of terminalColumns x terminalRows cells
+// whose cells are cellPixelWidth x cellPixelHeight pixels (0 = unknown).
+// Symbols use every row; pixel modes leave the last row free, so that
+// drawing never scrolls the terminal. Expects at least 1 x 2 cells.
+MapLayout planMapLayout(MapMode mode, int terminalColumns, int terminalRows, int cellPixelWidth,
+                        int cellPixelHeight);
+
+// Encodes frames; keeps the library's canvas between frames of one layout.
+class MapFrameEncoder {
+ public:
+  MapFrameEncoder();
+  ~MapFrameEncoder();
+  MapFrameEncoder(const MapFrameEncoder&) = delete;
+  MapFrameEncoder& operator=(const MapFrameEncoder&) = delete;
+
+  // The bytes that draw raster at layout: cursor positioning, the picture
+  // (pixels, or symbol cells with 16-colour SGR), and an attribute reset.
+  // unicode: symbols may use Unicode (else ASCII only); colours: 16 or 8
+  // (bright colours are then bold).
+  std::string encode(const Raster& raster, const MapLayout& layout, bool unicode = true,
+                     int colours = 16);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Removes every kitty image (and frees its data).
+constexpr std::string_view KittyDeleteAll = "\x1b_Ga=d,d=A\x1b\\";

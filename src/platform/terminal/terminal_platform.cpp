@@ -1,0 +1,428 @@
+// TerminalPlatform: presenting cells and the map, reading keys, giving the
+// terminal back.
+//
+// Nothing reaches the terminal outside present() (cells through the screen
+// library, the map as raw bytes), closeGraphics() and stop(). After raw bytes
+// the library's idea of the screen is wrong, so every switch between the two
+// repaints the whole terminal.
+#include "platform/terminal/terminal_platform.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/fatal.h"
+#include "platform/terminal/tty_guard.h"
+
+// The curses headers define macros with common names; none is used below
+// except through the curses calls themselves.
+#undef lines
+#undef columns
+#undef timeout
+
+namespace {
+
+TerminalPlatform* Instance = nullptr;  // for the exit hooks
+
+constexpr int TtyIn = STDIN_FILENO;
+constexpr int TtyOut = STDOUT_FILENO;
+constexpr int AttributesWaitMs = 150;  // how long openGraphics waits for the reply
+
+const char* TooSmallNotice[] = {
+    "Terminale troppo piccolo.",
+    "TERRIX ha bisogno di almeno 80x25 caratteri:",
+    "allargare la finestra, oppure premere Esc.",
+};
+
+// A capability string of the terminal, or "" when it has none.
+const char* capability(const char* name) {
+  const char* s = tigetstr(name);
+  return (s == nullptr || s == reinterpret_cast<const char*>(-1)) ? "" : s;
+}
+
+int msSince(std::chrono::steady_clock::time_point t) {
+  using namespace std::chrono;
+  return static_cast<int>(duration_cast<milliseconds>(steady_clock::now() - t).count());
+}
+
+void initColourPairs(const TerminalColours& c) {
+  const int foregrounds = foregroundCount(c);
+  if (foregrounds == 0) return;
+  assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // pair 0: white on black
+  for (int bg = 0; bg < 8; ++bg)
+    for (int fg = 0; fg < foregrounds; ++fg) {
+      const int pair = colourPair(fg, bg, foregrounds);
+      if (pair != 0)
+        init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
+    }
+}
+
+}  // namespace
+
+TerminalPlatform::~TerminalPlatform() {
+  stop();
+}
+
+bool TerminalPlatform::start(const char* mapModeName, std::string& errorText) {
+  assert(!started_ && Instance == nullptr);
+  if (mapModeName != nullptr && *mapModeName != '\0') {
+    forcedMode_ = parseMapMode(mapModeName);
+    if (!forcedMode_) {
+      errorText = std::string("TERRIX_MAP_MODE must be symbols, sixel, kitty or iterm2, not \"") +
+                  mapModeName + "\"";
+      return false;
+    }
+  }
+  if (!isatty(TtyIn)) {
+    errorText = "standard input is not a terminal";
+    return false;
+  }
+  if (!TtyGuard::install(TtyIn, errorText)) return false;
+  unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
+    errorText = "cannot use this terminal (check TERM)";
+    return false;
+  }
+  Instance = this;
+  started_ = true;
+  raw();
+  noecho();
+  nonl();
+  typeahead(-1);  // input is ours: the library must never look at it
+  intrflush(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  TtyGuard::enterRawMode();
+  def_prog_mode();
+
+  if (has_colors()) {
+    start_color();
+    colours_.colours = COLORS;
+    colours_.pairs = COLOR_PAIRS;
+  }
+  colours_.blink = *capability("blink") != '\0';
+  initColourPairs(colours_);
+  haveCursorStyle_ = *capability("Ss") != '\0';
+  TtyGuard::setCrashRestoreBytes(std::string(haveCursorStyle_ ? "\x1b[0 q" : "") +
+                                 capability("sgr0") + capability("cnorm") + capability("rmcup"));
+  setFatalCleanupHook([] {
+    if (Instance != nullptr) Instance->stop();
+  });
+  std::atexit([] {
+    if (Instance != nullptr) Instance->stop();
+  });
+
+  shownFirst_ = screen.cursorFirst;
+  shownLast_ = screen.cursorLast;
+  handleResize();
+  if (!forcedMode_) askDeviceAttributes();
+  return true;
+}
+
+void TerminalPlatform::stop() {
+  if (!started_) return;
+  started_ = false;
+  if (mapShown_ && mode_ == MapMode::Kitty) writeRaw(KittyDeleteAll);
+  if (shapeChanged_ && haveCursorStyle_) writeRaw("\x1b[0 q");
+  curs_set(1);
+  endwin();
+  TtyGuard::restoreModes();
+  Instance = nullptr;
+}
+
+// --- output ---
+
+bool TerminalPlatform::tooSmall() const {
+  if (graphicsOpen_ && mode_ != MapMode::Symbols) return COLS < 1 || LINES < 2;
+  return COLS < ScreenColumns || LINES < ScreenRows;
+}
+
+void TerminalPlatform::writeRaw(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(TtyOut, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{TtyOut, POLLOUT, 0};
+      poll(&p, 1, 100);
+    } else if (!(n < 0 && errno == EINTR)) {
+      return;  // the terminal is gone; the input side will notice
+    }
+  }
+}
+
+void TerminalPlatform::present() {
+  if (repaint_) {
+    clearok(curscr, TRUE);
+    repaint_ = false;
+  }
+  if (graphicsOpen_)
+    presentMap();
+  else
+    presentCells();
+}
+
+void TerminalPlatform::presentTooSmall() {
+  if (mapShown_) {
+    if (mode_ == MapMode::Kitty) writeRaw(KittyDeleteAll);
+    mapShown_ = false;
+    clearok(curscr, TRUE);
+  }
+  erase();
+  attrset(A_NORMAL);
+  int row = 0;
+  for (const char* line : TooSmallNotice)
+    if (row < LINES) mvaddnstr(row++, 0, line, COLS);
+  if (row < LINES) {
+    char size[64];
+    std::snprintf(size, sizeof size, "(ora %dx%d)", COLS, LINES);
+    mvaddnstr(row, 0, size, COLS);
+  }
+  if (shownVisibility_ != 0) curs_set(shownVisibility_ = 0);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalPlatform::presentCells() {
+  if (tooSmall()) {
+    presentTooSmall();
+    return;
+  }
+  erase();
+  const int top = (LINES - ScreenRows) / 2, left = (COLS - ScreenColumns) / 2;
+  for (int r = 0; r < ScreenRows; ++r)
+    for (int c = 0; c < ScreenColumns; ++c) {
+      const Cell& cell = screen.cells[r][c];
+      const CellStyle st = cellStyle(cell.attribute, colours_);
+      const attr_t a =
+          (st.bold ? A_BOLD : 0) | (st.blink ? A_BLINK : 0) | (st.reverse ? A_REVERSE : 0);
+      if (unicode_) {
+        const wchar_t glyph[2] = {static_cast<wchar_t>(cellGlyph(cell.ch, true)), 0};
+        cchar_t cc;
+        setcchar(&cc, glyph, a, static_cast<short>(st.pair), nullptr);
+        mvadd_wch(top + r, left + c, &cc);
+      } else {
+        mvaddch(top + r, left + c,
+                static_cast<chtype>(static_cast<unsigned char>(cellGlyph(cell.ch, false))) | a |
+                    COLOR_PAIR(st.pair));
+      }
+    }
+  const int column = std::clamp(screen.cursorColumn, 1, ScreenColumns);
+  const int row = std::clamp(screen.cursorRow, 1, ScreenRows);
+  move(top + row - 1, left + column - 1);
+  showCursorShape();
+  wnoutrefresh(stdscr);
+  doupdate();
+  if (shapeChanged_ && haveCursorStyle_) {
+    // DECSCUSR: 3 blinking underline (overwrite), 1 blinking block (insert).
+    const int shape = shownFirst_ >= 8 ? 3 : 1;
+    if (sentShape_ != shape) {
+      writeRaw(shape == 3 ? "\x1b[3 q" : "\x1b[1 q");
+      sentShape_ = shape;
+    }
+  }
+}
+
+// The terminal's own cursor until the screen first asks for another shape;
+// then an underline for scan lines from 8 on, else a block.
+void TerminalPlatform::showCursorShape() {
+  if (screen.cursorFirst != shownFirst_ || screen.cursorLast != shownLast_) {
+    shapeChanged_ = true;
+    shownFirst_ = screen.cursorFirst;
+    shownLast_ = screen.cursorLast;
+  }
+  int visibility = 1;
+  if (shapeChanged_ && !haveCursorStyle_ && shownFirst_ < 8) visibility = 2;  // "very visible"
+  if (visibility != shownVisibility_) curs_set(shownVisibility_ = visibility);
+}
+
+void TerminalPlatform::presentMap() {
+  if (tooSmall()) {
+    presentTooSmall();
+    return;
+  }
+  const MapLayout layout = planMapLayout(mode_, COLS, LINES, cellPixelWidth_, cellPixelHeight_);
+  const bool samePixels =
+      shownPixels_.size() == raster.pixels.size() &&
+      std::equal(shownPixels_.begin(), shownPixels_.end(), raster.pixels.begin());
+  if (mapShown_ && layout == shownLayout_ && samePixels) return;  // already on the screen
+  if (!mapShown_ || !(layout == shownLayout_)) {
+    if (shownVisibility_ != 0) curs_set(shownVisibility_ = 0);
+    erase();
+    clearok(curscr, TRUE);
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+  writeRaw(encoder_.encode(raster, layout, unicode_, foregroundCount(colours_) >= 16 ? 16 : 8));
+  shownLayout_ = layout;
+  shownPixels_.assign(raster.pixels.begin(), raster.pixels.end());
+  mapShown_ = true;
+}
+
+// --- input ---
+
+void TerminalPlatform::deliver(KeyCode key) {
+  if (tooSmall() && key.ch != 27) return;  // nothing is visible to type into; Esc still leaves
+  keys_.push_back(key.ch);
+  if (key.ch == 0) keys_.push_back(key.scan);
+}
+
+void TerminalPlatform::decodeBytes(const uint8_t* bytes, int count) {
+  for (int i = 0; i < count; ++i) {
+    KeyDecoder::Output out;
+    decoder_.feed(bytes[i], out);
+    for (int k = 0; k < out.count; ++k) deliver(out.keys[k]);
+    if (decoder_.hasReply()) {
+      const TerminalReply r = decoder_.takeReply();
+      haveAttributes_ = r.deviceAttributes;
+      attributesSixel_ = r.sixel;
+    }
+  }
+  lastByte_ = std::chrono::steady_clock::now();
+}
+
+// Waits up to timeoutMs (-1: until something happens) for input or a signal,
+// then handles what came. An incomplete escape sequence shortens the wait to
+// its own time-out.
+void TerminalPlatform::pumpInput(int timeoutMs) {
+  int wait = timeoutMs;
+  if (decoder_.pending()) {
+    const int left = std::max(0, KeyTimeoutMs - msSince(lastByte_));
+    if (wait < 0 || left < wait) wait = left;
+  }
+  pollfd fds[2] = {{TtyIn, POLLIN, 0}, {TtyGuard::signalFd(), POLLIN, 0}};
+  const int n = poll(fds, 2, wait);
+  if (n < 0 && errno != EINTR) endOnSignal(SIGHUP);
+  if (n > 0 && (fds[1].revents & POLLIN) != 0) handleSignals();
+  if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    uint8_t buffer[512];
+    const ssize_t got = read(TtyIn, buffer, sizeof buffer);
+    if (got > 0)
+      decodeBytes(buffer, static_cast<int>(got));
+    else if (got == 0 || (errno != EINTR && errno != EAGAIN))
+      endOnSignal(SIGHUP);  // the terminal has gone away
+  }
+  if (decoder_.pending() && msSince(lastByte_) >= KeyTimeoutMs) {
+    KeyDecoder::Output out;
+    decoder_.timeout(out);
+    for (int k = 0; k < out.count; ++k) deliver(out.keys[k]);
+  }
+}
+
+bool TerminalPlatform::keyWaiting() {
+  if (!keys_.empty()) return true;
+  pumpInput(0);
+  if (!keys_.empty()) return true;
+  present();  // a caller that polls still sees what it drew
+  return false;
+}
+
+uint8_t TerminalPlatform::readKey() {
+  while (keys_.empty()) {
+    present();
+    pumpInput(-1);
+  }
+  const uint8_t k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+void TerminalPlatform::handleSignals() {
+  while (const int sig = TtyGuard::takeSignal()) {
+    if (sig == SIGWINCH) {
+      handleResize();
+    } else if (sig == SIGCONT) {  // back from a stop: the modes may have been changed
+      reset_prog_mode();
+      TtyGuard::enterRawMode();
+      repaint_ = true;
+      mapShown_ = false;
+    } else {
+      endOnSignal(sig);
+    }
+  }
+}
+
+void TerminalPlatform::handleResize() {
+  winsize ws{};
+  if (ioctl(TtyOut, TIOCGWINSZ, &ws) != 0 && ioctl(TtyIn, TIOCGWINSZ, &ws) != 0) return;
+  if (ws.ws_row == 0 || ws.ws_col == 0) return;
+  resizeterm(ws.ws_row, ws.ws_col);
+  cellPixelWidth_ = ws.ws_xpixel > 0 ? ws.ws_xpixel / ws.ws_col : 0;
+  cellPixelHeight_ = ws.ws_ypixel > 0 ? ws.ws_ypixel / ws.ws_row : 0;
+  repaint_ = true;
+  if (mapShown_ && mode_ == MapMode::Kitty) writeRaw(KittyDeleteAll);
+  mapShown_ = false;
+}
+
+void TerminalPlatform::endOnSignal(int sig) {
+  stop();
+  std::exit(128 + sig);
+}
+
+// --- graphics ---
+
+void TerminalPlatform::askDeviceAttributes() {
+  writeRaw("\x1b[c");  // the reply comes in with the keys
+  askedAttributes_ = true;
+  askedAt_ = std::chrono::steady_clock::now();
+}
+
+void TerminalPlatform::openGraphics(int driver, int mode, std::string_view) {
+  if (driver != VgaDriver || mode != VgaHiMode) {
+    result_ = GraphicsInvalidMode;
+    return;
+  }
+  PixelProtocols protocols;
+  if (!forcedMode_) {
+    protocols = detectPixelProtocols(environ);
+    if (!protocols.kitty && !protocols.sixel && !protocols.iterm2 && askedAttributes_) {
+      while (!haveAttributes_ && msSince(askedAt_) < AttributesWaitMs)
+        pumpInput(AttributesWaitMs - msSince(askedAt_));
+      protocols.sixel = attributesSixel_;
+    }
+  }
+  const std::optional<MapMode> chosen = chooseMapMode(forcedMode_, protocols, COLS, LINES);
+  if (!chosen) {
+    result_ = GraphicsTerminalTooSmall;
+    return;
+  }
+  mode_ = *chosen;
+  graphicsOpen_ = true;
+  mapShown_ = false;
+  result_ = 0;
+}
+
+std::string TerminalPlatform::graphicsErrorText(int code) {
+  switch (code) {
+    case 0:
+      return "Nessun errore";
+    case GraphicsTerminalTooSmall:
+      return "Terminale troppo piccolo per la mappa (servono almeno 80x25 caratteri)";
+    case GraphicsInvalidMode:
+      return "Modo grafico non valido";
+    default:
+      return "Errore della grafica (" + std::to_string(code) + ")";
+  }
+}
+
+void TerminalPlatform::closeGraphics() {
+  if (!graphicsOpen_) return;
+  if (mapShown_ && mode_ == MapMode::Kitty) writeRaw(KittyDeleteAll);
+  graphicsOpen_ = false;
+  mapShown_ = false;
+  shownPixels_.clear();
+  erase();
+  clearok(curscr, TRUE);  // nothing of the picture stays, and the cells are all repainted
+  wnoutrefresh(stdscr);
+  doupdate();
+}
