@@ -19,6 +19,7 @@ a message naming the file and the package it comes from.
 """
 
 import gzip
+import math
 import re
 import struct
 import sys
@@ -263,7 +264,6 @@ LOWER_ACCENT, UPPER_ACCENT = CAP_TOP, CAP_TOP - 7
 
 
 def circle(cx, cy, r, steps=8):
-    import math
     return [[(round(cx + r * math.cos(2 * math.pi * k / steps)),
               round(cy + r * math.sin(2 * math.pi * k / steps))) for k in range(steps + 1)]]
 

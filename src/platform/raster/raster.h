@@ -39,7 +39,12 @@ void rasterClear(Raster& r);                                   // every pixel :=
 void rasterPutPixel(Raster& r, int x, int y, uint8_t colour);  // clipped
 void rasterLine(Raster& r, int x1, int y1, int x2, int y2);    // drawColor, lineStyle
 void rasterRectangle(Raster& r, int x1, int y1, int x2, int y2);
+// Font and size (1..10; Bitmap: 8n x 8n a character; SmallStroked: capitals
+// 7 rows tall at 4, descenders 2 more). Also resets the stroked scale to 1/1.
 void rasterSetTextStyle(Raster& r, FontId font, int size);
+// Stroked font only: width x multX/divX, height x multY/divY.
 void rasterSetTextScale(Raster& r, int multX, int divX, int multY, int divY);
 int rasterTextWidth(const Raster& r, std::string_view cp437);
-void rasterText(Raster& r, int x, int y, std::string_view cp437);  // top-left origin
+// Text with its top-left corner (the stroked font's cap line) at (x, y), in
+// drawColor over what is there; stroked lines are solid in any line style.
+void rasterText(Raster& r, int x, int y, std::string_view cp437);
