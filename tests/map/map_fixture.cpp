@@ -15,7 +15,7 @@
 #include "shell/shell.h"
 
 uint8_t RedrawCountingConsole::readKey() {
-  if (ActiveGraphics != nullptr) {
+  if (marking && ActiveGraphics != nullptr) {
     Raster& r = ActiveGraphics->raster;
     if (r.at(0, 0) != Marker) ++redraws;
     r.pixels[0] = Marker;

@@ -33,6 +33,7 @@ class RedrawCountingConsole : public MemoryConsole {
   uint8_t readKey() override;
   bool redrawnSinceLastKey() const;
   int redraws = 0;
+  bool marking = true;  // false: leave the framebuffer as the map drew it
   static constexpr uint8_t Marker = 4;
 };
 
