@@ -1,0 +1,104 @@
+// Benchmark of one complete map redraw (frame, grid, labels and every
+// municipality of the window) on the real record files, around the densest
+// 3-cell window of the data, at 1, 3 and 15 cells: time per redraw, and the
+// coordinate and name records each redraw reads.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "data/format.h"
+#include "data/language.h"
+#include "data/records.h"
+#include "map/frame.h"
+#include "map/map_view.h"
+#include "map/plot.h"
+#include "platform/memory/memory_console.h"
+
+namespace {
+
+const std::string DataDir = TERRIX_BINARY_DIR "/data";
+
+MemoryGraphics BenchGraphics;
+
+struct Densest {
+  MapCentre centre;
+  int records = 0;  // shown in Italian mode, in the 3x3 cells round centre
+};
+
+// Scans every record once: counts the records of each lattice cell, then
+// the 3x3 block round each occupied cell.
+Densest findDensestWindow() {
+  std::map<std::pair<int, int>, int> cells;  // (lat cell, lon cell) -> records
+  seekCoordRecord(0);
+  for (int32_t i = 0; i < CoordCount; ++i) {
+    readCoordRecord();
+    if (isNameShown(CurrentCoordRecord.kind))
+      ++cells[{CurrentCoordRecord.latOffset / CellLat, CurrentCoordRecord.lonOffset / CellLon}];
+  }
+  Densest best;
+  for (const auto& [cell, count] : cells) {
+    int sum = 0;
+    for (int dLat = -1; dLat <= 1; ++dLat)
+      for (int dLon = -1; dLon <= 1; ++dLon) {
+        auto it = cells.find({cell.first + dLat, cell.second + dLon});
+        if (it != cells.end()) sum += it->second;
+      }
+    if (sum > best.records) {
+      best.records = sum;
+      best.centre.centreLat = static_cast<uint16_t>(cell.first * CellLat + CellLat / 2);
+      best.centre.centreLon = static_cast<uint16_t>(cell.second * CellLon + CellLon / 2);
+    }
+  }
+  return best;
+}
+
+bool startUp(Densest& densest) {
+  static bool ready = false;
+  static Densest found;
+  if (!ready) {
+    if (access((DataDir + "/" + CoordsFileName).c_str(), R_OK) != 0) return false;
+    ActiveGraphics = &BenchGraphics;
+    openNamesFile(DataDir + "/" + NamesFileName);
+    openCoordsFile(DataDir + "/" + CoordsFileName);
+    NameLanguage = LanguageItalian;
+    found = findDensestWindow();
+    LatLonDms c = offsetsToDms(found.centre.centreLat, found.centre.centreLon);
+    std::fprintf(stderr,
+                 "densest 3-cell window: centre %02d:%02d:%02d N %02d:%02d:%02d E, %d records\n",
+                 c.latDeg, c.latMin, c.latSec, c.lonDeg, c.lonMin, c.lonSec, found.records);
+    ready = true;
+  }
+  densest = found;
+  return true;
+}
+
+// One redraw as the map loop does it, at state.range(0) cells.
+void BM_MapRedraw(benchmark::State& state) {
+  Densest densest;
+  if (!startUp(densest)) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
+  openMapView(densest.centre, 640, 480);
+  int grow = (static_cast<int>(state.range(0)) - 3) / 2;  // as zooming does
+  MapView.westLon = static_cast<uint16_t>(MapView.westLon - grow * CellLon);
+  MapView.eastLon = static_cast<uint16_t>(MapView.eastLon + grow * CellLon);
+  MapView.southLat = static_cast<uint16_t>(MapView.southLat - grow * CellLat);
+  MapView.northLat = static_cast<uint16_t>(MapView.northLat + grow * CellLat);
+  const int64_t names0 = NamesFile.reads, coords0 = CoordsFile.reads;
+  for (auto _ : state) {
+    drawMapFrame();
+    plotMunicipalities();
+    benchmark::DoNotOptimize(BenchGraphics.raster.pixels.data());
+  }
+  state.counters["coord_reads"] = benchmark::Counter(
+      static_cast<double>(CoordsFile.reads - coords0), benchmark::Counter::kAvgIterations);
+  state.counters["name_reads"] = benchmark::Counter(static_cast<double>(NamesFile.reads - names0),
+                                                    benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MapRedraw)->ArgName("cells")->Arg(1)->Arg(3)->Arg(15)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
