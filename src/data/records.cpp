@@ -5,9 +5,10 @@
 // little-endian fields apart. Encoding is the same two steps backwards, so
 // the builder and the program can never disagree on either.
 //
-// The open files keep only a descriptor and the byte offset of the next read;
-// every read is one pread of one record, and anything short of a whole record
-// ends the program through fatalIoError.
+// The open files keep a descriptor, the byte offset of the next read and a
+// small read-ahead block for scans; a positioned read is one pread of one
+// record, and anything short of a whole record ends the program through
+// fatalIoError. Memory stays the same whatever the size of the files.
 #include "data/records.h"
 
 #include <fcntl.h>
@@ -154,19 +155,44 @@ int32_t openRecordFile(RecordFile& f, const std::string& path, int recordSize) {
   return records > INT32_MAX ? INT32_MAX : static_cast<int32_t>(records);
 }
 
-// Reads exactly one record at f.position into out; fatal otherwise.
-void readRecord(RecordFile& f, uint8_t* out) {
-  assert(f.fd >= 0 && f.recordSize > 0);
+// Reads up to size bytes at offset into out; returns how many (fewer only at
+// the end of the file). Fatal on a read error.
+int readBytesAt(RecordFile& f, uint8_t* out, int size, int64_t offset) {
   int got = 0;
-  while (got < f.recordSize) {
-    ssize_t n = ::pread(f.fd, out + got, static_cast<size_t>(f.recordSize - got),
-                        static_cast<off_t>(f.position + got));
+  while (got < size) {
+    ssize_t n =
+        ::pread(f.fd, out + got, static_cast<size_t>(size - got), static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fatalIoError(ioErrorNumber(errno), f.path.c_str(), "reading");
-    if (n == 0) fatalIoError(IoShortRead, f.path.c_str(), "reading");  // end of file
+    if (n == 0) break;  // end of file
     got += static_cast<int>(n);
   }
-  f.position += f.recordSize;
+  return got;
+}
+
+// Reads exactly one record at f.position into out; fatal otherwise. A read
+// right after a seek reads just that record; a read that continues from the
+// last one is served from a read-ahead block, refilled as the scan moves on.
+void readRecord(RecordFile& f, uint8_t* out) {
+  assert(f.fd >= 0 && f.recordSize > 0);
+  const int size = f.recordSize;
+  if (f.seeked) {
+    f.aheadSize = 0;  // nothing read before a seek is used after it
+    if (readBytesAt(f, out, size, f.position) < size)
+      fatalIoError(IoShortRead, f.path.c_str(), "reading");
+  } else {
+    int64_t inBlock = f.position - f.aheadStart;
+    if (inBlock < 0 || inBlock + size > f.aheadSize) {
+      const int block = (ReadAheadBytes / size) * size;  // whole records only
+      f.aheadStart = f.position;
+      f.aheadSize = readBytesAt(f, f.ahead.data(), block, f.position);
+      inBlock = 0;
+      if (f.aheadSize < size) fatalIoError(IoShortRead, f.path.c_str(), "reading");
+    }
+    std::memcpy(out, f.ahead.data() + inBlock, static_cast<size_t>(size));
+  }
+  f.seeked = false;
+  f.position += size;
   ++f.reads;
 }
 
@@ -196,9 +222,11 @@ void closeDataFiles() {
 // Positioning past the end is allowed: the read that follows fails.
 void seekNameRecord(uint16_t i) {
   NamesFile.position = int64_t{i} * NameRecordSize;
+  NamesFile.seeked = true;
 }
 void seekCoordRecord(uint16_t i) {
   CoordsFile.position = int64_t{i} * CoordRecordSize;
+  CoordsFile.seeked = true;
 }
 
 void readNameRecord() {

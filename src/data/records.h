@@ -61,12 +61,20 @@ NameRecord makeNameRecord(std::string_view name, uint8_t kind, uint8_t province,
                           uint16_t coordIndex);
 
 // --- the open files (program-wide) ---
+// Read-ahead block for sequential reads (a scan); a seek drops it, so every
+// positioned read is a fresh read of the file.
+constexpr int ReadAheadBytes = 4096;
+
 struct RecordFile {
   int fd = -1;
   int recordSize = 0;
-  std::string path;      // as opened, for reports
-  int64_t position = 0;  // byte offset of the next read
-  int64_t reads = 0;     // records read so far (benchmarks, tests)
+  std::string path;        // as opened, for reports
+  int64_t position = 0;    // byte offset of the next read
+  int64_t reads = 0;       // records read so far (benchmarks, tests)
+  bool seeked = true;      // positioned since the last read
+  int64_t aheadStart = 0;  // file offset of ahead[0]
+  int aheadSize = 0;       // valid bytes in ahead
+  std::array<uint8_t, ReadAheadBytes> ahead{};
 };
 
 extern RecordFile NamesFile;

@@ -32,12 +32,13 @@ std::string coordBytes(const CoordRecord& r) {
   return std::string(reinterpret_cast<char*>(b), CoordRecordSize);
 }
 
-// A names file of n records named "N0", "N1", ... with coordIndex i.
-std::string namesFile(int n) {
+// A names file of n records named "N0", "N1", ... with coordIndex
+// firstIndex + i.
+std::string namesFile(int n, int firstIndex = 0) {
   std::string bytes;
   for (int i = 0; i < n; ++i)
-    bytes += nameBytes(
-        makeNameRecord("N" + std::to_string(i), BothLanguages, 1, 1, static_cast<uint16_t>(i)));
+    bytes += nameBytes(makeNameRecord("N" + std::to_string(i), BothLanguages, 1, 1,
+                                      static_cast<uint16_t>(firstIndex + i)));
   return bytes;
 }
 
@@ -190,6 +191,29 @@ TEST_F(RecordFileTest, ShortReadsAreFatalWithError100) {
   EXPECT_EQ(fatalCode([] { seekNameRecord(65535), readNameRecord(); }), IoShortRead);
   EXPECT_EQ(fatalCode([] { seekCoordRecord(0), readCoordRecord(); }), 0);
   EXPECT_EQ(fatalCode([] { readCoordRecord(); }), IoShortRead);
+}
+
+// A scan is served from read-ahead blocks: it must still see every record in
+// order across block edges, fail on the trailing partial record, and a seek
+// must read the file afresh rather than reuse the block.
+TEST_F(RecordFileTest, ScansCrossReadAheadBlocksAndSeeksReadAfresh) {
+  const int count = 3 * (ReadAheadBytes / NameRecordSize) + 7;
+  writeFile(dir.file("n"), namesFile(count) + std::string(11, '\x01'));
+  openNamesFile(dir.file("n"));
+  seekNameRecord(0);
+  for (int i = 0; i < count; ++i) {
+    readNameRecord();
+    ASSERT_EQ(CurrentNameRecord.coordIndex, i);
+  }
+  EXPECT_EQ(fatalCode([] { readNameRecord(); }), IoShortRead);
+
+  seekNameRecord(0);
+  readNameRecord();
+  readNameRecord();  // record 2 onwards now sit in a read-ahead block
+  writeFile(dir.file("n"), namesFile(count, /*firstIndex=*/1000));
+  seekNameRecord(2);
+  readNameRecord();
+  EXPECT_EQ(CurrentNameRecord.coordIndex, 1002);
 }
 
 TEST_F(RecordFileTest, OpeningFailuresAreFatalWithTheirNumbers) {
