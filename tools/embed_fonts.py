@@ -263,9 +263,11 @@ CAP_TOP, BASELINE = -12, 9  # unit rows of the simplex Roman font; small letters
 LOWER_ACCENT, UPPER_ACCENT = CAP_TOP, CAP_TOP - 7
 
 
-def circle(cx, cy, r, steps=8):
+def circle(cx, cy, r, steps=8, ry=None):
+    """A closed ring of steps points (an ellipse when ry is given)."""
+    ry = r if ry is None else ry
     return [[(round(cx + r * math.cos(2 * math.pi * k / steps)),
-              round(cy + r * math.sin(2 * math.pi * k / steps))) for k in range(steps + 1)]]
+              round(cy + ry * math.sin(2 * math.pi * k / steps))) for k in range(steps + 1)]]
 
 
 def accent(kind, cx, b):
@@ -305,7 +307,9 @@ SHARP_S = (-9, 10, [[(-5, 9), (-5, -5), (-4, -9), (-2, -11), (0, -12), (2, -12),
                      (5, -9), (5, -7), (4, -5), (1, -4), (-1, -4)],
                     [(1, -4), (4, -3), (6, -1), (7, 1), (7, 4), (6, 6), (4, 8), (2, 9),
                      (0, 9), (-2, 8)]])
-DEGREE = (-6, 6, circle(0, CAP_TOP + 4, 4))
+# °: a ring on the cap line, wide enough to stay hollow at 2/3 width, with a
+# blank column before it.
+DEGREE = (-10, 10, circle(0, CAP_TOP + 4, 5, ry=4))
 
 
 def stroked_glyphs(hershey):

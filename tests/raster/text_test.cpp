@@ -145,8 +145,8 @@ TEST(StrokedText, SizeAndScaleStretchTheGlyphs) {
       {"map names, 2/3 both ways", 4, 2, 3, 2, 3, 5},
       {"twice the size", 8, 1, 1, 1, 1, 13},
   };
-  // "09°05'" is 102 font units wide; each glyph's advance is rounded alone
-  const int labelUnits = 102, glyphs = 6;
+  // "09°05'" is 110 font units wide; each glyph's advance is rounded alone
+  const int labelUnits = 110, glyphs = 6;
   auto r = blankRaster();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
