@@ -140,8 +140,11 @@ MapLayout planMapLayout(MapMode mode, int terminalColumns, int terminalRows, int
   l.left = (terminalColumns - l.columns) / 2;
   l.top = (usableRows - l.rows) / 2;
 
-  // Pad the framebuffer to the shape of the cells it is shown on (with the
-  // terminal's real cell shape), so that the picture itself stays 4:3.
+  // Pixel modes: pad the framebuffer to the shape of the cells it is shown
+  // on (with the terminal's real cell shape), so that the picture itself
+  // stays 4:3. Symbols have no room for a sub-cell margin: their shape is
+  // 4:3 to the nearest cell.
+  if (mode == MapMode::Symbols) return l;
   const long areaW = static_cast<long>(l.columns) * cw, areaH = static_cast<long>(l.rows) * ch;
   if (areaW * RasterHeight >= areaH * RasterWidth) {
     l.sourceHeight = RasterHeight;

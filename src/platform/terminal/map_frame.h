@@ -4,7 +4,8 @@
 // Both are pure: they depend only on their arguments (never on the
 // environment or the terminal), so tests and benchmarks run them without a
 // tty. The picture always keeps its 4:3 shape: the framebuffer is centred in
-// a padded source whose shape is that of the cell area it is scaled onto.
+// a padded source whose shape is that of the cell area it is scaled onto
+// (pixel modes), or shown on the cell area nearest to 4:3 (symbols).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,182 @@
+// Tests of the map in a terminal: choosing the mode, where the picture goes
+// (always 4:3), and the bytes of a frame in each mode.
+#include "platform/terminal/map_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/terminal/map_mode.h"
+
+namespace {
+
+Raster filledRaster(uint8_t colour) {
+  Raster r;
+  r.pixels.fill(colour);
+  return r;
+}
+
+int count(const std::string& s, const std::string& what) {
+  int n = 0;
+  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(MapMode, NamesAndChoice) {
+  EXPECT_EQ(parseMapMode("symbols"), MapMode::Symbols);
+  EXPECT_EQ(parseMapMode("sixel"), MapMode::Sixel);
+  EXPECT_EQ(parseMapMode("kitty"), MapMode::Kitty);
+  EXPECT_EQ(parseMapMode("iterm2"), MapMode::Iterm2);
+  for (const char* bad : {"", "Sixel", "kitty ", "pixels", "iterm"})
+    EXPECT_FALSE(parseMapMode(bad).has_value()) << bad;
+  for (MapMode m : {MapMode::Symbols, MapMode::Sixel, MapMode::Kitty, MapMode::Iterm2})
+    EXPECT_EQ(parseMapMode(mapModeName(m)), m);
+
+  const PixelProtocols none, kitty{true, false, false}, sixel{false, true, false},
+      iterm{false, false, true}, all{true, true, true}, sixelIterm{false, true, true};
+  struct Case {
+    std::optional<MapMode> forced;
+    PixelProtocols protocols;
+    int columns, rows;
+    std::optional<MapMode> chosen;
+  } cases[] = {
+      {{}, none, 80, 25, MapMode::Symbols},
+      {{}, none, 79, 25, std::nullopt},  // neither pixels nor room for symbols
+      {{}, none, 80, 24, std::nullopt},
+      {{}, kitty, 40, 10, MapMode::Kitty},
+      {{}, sixel, 80, 24, MapMode::Sixel},
+      {{}, iterm, 200, 60, MapMode::Iterm2},
+      {{}, all, 80, 25, MapMode::Kitty},
+      {{}, sixelIterm, 80, 25, MapMode::Sixel},
+      {MapMode::Symbols, all, 120, 40, MapMode::Symbols},
+      {MapMode::Symbols, all, 80, 24, std::nullopt},
+      {MapMode::Sixel, none, 20, 10, MapMode::Sixel},
+      {MapMode::Iterm2, kitty, 80, 25, MapMode::Iterm2},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(chooseMapMode(c.forced, c.protocols, c.columns, c.rows), c.chosen)
+        << c.columns << "x" << c.rows;
+}
+
+TEST(MapLayout, KnownTerminals) {
+  struct Case {
+    MapMode mode;
+    int columns, rows, cellW, cellH;
+    MapLayout expected;
+  } cases[] = {
+      // symbols: cells taken as 1:2, every row used
+      {MapMode::Symbols, 80, 25, 0, 0, {MapMode::Symbols, 6, 0, 67, 25, 8, 16, 640, 480}},
+      {MapMode::Symbols, 200, 60, 9, 18, {MapMode::Symbols, 20, 0, 160, 60, 8, 16, 640, 480}},
+      {MapMode::Symbols, 80, 50, 0, 0, {MapMode::Symbols, 0, 10, 80, 30, 8, 16, 640, 480}},
+      // sixel: shown pixel for pixel, last row kept free
+      {MapMode::Sixel, 80, 25, 10, 20, {MapMode::Sixel, 8, 0, 64, 24, 10, 20, 640, 480}},
+      {MapMode::Sixel, 80, 25, 0, 0, {MapMode::Sixel, 8, 0, 64, 24, 8, 16, 640, 480}},
+      // kitty: the terminal scales; the canvas is capped
+      {MapMode::Kitty, 80, 25, 10, 20, {MapMode::Kitty, 8, 0, 64, 24, 10, 20, 640, 480}},
+      {MapMode::Kitty, 200, 60, 10, 20, {MapMode::Kitty, 21, 0, 157, 59, 7, 15, 640, 481}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(planMapLayout(c.mode, c.columns, c.rows, c.cellW, c.cellH), c.expected)
+        << mapModeName(c.mode) << " " << c.columns << "x" << c.rows;
+}
+
+TEST(MapLayout, PictureStaysFourThreeAndInsideTheTerminal) {
+  for (MapMode mode : {MapMode::Symbols, MapMode::Sixel, MapMode::Kitty, MapMode::Iterm2})
+    for (int columns : {1, 10, 79, 80, 81, 133, 200, 317})
+      for (int rows : {2, 5, 24, 25, 40, 60, 99})
+        for (int cellW : {0, 7, 10})
+          for (int cellH : {0, 15, 22}) {
+            const MapLayout l = planMapLayout(mode, columns, rows, cellW, cellH);
+            SCOPED_TRACE(std::string(mapModeName(mode)) + " " + std::to_string(columns) + "x" +
+                         std::to_string(rows) + " cells " + std::to_string(cellW) + "x" +
+                         std::to_string(cellH));
+            const int usableRows = mode == MapMode::Symbols ? rows : rows - 1;
+            ASSERT_GE(l.columns, 1);
+            ASSERT_GE(l.rows, 1);
+            EXPECT_GE(l.left, 0);
+            EXPECT_GE(l.top, 0);
+            EXPECT_LE(l.left + l.columns, columns);
+            EXPECT_LE(l.top + l.rows, usableRows);
+            const bool known = cellW > 0 && cellH > 0 && mode != MapMode::Symbols;
+            const double shownW = l.columns * (known ? cellW : AssumedCellWidth);
+            const double shownH = l.rows * (known ? cellH : AssumedCellHeight);
+            if (mode == MapMode::Symbols) {
+              // 4:3 to the nearest cell, unless the terminal is too narrow for that
+              EXPECT_EQ(l.sourceWidth, RasterWidth);
+              EXPECT_EQ(l.sourceHeight, RasterHeight);
+              if (l.columns < columns && l.rows < usableRows) ADD_FAILURE() << "room left";
+              EXPECT_LE(std::abs(shownW * 3 - shownH * 4), 4.0 * AssumedCellHeight);
+              continue;
+            }
+            EXPECT_LE(l.columns * l.cellWidth, MaxCanvasWidth);
+            EXPECT_LE(l.rows * l.cellHeight, MaxCanvasHeight);
+            EXPECT_GE(l.sourceWidth, RasterWidth);
+            EXPECT_GE(l.sourceHeight, RasterHeight);
+            // The padded source has the shape of the cells it fills, as the
+            // terminal shows them, so the framebuffer inside keeps 4:3.
+            const double sourceShape = double(l.sourceWidth) / l.sourceHeight;
+            EXPECT_NEAR(sourceShape, shownW / shownH, 2.0 / RasterHeight * sourceShape);
+          }
+}
+
+TEST(MapFrame, SymbolsUseTheTerminalsSixteenColours) {
+  MapFrameEncoder encoder;
+  const MapLayout layout = planMapLayout(MapMode::Symbols, 80, 25, 0, 0);
+  struct Case {
+    uint8_t colour;
+    int colours;
+    const char* sgr;
+  } cases[] = {
+      {1, 16, "\x1b[0;34;44m"},   {15, 16, "\x1b[0;97;107m"}, {4, 16, "\x1b[0;31;41m"},
+      {15, 8, "\x1b[0;1;37;47m"}, {0, 16, "\x1b[0;30;40m"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = encoder.encode(filledRaster(c.colour), layout, true, c.colours);
+    EXPECT_EQ(count(out, c.sgr), layout.rows) << int(c.colour);  // one change a row
+    EXPECT_EQ(count(out, "\x1b[0;"), layout.rows) << int(c.colour);
+    EXPECT_EQ(out.substr(0, 5), "\x1b[1;7") << int(c.colour);  // row 1, column 7
+    EXPECT_NE(out.find("\x1b[25;7H"), std::string::npos);
+    EXPECT_EQ(out.substr(out.size() - 4), "\x1b[0m");
+    for (char b : out)  // nothing but Esc among the controls
+      EXPECT_TRUE(static_cast<uint8_t>(b) >= 0x20 || b == '\x1b') << int(b);
+  }
+}
+
+TEST(MapFrame, SymbolsShowALine) {
+  Raster r = filledRaster(1);
+  for (int x = 0; x < RasterWidth; ++x)
+    for (int y = 236; y < 244; ++y) r.pixels[y * RasterWidth + x] = 15;  // a band across the middle
+  MapFrameEncoder encoder;
+  const MapLayout layout = planMapLayout(MapMode::Symbols, 80, 25, 0, 0);
+  const std::string out = encoder.encode(r, layout, true, 16);
+  EXPECT_NE(out.find("97"), std::string::npos);  // white appears
+  const std::string ascii = encoder.encode(r, layout, false, 16);
+  for (char b : ascii) EXPECT_TRUE(static_cast<uint8_t>(b) < 0x80) << "not ASCII";
+}
+
+TEST(MapFrame, PixelModesWriteTheirProtocol) {
+  MapFrameEncoder encoder;
+  const Raster r = filledRaster(1);
+  {
+    const MapLayout l = planMapLayout(MapMode::Kitty, 80, 25, 10, 20);
+    const std::string out = encoder.encode(r, l);
+    EXPECT_EQ(out.rfind(std::string(KittyDeleteAll), 0), 0u);  // the last frame goes first
+    EXPECT_NE(out.find("\x1b[1;9H\x1b_Ga=T"), std::string::npos);
+    EXPECT_NE(out.find("s=640,v=480,c=64,r=24"), std::string::npos);
+  }
+  {
+    const MapLayout l = planMapLayout(MapMode::Sixel, 80, 25, 10, 20);
+    const std::string out = encoder.encode(r, l);
+    EXPECT_EQ(out.rfind("\x1b[1;9H\x1bP", 0), 0u);
+    EXPECT_NE(out.find("\x1b\\"), std::string::npos);  // sixel data ends
+    EXPECT_EQ(out.substr(out.size() - 4), "\x1b[0m");
+  }
+  {
+    const MapLayout l = planMapLayout(MapMode::Iterm2, 80, 25, 10, 20);
+    const std::string out = encoder.encode(r, l);
+    EXPECT_EQ(out.rfind("\x1b[1;9H\x1b]1337;File=", 0), 0u);
+  }
+}
