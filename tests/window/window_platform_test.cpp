@@ -14,7 +14,6 @@ class WindowPlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
     platform = std::make_unique<WindowPlatform>();
     std::string error;
     ASSERT_TRUE(platform->open("test", &error)) << error;
@@ -55,9 +54,13 @@ class WindowPlatformTest : public ::testing::Test {
   }
   // The window's pixels as 0xRRGGBB.
   std::vector<uint32_t> windowPixels(int w, int h) {
+    SDL_Surface* surface = SDL_GetWindowSurface(platform->window());
+    EXPECT_TRUE(surface != nullptr);
+    EXPECT_EQ(surface->w, w);
+    EXPECT_EQ(surface->h, h);
     std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-    EXPECT_EQ(SDL_RenderReadPixels(platform->renderer(), nullptr, SDL_PIXELFORMAT_RGB888, px.data(),
-                                   w * 4),
+    EXPECT_EQ(SDL_ConvertPixels(w, h, surface->format->format, surface->pixels, surface->pitch,
+                                SDL_PIXELFORMAT_RGB888, px.data(), w * 4),
               0)
         << SDL_GetError();
     for (uint32_t& p : px) p &= 0xFFFFFF;
@@ -146,23 +149,35 @@ TEST_F(WindowPlatformTest, WideWindowIsLetterboxed) {
 }
 
 TEST_F(WindowPlatformTest, TextScreenIsShownStretchedToFourToThree) {
-  // Row 1 white-on-blue, row 2 black-on-green: 16 source lines each, 19.2
-  // lines on the screen, so row 2 starts at line 19 or 20 of the window.
-  setCurrentAttribute(0x1F);
-  clearScreen();
-  moveCursor(1, 2);
-  setCurrentAttribute(0x20);
-  writeText(std::string(80, ' '));
-  moveCursor(1, 25);
-  pushText("k");
-  platform->readKey();
-  const std::vector<uint32_t> px = windowPixels(DisplayWidth, DisplayHeight);
-  const uint32_t blue = packed(StandardPalette[1]), green = packed(StandardPalette[2]);
-  EXPECT_EQ(px[0], blue);
-  EXPECT_EQ(px[18 * DisplayWidth + 320], blue);
-  EXPECT_EQ(px[20 * DisplayWidth + 320], green);
-  EXPECT_EQ(px[36 * DisplayWidth + 639], green);
-  EXPECT_EQ(px[40 * DisplayWidth + 639], blue);  // row 3 starts at 38.4
+  // Every window pixel is the text picture's pixel (x, y * 400 / 480), with
+  // whatever cursor and blink phase the screen had when it was presented.
+  for (int row = 1; row <= ScreenRows; ++row) {
+    moveCursor(1, row);
+    setCurrentAttribute(static_cast<uint8_t>((row % 8) << 4 | (15 - row % 16) | (row == 3) << 7));
+    std::string text;
+    for (int c = 0; c < ScreenColumns; ++c) text += static_cast<char>('0' + (row + c) % 75);
+    writeText(text);
+  }
+  moveCursor(5, 7);
+  setCursorShape(0, 15);
+  // The first picture is sent whole, the next two only where they changed:
+  // a written cell, then the other blink phase.
+  for (int step = 0; step < 3; ++step) {
+    if (step == 1) {
+      moveCursor(40, 12);
+      writeText("\xDB");
+    }
+    if (step == 2) SDL_Delay(BlinkHalfPeriodMs);
+    pushText("k");
+    platform->readKey();
+    const std::vector<uint32_t> px = windowPixels(DisplayWidth, DisplayHeight);
+    RgbImage want;
+    renderTextScreen(platform->screen, platform->shownBlinkPhase(), want);
+    for (int y = 0; y < DisplayHeight; ++y)
+      for (int x = 0; x < DisplayWidth; ++x)
+        ASSERT_EQ(px[y * DisplayWidth + x], packed(want.at(x, y * 400 / 480)))
+            << "step " << step << " at " << x << "," << y;
+  }
 }
 
 TEST_F(WindowPlatformTest, OnlyTheGraphicsModeOfTheMapOpens) {

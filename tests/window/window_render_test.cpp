@@ -130,4 +130,98 @@ TEST(WindowRender, PictureFitsTheWindowAtFourToThree) {
   for (const auto& c : cases) EXPECT_EQ(fitDisplayRect(c.w, c.h), c.expected) << c.w << "x" << c.h;
 }
 
+bool sameImage(const RgbImage& a, const RgbImage& b) {
+  if (a.width != b.width || a.height != b.height) return false;
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    if (!sameRgb(a.pixels[i], b.pixels[i])) return false;
+  return true;
+}
+
+TEST(WindowRender, UpdatingOnlyChangedCellsGivesTheFullPicture) {
+  TextScreen base;
+  for (int row = 0; row < ScreenRows; ++row)
+    for (int col = 0; col < ScreenColumns; ++col)
+      base.cells[row][col] = Cell{static_cast<uint8_t>('A' + (row + col) % 26), 0x1F};
+  base.cells[3][3].attribute = 0x9E;  // blinking
+  base.cursorColumn = 10;
+  base.cursorRow = 5;
+  const struct {
+    const char* name;
+    void (*change)(TextScreen&);
+    bool blinkAfter;
+    DisplayRect box;  // in picture pixels
+  } cases[] = {
+      {"nothing", [](TextScreen&) {}, true, {}},
+      {"phase: blinking cell and cursor", [](TextScreen&) {}, false, {24, 48, 56, 32}},
+      {"one character", [](TextScreen& s) { s.cells[20][70].ch = 'z'; }, true, {560, 320, 8, 16}},
+      {"an attribute", [](TextScreen& s) { s.cells[0][0].attribute = 0x4E; }, true, {0, 0, 8, 16}},
+      {"cursor moved", [](TextScreen& s) { s.cursorColumn = 12; }, true, {72, 64, 24, 16}},
+      {"cursor shape", [](TextScreen& s) { s.cursorFirst = 0; }, true, {72, 64, 8, 16}},
+      {"cursor off the screen", [](TextScreen& s) { s.cursorColumn = 81; }, true, {72, 64, 8, 16}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextScreen now = base;
+    c.change(now);
+    RgbImage updated, full;
+    renderTextScreen(base, true, updated);
+    EXPECT_EQ(updateTextScreen(base, true, now, c.blinkAfter, updated), c.box);
+    renderTextScreen(now, c.blinkAfter, full);
+    EXPECT_TRUE(sameImage(updated, full));
+  }
+}
+
+TEST(WindowRender, RepaintingTheChangedAreaGivesTheFullStretch) {
+  // Stretch a picture into a window, change a few pixels, repaint only the
+  // window area destinationOf gives: the window must equal a full stretch.
+  const struct {
+    int srcW, srcH;
+    DisplayRect dest;
+    DisplayRect change;
+  } cases[] = {
+      {640, 400, {0, 0, 640, 480}, {8, 16, 8, 16}},      // text at 1x: rows 1.2 high
+      {640, 400, {80, 0, 640, 480}, {632, 384, 8, 16}},  // letterboxed, last cell
+      {640, 400, {3, 2, 1280, 960}, {0, 0, 1, 1}},       // 2x
+      {640, 480, {0, 0, 427, 320}, {100, 101, 3, 7}},    // shrunk
+      {640, 480, {0, 0, 640, 480}, {639, 479, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    RgbImage img;
+    img.width = c.srcW;
+    img.height = c.srcH;
+    img.pixels.assign(static_cast<size_t>(c.srcW) * c.srcH, Rgb{1, 2, 3});
+    const int cw = c.dest.x + c.dest.w + 5, ch = c.dest.y + c.dest.h + 5;
+    std::vector<uint32_t> canvas(static_cast<size_t>(cw) * ch, 0);
+    scaleImage(img, c.dest, {0, 0, cw, ch}, canvas.data(), cw);
+    for (int y = c.change.y; y < c.change.y + c.change.h; ++y)
+      for (int x = c.change.x; x < c.change.x + c.change.w; ++x)
+        img.pixels[static_cast<size_t>(y) * c.srcW + x] = Rgb{0xFF, 0x80, 0x01};
+    scaleImage(img, c.dest, destinationOf(c.change, img, c.dest), canvas.data(), cw);
+    std::vector<uint32_t> full(canvas.size(), 0);
+    scaleImage(img, c.dest, {0, 0, cw, ch}, full.data(), cw);
+    EXPECT_EQ(canvas, full) << c.dest.w << "x" << c.dest.h;
+    // and every window pixel of dest shows its nearest source pixel
+    for (int y = 0; y < c.dest.h; y += 7)
+      for (int x = 0; x < c.dest.w; x += 5) {
+        const Rgb p = img.at(x * c.srcW / c.dest.w, y * c.srcH / c.dest.h);
+        ASSERT_EQ(full[static_cast<size_t>(c.dest.y + y) * cw + c.dest.x + x],
+                  (uint32_t{p.r} << 16) | (p.g << 8) | p.b);
+      }
+    EXPECT_EQ(full[0] == 0, c.dest.x > 0 || c.dest.y > 0);  // bars stay black
+  }
+}
+
+TEST(WindowRender, ChangedAreaIsTheBoxOfDifferentPixels) {
+  RgbImage a;
+  a.width = 64;
+  a.height = 32;
+  a.pixels.assign(64 * 32, Rgb{0, 0, 0});
+  RgbImage b = a;
+  EXPECT_EQ(changedArea(a, b), DisplayRect{});
+  b.pixels[5 * 64 + 7] = Rgb{0, 0, 1};
+  EXPECT_EQ(changedArea(a, b), (DisplayRect{7, 5, 1, 1}));
+  b.pixels[20 * 64 + 2] = Rgb{9, 0, 0};
+  EXPECT_EQ(changedArea(a, b), (DisplayRect{2, 5, 6, 16}));
+}
+
 }  // namespace

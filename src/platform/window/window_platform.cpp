@@ -33,9 +33,6 @@ int initialScale() {
 }  // namespace
 
 WindowPlatform::~WindowPlatform() {
-  if (textTexture_) SDL_DestroyTexture(textTexture_);
-  if (rasterTexture_) SDL_DestroyTexture(rasterTexture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -47,23 +44,19 @@ bool WindowPlatform::open(const char* title, std::string* error) {
     return false;
   }
   videoStarted_ = true;
+  // Where the driver has a window surface of its own (X11 shared memory),
+  // use it: small updates then cost next to nothing. Elsewhere SDL backs
+  // the surface with a texture of its renderer.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "offscreen") == 0))
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const int scale = initialScale();
-  window_ =
-      SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DisplayWidth * scale,
-                       DisplayHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_) {
-    textTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                     TextImageWidth, TextImageHeight);
-    rasterTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24,
-                                       SDL_TEXTUREACCESS_STREAMING, RasterWidth, RasterHeight);
-  }
-  if (!textTexture_ || !rasterTexture_) {
+  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             DisplayWidth * scale, DisplayHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (!window_ || !SDL_GetWindowSurface(window_)) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  SDL_SetTextureScaleMode(textTexture_, SDL_ScaleModeNearest);
-  SDL_SetTextureScaleMode(rasterTexture_, SDL_ScaleModeNearest);
   SDL_StartTextInput();
   return true;
 }
@@ -150,30 +143,76 @@ void WindowPlatform::presentIfStale() {
   present();
 }
 
-void WindowPlatform::present() {
-  if (!renderer_) return;
-  SDL_Texture* texture;
+// Brings the picture of the screen shown up to date; returns the part of it
+// that changed (all of it when whole).
+DisplayRect WindowPlatform::renderPicture(bool whole) {
+  DisplayRect changed;
   if (graphicsOpen_) {
-    renderRaster(raster, image_);
-    texture = rasterTexture_;
+    renderRaster(raster, whole ? rasterImage_ : rasterScratch_);
+    if (whole) {
+      changed = {0, 0, RasterWidth, RasterHeight};
+    } else {
+      changed = changedArea(rasterImage_, rasterScratch_);
+      std::swap(rasterImage_, rasterScratch_);
+    }
     shownRaster_.pixels = raster.pixels;
   } else {
-    shownBlink_ = blinkOn();
-    renderTextScreen(screen, shownBlink_, image_);
-    texture = textTexture_;
+    const bool blink = blinkOn();
+    if (whole) {
+      renderTextScreen(screen, blink, textImage_);
+      changed = {0, 0, TextImageWidth, TextImageHeight};
+    } else {
+      changed = updateTextScreen(shownScreen_, shownBlink_, screen, blink, textImage_);
+    }
     shownScreen_ = screen;
+    shownBlink_ = blink;
+  }
+  return changed;
+}
+
+// Sends the part of the picture that changed since the last time (all of
+// it after a resize, an expose or a switch of screen) to the window.
+void WindowPlatform::present() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+  if (!surface) return;
+  const bool whole = !shownValid_ || shownGraphics_ != graphicsOpen_ || shownWidth_ != surface->w ||
+                     shownHeight_ != surface->h;
+  const DisplayRect changed = renderPicture(whole);
+  const RgbImage& image = graphicsOpen_ ? rasterImage_ : textImage_;
+  const DisplayRect dest = fitDisplayRect(surface->w, surface->h);
+  DisplayRect region{0, 0, surface->w, surface->h};
+  if (whole)
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  else
+    region = changed.w > 0 ? destinationOf(changed, image, dest) : DisplayRect{};
+  if (region.w > 0 && region.h > 0) {
+    paint(surface, image, region, dest);
+    const SDL_Rect r{region.x, region.y, region.w, region.h};
+    SDL_UpdateWindowSurfaceRects(window_, &r, 1);
   }
   shownGraphics_ = graphicsOpen_;
+  shownWidth_ = surface->w;
+  shownHeight_ = surface->h;
   shownValid_ = true;
-  SDL_UpdateTexture(texture, nullptr, image_.pixels.data(), image_.width * 3);
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  const DisplayRect d = fitDisplayRect(outW, outH);
-  const SDL_Rect dst{d.x, d.y, d.w, d.h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+}
+
+// Stretches the new picture over dest, inside region, into the surface.
+void WindowPlatform::paint(SDL_Surface* surface, const RgbImage& image, const DisplayRect& region,
+                           const DisplayRect& dest) {
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  const uint32_t format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    scaleImage(image, dest, region, static_cast<uint32_t*>(surface->pixels), surface->pitch / 4);
+  } else {  // paint in 0x00RRGGBB, then convert the region
+    converted_.assign(static_cast<size_t>(region.w) * region.h, 0);
+    const DisplayRect shifted{dest.x - region.x, dest.y - region.y, dest.w, dest.h};
+    scaleImage(image, shifted, {0, 0, region.w, region.h}, converted_.data(), region.w);
+    uint8_t* target = static_cast<uint8_t*>(surface->pixels) + region.y * surface->pitch +
+                      region.x * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(region.w, region.h, SDL_PIXELFORMAT_RGB888, converted_.data(), region.w * 4,
+                      format, target, surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
 // --- Console ---

@@ -2,7 +2,9 @@
 //
 // The window shows either the 80x25 text screen (8x16 glyphs, 640x400
 // stretched to 4:3) or, while graphics is open, the 640x480 framebuffer; it
-// is resizable and keeps the 4:3 shape. Keys are queued as console bytes
+// is resizable and keeps the 4:3 shape. Pictures are stretched in software
+// into the window surface and only the changed part is sent on: a blink
+// phase change repaints one cell, not the window. Keys are queued as console bytes
 // (character, or 0 and a scan code). The platform never draws on its own:
 // the screen is presented by readKey, and by keyWaiting when the core polls,
 // and again on each blink phase change while a key is awaited.
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "forms/console.h"
 #include "map/graphics.h"
@@ -54,7 +57,7 @@ class WindowPlatform : public Console, public Graphics {
 
   bool graphicsShown() const { return graphicsOpen_; }
   bool closeRequested() const { return closing_; }
-  SDL_Renderer* renderer() const { return renderer_; }
+  bool shownBlinkPhase() const { return shownBlink_; }  // of the text picture shown
   SDL_Window* window() const { return window_; }
 
   // A failure code of openGraphics for a driver or mode other than the
@@ -68,13 +71,13 @@ class WindowPlatform : public Console, public Graphics {
   void waitForEvent(int timeoutMs);
   void presentIfStale();
   void present();
+  DisplayRect renderPicture(bool whole);
+  void paint(SDL_Surface* surface, const RgbImage& image, const DisplayRect& region,
+             const DisplayRect& dest);
   void requestClose();
   void pushKey(const ConsoleKey& key);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* textTexture_ = nullptr;
-  SDL_Texture* rasterTexture_ = nullptr;
   bool videoStarted_ = false;
 
   std::deque<uint8_t> keys_;
@@ -91,7 +94,11 @@ class WindowPlatform : public Console, public Graphics {
   bool shownValid_ = false;
   bool shownGraphics_ = false;
   bool shownBlink_ = false;
+  int shownWidth_ = 0, shownHeight_ = 0;  // of the window surface
   TextScreen shownScreen_{};
   Raster shownRaster_{};
-  RgbImage image_;
+  RgbImage textImage_;               // the text picture on the window, or the last one
+  RgbImage rasterImage_;             // the same for the framebuffer
+  RgbImage rasterScratch_;           // the next framebuffer picture
+  std::vector<uint32_t> converted_;  // for surfaces not in 0x00RRGGBB
 };

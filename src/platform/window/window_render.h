@@ -21,7 +21,13 @@ constexpr int TextImageHeight = ScreenRows * GlyphHeight;   // 400
 constexpr int DisplayWidth = 640;
 constexpr int DisplayHeight = 480;
 
-static_assert(sizeof(Rgb) == 3, "RgbImage rows are uploaded as packed 24-bit pixels");
+static_assert(sizeof(Rgb) == 3, "an RgbImage row is packed 3-byte colours");
+
+// A rectangle of pixels: of a picture, or of the window.
+struct DisplayRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const DisplayRect&) const = default;
+};
 
 struct RgbImage {
   int width = 0;
@@ -38,14 +44,38 @@ struct RgbImage {
 // none is drawn when first > last or the cursor stands off the screen.
 void renderTextScreen(const TextScreen& screen, bool blinkOn, RgbImage& out);
 
+// Brings out, the picture of `before` at blink phase blinkBefore, up to the
+// picture of `now` at blinkNow by drawing again only the cells whose look
+// can differ: changed cells, blinking cells on a phase change, and the
+// cursor's old and new cell. Returns the pixel box of the cells drawn (w = 0
+// when none). The result equals renderTextScreen(now, blinkNow).
+DisplayRect updateTextScreen(const TextScreen& before, bool blinkBefore, const TextScreen& now,
+                             bool blinkNow, RgbImage& out);
+
 // The 640x480 picture of the framebuffer in the standard palette.
 void renderRaster(const Raster& raster, RgbImage& out);
 
 // Where the picture goes in an output of outWidth x outHeight pixels: the
 // largest whole multiple of 640x480 that fits, centred; when not even
 // 640x480 fits, the largest 4:3 rectangle that does. The rest stays black.
-struct DisplayRect {
-  int x = 0, y = 0, w = 0, h = 0;
-  bool operator==(const DisplayRect&) const = default;
-};
 DisplayRect fitDisplayRect(int outWidth, int outHeight);
+
+// The bounding box of the pixels that differ between two images of the same
+// size; w = 0 when the images are equal.
+DisplayRect changedArea(const RgbImage& a, const RgbImage& b);
+
+// The source pixel shown at offset i of a destination n pixels long, when
+// length sourceLength is stretched over it (nearest neighbour).
+inline int sourceOf(int i, int n, int sourceLength) {
+  return static_cast<int>(int64_t{i} * sourceLength / n);
+}
+
+// The destination pixels showing source pixels [area) when the image is
+// stretched over dest: a rectangle that covers every one of them.
+DisplayRect destinationOf(const DisplayRect& area, const RgbImage& image, const DisplayRect& dest);
+
+// Draws image stretched over dest (nearest neighbour) into a canvas of
+// 0x00RRGGBB pixels, but only the pixels inside region; pitch is the
+// canvas's row length in pixels. Pixels outside dest are left alone.
+void scaleImage(const RgbImage& image, const DisplayRect& dest, const DisplayRect& region,
+                uint32_t* canvas, int pitch);
