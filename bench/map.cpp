@@ -97,6 +97,17 @@ void BM_MapRedraw(benchmark::State& state) {
   state.counters["name_reads"] = benchmark::Counter(static_cast<double>(NamesFile.reads - names0),
                                                     benchmark::Counter::kAvgIterations);
 }
+// The frame alone (no records read), for comparison.
+void BM_MapFrameOnly(benchmark::State& state) {
+  Densest densest;
+  if (!startUp(densest)) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
+  openMapView(densest.centre, 640, 480);
+  for (auto _ : state) {
+    drawMapFrame();
+    benchmark::DoNotOptimize(BenchGraphics.raster.pixels.data());
+  }
+}
+BENCHMARK(BM_MapFrameOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapRedraw)->ArgName("cells")->Arg(1)->Arg(3)->Arg(15)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
