@@ -104,8 +104,10 @@ uint16_t findLatitudeStart(uint16_t target) {
       seekCoordRecord(lo);
       readCoordRecord();
       if (CurrentCoordRecord.latOffset >= target) return lo;
-      // lo + 1 is known to reach the target from an earlier probe, except
-      // when lo is the only record: then the answer is past the file.
+      // lo + 1 is not read: an earlier probe showed it reaches the target,
+      // or it is the last record and none does (the scan's south test then
+      // keeps it off the map), or lo is the only record and lo + 1 lies past
+      // the file (the scan reads nothing).
       return static_cast<uint16_t>(lo + 1);
     }
     // (lo + hi) div 2 without the 16-bit overflow of the sum, which would
