@@ -13,8 +13,8 @@
 
 #include "platform/raster/raster.h"
 
-constexpr int VgaDriver = 9;   // driver number the map asks for
-constexpr int VgaHiMode = 2;   // its 640x480 16-colour mode
+constexpr int VgaDriver = 9;  // driver number the map asks for
+constexpr int VgaHiMode = 2;  // its 640x480 16-colour mode
 
 class Graphics {
  public:
