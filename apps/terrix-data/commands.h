@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory/memory_console.h"
+
 using Args = std::vector<std::string>;
 
 int commandBuild(const Args& args);   // build TABLE [-d DIR]
@@ -20,3 +22,15 @@ int commandScreen(const Args& args);  // screen [-d DIR] [--keys KEYS] -o FILE
 // Splits "-d DIR" out of args (default "."); returns false with a message on
 // standard error when -d has no value.
 bool takeDataDirOption(Args& args, std::string& dir);
+
+// A name typed on the command line (UTF-8) as code page 437, at most the 35
+// characters of the name field; false with an error line otherwise.
+bool nameArgument(const char* command, const std::string& utf8, std::string& cp437);
+
+// The main form as the program holds it after start-up: loaded, prepared,
+// its values blanked.
+void prepareMainForm();
+
+// Start-up as the program does it, on a memory console: the main form ready
+// and both files of dir open (fatal when one is missing).
+void startOnMemoryConsole(MemoryConsole& console, const std::string& dir);

@@ -63,39 +63,6 @@ void printFields() {
 
 }  // namespace
 
-// The typed name as code page 437, or an error line and false.
-bool nameArgument(const char* command, const std::string& utf8, std::string& cp437) {
-  char32_t bad = 0;
-  auto converted = utf8ToCp437(utf8, &bad);
-  if (!converted) {
-    if (bad != 0)
-      std::fprintf(stderr, "terrix-data: %s: U+%04X has no code-page-437 character\n", command,
-                   static_cast<unsigned>(bad));
-    else
-      std::fprintf(stderr, "terrix-data: %s: the text is not valid UTF-8\n", command);
-    return false;
-  }
-  if (converted->size() > RecordNameLength) {
-    std::fprintf(stderr, "terrix-data: %s: longer than the %d characters of the name field\n",
-                 command, RecordNameLength);
-    return false;
-  }
-  cp437 = *converted;
-  return true;
-}
-
-// Start-up as the program does it, on a memory console: the main form
-// loaded and blanked, both files of dir open.
-void startOnMemoryConsole(MemoryConsole& console, const std::string& dir) {
-  ActiveConsole = &console;
-  initForms();
-  loadForm(StoredMainForm);
-  prepareForm(MainFormSeed);
-  clearFormValues();
-  openNamesFile(dir + "/" + NamesFileName);
-  openCoordsFile(dir + "/" + CoordsFileName);
-}
-
 int commandFind(const Args& given) {
   Args args = given;
   std::string dir;

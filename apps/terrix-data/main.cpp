@@ -35,22 +35,6 @@ void printHelp(FILE* out) {
 
 }  // namespace
 
-bool takeDataDirOption(Args& args, std::string& dir) {
-  dir = ".";
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-d") {
-      if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "terrix-data: -d needs a directory\n");
-        return false;
-      }
-      dir = args[i + 1];
-      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-      --i;
-    }
-  }
-  return true;
-}
-
 int main(int argc, char** argv) {
   if (argc < 2) {
     printHelp(stderr);

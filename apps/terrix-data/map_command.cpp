@@ -81,14 +81,6 @@ std::optional<MapOptions> parseOptions(Args args, const char** error) {
   return o;
 }
 
-// The main form as the program holds it after start-up.
-void prepareMainForm() {
-  initForms();
-  loadForm(StoredMainForm);
-  prepareForm(MainFormSeed);
-  clearFormValues();
-}
-
 }  // namespace
 
 int commandMap(const Args& args) {

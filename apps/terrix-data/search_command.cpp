@@ -17,10 +17,6 @@
 #include "shell/messages.h"
 #include "shell/shell.h"
 
-// From find_command.cpp.
-bool nameArgument(const char* command, const std::string& utf8, std::string& cp437);
-void startOnMemoryConsole(MemoryConsole& console, const std::string& dir);
-
 namespace {
 
 // Every line typed at the prompt is empty: the listing goes on to the end.
