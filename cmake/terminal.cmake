@@ -18,5 +18,5 @@ if(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)  # included before CTest sets it
   add_test(NAME e2e_terrix
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/terrix_e2e.sh $<TARGET_FILE:terrix>
                    ${CMAKE_BINARY_DIR}/data)
-  set_tests_properties(e2e_terrix PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 RUN_SERIAL TRUE)
+  set_tests_properties(e2e_terrix PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()

@@ -264,6 +264,11 @@ void TerminalPlatform::presentMap() {
     doupdate();
   }
   writeRaw(encoder_.encode(raster, layout, unicode_, foregroundCount(colours_) >= 16 ? 16 : 8));
+  // Put the cursor back where the library believes it is: its next repaint
+  // starts from there.
+  int y = 0, x = 0;
+  getyx(curscr, y, x);
+  writeRaw("\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H");
   shownLayout_ = layout;
   shownPixels_.assign(raster.pixels.begin(), raster.pixels.end());
   mapShown_ = true;

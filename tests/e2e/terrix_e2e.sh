@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# End-to-end runs of the real terrix binary inside tmux: arguments, the form
+# at 80x25 and centred at 120x40, keys as a terminal sends them, the map and
+# back, a terminal too small, and the terminal given back unchanged after
+# Esc, SIGTERM, SIGHUP and a fatal I/O error.
+#
+# usage: terrix_e2e.sh TERRIX [DATA_DIR]
+# DATA_DIR holds terrix.nom and terrix.coo; without them the runs use empty
+# data files (0 records, which the program accepts). Exit 77 (skipped) when
+# tmux is missing.
+set -u
+
+bin=$(realpath "$1")
+datadir=${2:-}
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+
+work=$(mktemp -d)
+sock="terrix-e2e-$$"
+T() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  T kill-server >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if locale -a 2>/dev/null | grep -qix 'c.utf-\?8'; then export LC_ALL=C.UTF-8; fi
+mkdir -p "$work/data" "$work/nodata"
+if [ -n "$datadir" ] && [ -f "$datadir/terrix.nom" ] && [ -f "$datadir/terrix.coo" ]; then
+  cp "$datadir/terrix.nom" "$datadir/terrix.coo" "$work/data/"
+else
+  : >"$work/data/terrix.nom"
+  : >"$work/data/terrix.coo"
+fi
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+# --- helpers over one tmux session per run ---
+
+# start NAME COLUMNS ROWS DIR [VAR=value ...]: runs terrix in DIR in a new
+# session; its status goes to $work/NAME.rc, the terminal modes before and
+# after to $work/NAME.before and .after, its pid to $work/NAME.pid.
+start() {
+  local name=$1 cols=$2 rows=$3 dir=$4
+  shift 4
+  local envs=""
+  for e in "$@"; do envs+="export $(printf '%q' "$e"); "; done
+  cat >"$work/$name.sh" <<EOF
+cd "$dir"
+$envs
+stty -a >"$work/$name.before"
+sh -c 'echo \$\$ >"$work/$name.pid"; exec "$bin"'
+echo \$? >"$work/$name.rc.tmp"
+stty -a >"$work/$name.after"
+mv "$work/$name.rc.tmp" "$work/$name.rc"
+sleep 600
+EOF
+  T new-session -d -s "$name" -x "$cols" -y "$rows" "bash $work/$name.sh"
+}
+
+screen_of() { T capture-pane -p -t "$1"; }
+
+# wait_for NAME TEXT: true once TEXT is on the screen (5 s at most).
+wait_for() {
+  local i
+  for i in $(seq 50); do
+    screen_of "$1" | grep -qF -- "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_gone NAME TEXT: true once TEXT has left the screen.
+wait_gone() {
+  local i
+  for i in $(seq 50); do
+    screen_of "$1" | grep -qF -- "$2" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_end NAME: prints the exit status once terrix has ended (5 s at most).
+wait_end() {
+  local i
+  for i in $(seq 50); do
+    [ -f "$work/$1.rc" ] && { cat "$work/$1.rc"; return 0; }
+    sleep 0.1
+  done
+  echo "still running"
+}
+
+# modes_kept NAME: the terminal modes after the run are those before it.
+modes_kept() {
+  diff <(sed 's/rows [0-9]*; columns [0-9]*;//' "$work/$1.before") \
+    <(sed 's/rows [0-9]*; columns [0-9]*;//' "$work/$1.after") >/dev/null
+}
+
+# position_of NAME TEXT: 0-based column (in characters) and 1-based line
+# where TEXT first starts.
+position_of() {
+  local line n=0 before
+  while IFS= read -r line; do
+    n=$((n + 1))
+    if [[ "$line" == *"$2"* ]]; then
+      before=${line%%"$2"*}
+      echo "${#before} $n"
+      return
+    fi
+  done < <(screen_of "$1")
+}
+
+T start-server \; set-option -g exit-empty off \; set-option -g status off
+
+# --- arguments and standard input ---
+
+out=$("$bin" --help)
+[ $? -eq 0 ] && [ "$(echo "$out" | wc -l)" -eq 1 ] && pass "--help" || fail "--help: $out"
+out=$("$bin" --version)
+[ $? -eq 0 ] && [[ "$out" == terrix\ * ]] && pass "--version" || fail "--version: $out"
+"$bin" --bogus >/dev/null 2>&1
+[ $? -eq 2 ] && pass "unknown argument: status 2" || fail "unknown argument"
+"$bin" --help --version >/dev/null 2>&1
+[ $? -eq 2 ] && pass "two arguments: status 2" || fail "two arguments"
+err=$("$bin" </dev/null 2>&1 >"$work/stdout")
+status=$?
+[ $status -eq 2 ] && [ "$(echo "$err" | wc -l)" -eq 1 ] && [ ! -s "$work/stdout" ] &&
+  pass "stdin not a terminal: one line, status 2" || fail "stdin not a terminal: $status $err"
+
+# --- the form at 80x25: keys, F8, Ctrl-C, Esc ---
+
+start form 80 25 "$work/data"
+if wait_for form "Italiano"; then
+  pass "80x25: the form is shown"
+  pos=$(position_of form "Italiano")
+  [ "$pos" = "60 24" ] && pass "80x25: field 49 at column 61, row 24" || fail "80x25: Italiano at $pos"
+  T send-keys -t form -l "Abc"
+  wait_for form "Abc" && pass "typed text shows in the field" || fail "typed text not shown"
+  T send-keys -t form F8
+  wait_for form "Deutsch" && pass "F8 (SS3 P..S / CSI 19~) toggles the language" ||
+    fail "F8 did not reach the program"
+  T send-keys -t form C-c
+  sleep 0.3
+  [ ! -f "$work/form.rc" ] && pass "Ctrl-C does not end the program" || fail "Ctrl-C ended it"
+  T send-keys -t form F8
+  wait_for form "Italiano" || fail "second F8"
+  T send-keys -t form Escape
+  rc=$(wait_end form)
+  [ "$rc" = 0 ] && pass "Esc ends with status 0" || fail "Esc: status $rc"
+  modes_kept form && pass "terminal modes unchanged after Esc" || fail "modes changed after Esc"
+  wait_gone form "Italiano" && pass "the user's screen is back after Esc" || fail "form left on screen"
+else
+  fail "80x25: no form"
+  screen_of form
+fi
+
+# --- 120x40: centred; SIGTERM gives the terminal back ---
+
+start wide 120 40 "$work/data"
+if wait_for wide "Italiano"; then
+  pos=$(position_of wide "Italiano")
+  [ "$pos" = "80 31" ] && pass "120x40: the screen is centred" || fail "120x40: Italiano at $pos"
+  kill -TERM "$(cat "$work/wide.pid")"
+  rc=$(wait_end wide)
+  [ "$rc" = 143 ] && pass "SIGTERM: status 143" || fail "SIGTERM: status $rc"
+  modes_kept wide && pass "terminal modes unchanged after SIGTERM" || fail "modes changed after SIGTERM"
+else
+  fail "120x40: no form"
+  screen_of wide
+fi
+
+# --- the map in symbols, back to the form; too small and grown again; SIGHUP ---
+
+start map 80 25 "$work/data" TERRIX_MAP_MODE=symbols
+if wait_for map "Italiano"; then
+  # Longitude 9 11 00 E, latitude 45 28 00 N, then F10.
+  T send-keys -t map Tab
+  T send-keys -t map -l "  91100452800"
+  T send-keys -t map F10
+  if wait_gone map "Italiano"; then
+    pass "F10 opens the map"
+    screen_of map | grep -q '[─│▀▄▌▐█▁▔▏▕]' && pass "the map is drawn in symbols" ||
+      fail "no symbols on the map screen"
+  else
+    fail "F10: the form stayed"
+  fi
+  T send-keys -t map Escape
+  wait_for map "Italiano" && pass "Esc leaves the map" || fail "Esc did not leave the map"
+  T resize-window -t map -x 80 -y 24
+  wait_for map "Terminale troppo piccolo" && pass "80x24: the notice" || fail "80x24: no notice"
+  T resize-window -t map -x 80 -y 25
+  wait_for map "Italiano" && pass "grown to 80x25: the form again" || fail "no form after growing"
+  kill -HUP "$(cat "$work/map.pid")"
+  rc=$(wait_end map)
+  [ "$rc" = 129 ] && pass "SIGHUP: status 129" || fail "SIGHUP: status $rc"
+  modes_kept map && pass "terminal modes unchanged after SIGHUP" || fail "modes changed after SIGHUP"
+else
+  fail "map run: no form"
+fi
+
+# --- a fatal I/O error: the report is readable on the user's screen ---
+
+start fatal 80 25 "$work/nodata"
+rc=$(wait_end fatal)
+[ "$rc" = 2 ] && pass "missing data: status 2" || fail "missing data: status $rc"
+wait_for fatal "fatal I/O error" && pass "the report stays readable" || {
+  fail "no readable report"
+  screen_of fatal
+}
+modes_kept fatal && pass "terminal modes unchanged after a fatal error" ||
+  fail "modes changed after a fatal error"
+
+# --- an invalid forced map mode: refused before any screen change ---
+
+start badmode 80 25 "$work/data" TERRIX_MAP_MODE=pixels
+rc=$(wait_end badmode)
+[ "$rc" = 2 ] && wait_for badmode "TERRIX_MAP_MODE" && pass "invalid TERRIX_MAP_MODE: status 2" ||
+  fail "invalid TERRIX_MAP_MODE: status $rc"
+
+[ $failures -eq 0 ] && echo "all end-to-end checks passed" || echo "$failures end-to-end checks failed"
+[ $failures -eq 0 ]
