@@ -74,6 +74,16 @@ wait_for() {
   return 1
 }
 
+# wait_match NAME REGEX: true once a line matches REGEX (5 s at most).
+wait_match() {
+  local i
+  for i in $(seq 50); do
+    screen_of "$1" | grep -q -- "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # wait_gone NAME TEXT: true once TEXT has left the screen.
 wait_gone() {
   local i
@@ -183,7 +193,7 @@ if wait_for map "Italiano"; then
   T send-keys -t map F10
   if wait_gone map "Italiano"; then
     pass "F10 opens the map"
-    screen_of map | grep -q '[─│▀▄▌▐█▁▔▏▕]' && pass "the map is drawn in symbols" ||
+    wait_match map '[─│▀▄▌▐█▁▔▏▕]' && pass "the map is drawn in symbols" ||
       fail "no symbols on the map screen"
   else
     fail "F10: the form stayed"
