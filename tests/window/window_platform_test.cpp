@@ -84,7 +84,11 @@ TEST_F(WindowPlatformTest, KeyEventsGiveEachKeyOnce) {
   pushKeyDown(SDLK_e);
   pushText("\xC3\xA8");  // è
   pushKeyDown(SDLK_c, KMOD_LCTRL);
-  EXPECT_EQ(readKeys(8), (std::vector<uint8_t>{'a', 0, 59, 0, 15, 13, 0x8A, 3}));
+  pushKeyDown(SDLK_x, KMOD_LALT);  // Alt-X: no key, and its text is dropped
+  pushText("x");
+  pushKeyDown(SDLK_AT, KMOD_RALT);  // AltGr types
+  pushText("@");
+  EXPECT_EQ(readKeys(9), (std::vector<uint8_t>{'a', 0, 59, 0, 15, 13, 0x8A, 3, '@'}));
   EXPECT_FALSE(platform->keyWaiting());
 }
 

@@ -100,12 +100,14 @@ void WindowPlatform::handleEvent(const SDL_Event& event) {
       shownValid_ = false;  // exposed, resized, restored: paint again
       break;
     case SDL_KEYDOWN:
+      keyDownMods_ = event.key.keysym.mod;
       if (closing_) break;
       if (auto key = translateKeyDown(event.key.keysym.sym, event.key.keysym.mod)) pushKey(*key);
       break;
     case SDL_TEXTINPUT:
-      if (closing_) break;
-      if (SDL_GetModState() & KMOD_LALT) break;  // Alt combinations type nothing
+      // The text follows its key-down; with the left Alt held (not AltGr)
+      // the combination types nothing.
+      if (closing_ || (keyDownMods_ & KMOD_LALT)) break;
       for (char c : textInputToCp437(event.text.text)) keys_.push_back(static_cast<uint8_t>(c));
       break;
     case SDL_RENDER_TARGETS_RESET:

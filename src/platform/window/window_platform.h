@@ -85,6 +85,7 @@ class WindowPlatform : public Console, public Graphics {
   uint8_t closeKeysSent_ = 0;   // parity decides Esc or Enter
   uint64_t closeKeyCount_ = 0;  // keys delivered since the close request
   bool lastWasPrefix_ = false;  // the last byte read was 0: a scan code is owed
+  uint16_t keyDownMods_ = 0;    // modifiers of the last key-down
   int idlePolls_ = 0;           // keyWaiting calls that found nothing, in a row
 
   int result_ = 0;
