@@ -1,0 +1,70 @@
+// bench_terminal_present: encoding one 640x480 map frame for a terminal, in
+// each mode and at two terminal sizes, into memory (no tty): time and bytes
+// per frame.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/raster/raster.h"
+#include "platform/terminal/map_frame.h"
+
+namespace {
+
+// A frame like the map's: blue ground, white frame, dotted grid, squares and
+// labels of a few dozen places.
+const Raster& sampleFrame() {
+  static Raster r = [] {
+    Raster f;
+    f.backgroundColor = 1;
+    rasterClear(f);
+    f.drawColor = 15;
+    rasterRectangle(f, 60, 55, 579, 424);
+    f.lineStyle = LineStyle::Dotted;
+    for (int y = 100; y < 424; y += 64) rasterLine(f, 60, y, 579, y);
+    for (int x = 110; x < 579; x += 86) rasterLine(f, x, 55, x, 424);
+    f.lineStyle = LineStyle::Solid;
+    for (int i = 0; i < 40; ++i) {
+      const int x = 70 + (i * 97) % 480, y = 70 + (i * 53) % 330, s = 2 + i % 9;
+      rasterRectangle(f, x, y, x + s, y + s);
+      rasterText(f, x + s + 3, y, "Comune");
+    }
+    return f;
+  }();
+  return r;
+}
+
+void presentFrame(benchmark::State& state, MapMode mode) {
+  const int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
+  const MapLayout layout = planMapLayout(mode, columns, rows, 10, 20);  // cells of 10x20 pixels
+  MapFrameEncoder encoder;
+  const Raster& frame = sampleFrame();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out = encoder.encode(frame, layout);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes_per_frame"] = static_cast<double>(bytes);
+  state.counters["cells"] = layout.columns * layout.rows;
+}
+
+void BM_PresentKitty(benchmark::State& s) {
+  presentFrame(s, MapMode::Kitty);
+}
+void BM_PresentSixel(benchmark::State& s) {
+  presentFrame(s, MapMode::Sixel);
+}
+void BM_PresentIterm2(benchmark::State& s) {
+  presentFrame(s, MapMode::Iterm2);
+}
+void BM_PresentSymbols(benchmark::State& s) {
+  presentFrame(s, MapMode::Symbols);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PresentKitty)->Args({80, 25})->Args({200, 60})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentSixel)->Args({80, 25})->Args({200, 60})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentIterm2)->Args({80, 25})->Args({200, 60})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentSymbols)->Args({80, 25})->Args({200, 60})->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
