@@ -51,6 +51,7 @@ start() {
   for e in "$@"; do envs+="export $(printf '%q' "$e"); "; done
   cat >"$work/$name.sh" <<EOF
 cd "$dir"
+ulimit -c 0
 $envs
 stty -a >"$work/$name.before"
 sh -c 'echo \$\$ >"$work/$name.pid"; exec "$bin"'
@@ -211,6 +212,24 @@ if wait_for map "Italiano"; then
 else
   fail "map run: no form"
 fi
+
+# --- SIGQUIT, and a crash: the terminal is given back all the same ---
+
+for sig in QUIT:131 SEGV:139; do
+  name=sig${sig%%:*}
+  start "$name" 80 25 "$work/data"
+  if wait_for "$name" "Italiano"; then
+    kill -"${sig%%:*}" "$(cat "$work/$name.pid")"
+    rc=$(wait_end "$name")
+    [ "$rc" = "${sig##*:}" ] && pass "SIG${sig%%:*}: status $rc" || fail "SIG${sig%%:*}: status $rc"
+    modes_kept "$name" && pass "terminal modes unchanged after SIG${sig%%:*}" ||
+      fail "modes changed after SIG${sig%%:*}"
+    wait_gone "$name" "Italiano" && pass "the user's screen is back after SIG${sig%%:*}" ||
+      fail "form left on screen after SIG${sig%%:*}"
+  else
+    fail "$name: no form"
+  fi
+done
 
 # --- a fatal I/O error: the report is readable on the user's screen ---
 
