@@ -215,24 +215,33 @@ TEST(KeyDecoder, Utf8BecomesCodePage437) {
   for (const Case& c : cases) EXPECT_EQ(describe(decode(c.bytes)), describe(c.keys)) << c.what;
 }
 
-TEST(KeyDecoder, DeviceAttributesReplyIsSetAside) {
+TEST(KeyDecoder, RepliesToQueriesAreSetAside) {
   struct Reply {
     std::string bytes;
-    bool seen, sixel;
+    bool seen, attributes, sixel;
+    int cellWidth, cellHeight;
   } cases[] = {
-      {"\x1b[?62;4;22c", true, true},
-      {"\x1b[?1;2c", true, false},
-      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28;4c", true, true},
-      {"\x1b[?44c", true, false},
-      {"\x1b[c", false, false},      // a query, not a reply
-      {"\x1b[?4;5A", false, false},  // not attributes
+      {"\x1b[?62;4;22c", true, true, true, 0, 0},
+      {"\x1b[?1;2c", true, true, false, 0, 0},
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28;4c", true, true, true, 0, 0},
+      {"\x1b[?44c", true, true, false, 0, 0},
+      {"\x1b[6;20;10t", true, false, false, 10, 20},
+      {"\x1b[6;0;10t", false, false, false, 0, 0},     // no size
+      {"\x1b[6;20t", false, false, false, 0, 0},       // too few numbers
+      {"\x1b[c", false, false, false, 0, 0},           // a query, not a reply
+      {"\x1b[?4;5A", false, false, false, 0, 0},       // not attributes
+      {"\x1b[4;600;800t", false, false, false, 0, 0},  // window size: not wanted
   };
   for (const Reply& c : cases) {
     KeyDecoder d;
     EXPECT_TRUE(decode(d, {c.bytes}).empty()) << c.bytes.substr(1);
     EXPECT_EQ(d.hasReply(), c.seen) << c.bytes.substr(1);
     if (d.hasReply()) {
-      EXPECT_EQ(d.takeReply().sixel, c.sixel) << c.bytes.substr(1);
+      const TerminalReply r = d.takeReply();
+      EXPECT_EQ(r.deviceAttributes, c.attributes) << c.bytes.substr(1);
+      EXPECT_EQ(r.sixel, c.sixel) << c.bytes.substr(1);
+      EXPECT_EQ(r.cellWidth, c.cellWidth) << c.bytes.substr(1);
+      EXPECT_EQ(r.cellHeight, c.cellHeight) << c.bytes.substr(1);
       EXPECT_FALSE(d.hasReply());
     }
   }

@@ -6,6 +6,7 @@
 // complete; whatever is complete and not in the table is dropped.
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <cassert>
 #include <optional>
 
@@ -163,7 +164,9 @@ const KeyCode* lookupKeySequence(std::string_view sequence) {
 
 TerminalReply KeyDecoder::takeReply() {
   replyReady_ = false;
-  return reply_;
+  const TerminalReply r = reply_;
+  reply_ = TerminalReply{};
+  return r;
 }
 
 void KeyDecoder::keep(uint8_t byte) {
@@ -195,23 +198,32 @@ void KeyDecoder::ground(uint8_t byte, Output& out) {
   if (std::optional<KeyCode> k = plainByteKey(byte)) out.push(*k);
 }
 
+// Contract: buffer_ holds a complete CSI sequence that is not a key.
 void KeyDecoder::noteReply() {
-  // Primary device attributes: ESC [ ? p1 ; p2 ; ... c
-  if (overflow_ || length_ < 4 || buffer_[2] != '?' || buffer_[length_ - 1] != 'c') return;
-  TerminalReply r;
-  r.deviceAttributes = true;
-  int value = 0;
-  for (std::size_t i = 3; i < length_; ++i) {
-    uint8_t b = buffer_[i];
+  if (overflow_ || length_ < 4) return;
+  const bool attributes = buffer_[2] == '?' && buffer_[length_ - 1] == 'c';
+  const bool cellSize = buffer_[2] == '6' && buffer_[3] == ';' && buffer_[length_ - 1] == 't';
+  if (!attributes && !cellSize) return;  // some other reply: dropped
+  int values[8] = {};
+  int count = 0, value = 0;
+  for (std::size_t i = attributes ? 3 : 2; i < length_; ++i) {
+    const uint8_t b = buffer_[i];
     if (b >= '0' && b <= '9') {
-      value = value * 10 + (b - '0');
-      if (value > 9999) value = 9999;  // nonsense, but bounded
-    } else {
-      if (value == 4) r.sixel = true;
-      value = 0;
+      value = std::min(value * 10 + (b - '0'), 99999);  // nonsense, but bounded
+      continue;
     }
+    if (attributes && value == 4) reply_.sixel = true;
+    if (count < 8) values[count++] = value;
+    value = 0;
   }
-  reply_ = r;
+  if (attributes) {
+    reply_.deviceAttributes = true;
+  } else if (count == 3 && values[1] > 0 && values[2] > 0) {
+    reply_.cellHeight = values[1];
+    reply_.cellWidth = values[2];
+  } else {
+    return;
+  }
   replyReady_ = true;
 }
 

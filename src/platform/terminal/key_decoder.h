@@ -43,11 +43,13 @@ std::span<const KeySequence> keySequenceTable();
 // The key of a complete escape sequence, or nullptr when it is not in the table.
 const KeyCode* lookupKeySequence(std::string_view sequence);
 
-// A complete reply the terminal sent to a query (for now only the primary
-// device attributes, CSI ? ... c), which the decoder sets aside.
+// A complete reply the terminal sent to a query, which the decoder sets
+// aside: the primary device attributes (CSI ? ... c) or the cell size in
+// pixels (CSI 6 ; height ; width t).
 struct TerminalReply {
   bool deviceAttributes = false;
-  bool sixel = false;  // parameter 4 among the device attributes
+  bool sixel = false;                 // parameter 4 among the device attributes
+  int cellWidth = 0, cellHeight = 0;  // 0 when this is not a cell-size reply
 };
 
 class KeyDecoder {

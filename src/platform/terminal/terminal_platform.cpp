@@ -289,8 +289,18 @@ void TerminalPlatform::decodeBytes(const uint8_t* bytes, int count) {
     for (int k = 0; k < out.count; ++k) deliver(out.keys[k]);
     if (decoder_.hasReply()) {
       const TerminalReply r = decoder_.takeReply();
-      haveAttributes_ = r.deviceAttributes;
-      attributesSixel_ = r.sixel;
+      if (r.deviceAttributes) {
+        haveAttributes_ = true;
+        attributesSixel_ = r.sixel;
+      }
+      if (r.cellWidth > 0) {
+        repliedCellWidth_ = r.cellWidth;
+        repliedCellHeight_ = r.cellHeight;
+        if (kernelCellSizeUnknown_) {
+          cellPixelWidth_ = r.cellWidth;
+          cellPixelHeight_ = r.cellHeight;
+        }
+      }
     }
   }
   lastByte_ = std::chrono::steady_clock::now();
@@ -362,8 +372,11 @@ void TerminalPlatform::handleResize() {
   if (ioctl(TtyOut, TIOCGWINSZ, &ws) != 0 && ioctl(TtyIn, TIOCGWINSZ, &ws) != 0) return;
   if (ws.ws_row == 0 || ws.ws_col == 0) return;
   resizeterm(ws.ws_row, ws.ws_col);
-  cellPixelWidth_ = ws.ws_xpixel > 0 ? ws.ws_xpixel / ws.ws_col : 0;
-  cellPixelHeight_ = ws.ws_ypixel > 0 ? ws.ws_ypixel / ws.ws_row : 0;
+  // Cell pixels: from the kernel where the terminal tells it, else from the
+  // terminal's answer to the cell-size query, else unknown (0).
+  kernelCellSizeUnknown_ = ws.ws_xpixel == 0 || ws.ws_ypixel == 0;
+  cellPixelWidth_ = kernelCellSizeUnknown_ ? repliedCellWidth_ : ws.ws_xpixel / ws.ws_col;
+  cellPixelHeight_ = kernelCellSizeUnknown_ ? repliedCellHeight_ : ws.ws_ypixel / ws.ws_row;
   repaint_ = true;
   if (mapShown_ && mode_ == MapMode::Kitty) writeRaw(KittyDeleteAll);
   mapShown_ = false;
@@ -377,7 +390,7 @@ void TerminalPlatform::endOnSignal(int sig) {
 // --- graphics ---
 
 void TerminalPlatform::askDeviceAttributes() {
-  writeRaw("\x1b[c");  // the reply comes in with the keys
+  writeRaw("\x1b[16t\x1b[c");  // cell size, then attributes: the replies come in with the keys
   askedAttributes_ = true;
   askedAt_ = std::chrono::steady_clock::now();
 }

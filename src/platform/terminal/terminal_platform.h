@@ -72,8 +72,10 @@ class TerminalPlatform final : public Console, public Graphics {
   bool started_ = false;
   bool unicode_ = false;
   TerminalColours colours_;
-  bool haveCursorStyle_ = false;  // the terminal sets cursor shapes (DECSCUSR)
-  int cellPixelWidth_ = 0, cellPixelHeight_ = 0;
+  bool haveCursorStyle_ = false;                  // the terminal sets cursor shapes (DECSCUSR)
+  int cellPixelWidth_ = 0, cellPixelHeight_ = 0;  // 0: unknown
+  bool kernelCellSizeUnknown_ = true;             // the kernel does not know them
+  int repliedCellWidth_ = 0, repliedCellHeight_ = 0;
 
   // Input.
   KeyDecoder decoder_;
