@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Redraws the README's pictures with the project's own tools, from a build in
+# build/ (bash scripts/run.sh or cmake --build build makes one).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tool=build/terrix-data
+data=build/data
+"$tool" screen -d "$data" --keys "roma{F1}" -o docs/main-screen.png
+"$tool" map -d "$data" -o docs/map-milano.png 45:28:00 9:11:00
+"$tool" map -d "$data" --keys "X" --german -o docs/map-bolzano.png 46:29:54 11:21:15
+echo "docs/main-screen.png docs/map-milano.png docs/map-bolzano.png"
