@@ -149,8 +149,16 @@ if wait_for form "Italiano"; then
   pass "80x25: the form is shown"
   pos=$(position_of form "Italiano")
   [ "$pos" = "60 24" ] && pass "80x25: field 49 at column 61, row 24" || fail "80x25: Italiano at $pos"
-  T send-keys -t form -l "Abc"
-  wait_for form "Abc" && pass "typed text shows in the field" || fail "typed text not shown"
+  T send-keys -t form -l "Qwzé"
+  wait_for form "Qwzé" && pass "typed text (UTF-8 too) shows in the field" || fail "typed text not shown"
+  # Editing keys as the terminal sends them: Left, Del, Ins, typing, Backspace.
+  T send-keys -t form BSpace Left Left DC
+  wait_for form "Qz " && pass "Backspace, Left and Del edit the field" || fail "Left/Del: $(screen_of form | grep Q)"
+  T send-keys -t form IC
+  T send-keys -t form -l "J"
+  wait_for form "QJz " && pass "Ins switches to insert mode" || fail "Ins: $(screen_of form | grep Q)"
+  T send-keys -t form BSpace IC
+  wait_for form "Qz " || fail "Backspace after insert"
   T send-keys -t form F8
   wait_for form "Deutsch" && pass "F8 (SS3 P..S / CSI 19~) toggles the language" ||
     fail "F8 did not reach the program"

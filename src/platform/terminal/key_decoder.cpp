@@ -240,7 +240,6 @@ void KeyDecoder::finishSequence(Output& out) {
 }
 
 void KeyDecoder::feed(uint8_t byte, Output& out) {
-  assert(out.count < 2);
   switch (state_) {
     case State::Ground:
       ground(byte, out);

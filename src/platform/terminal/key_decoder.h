@@ -13,6 +13,7 @@
 // stream is safe to feed.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -54,15 +55,19 @@ struct TerminalReply {
 
 class KeyDecoder {
  public:
-  // Up to two keys can result from one byte (a cut-short sequence gives
-  // nothing, but "Esc Esc" gives Esc at once and keeps the second waiting).
+  // The keys one byte (or a time-out) completes: at most one today ("Esc
+  // Esc" gives Esc at once and keeps the second waiting); room for two.
   struct Output {
     KeyCode keys[2];
     int count = 0;
-    void push(KeyCode k) { keys[count++] = k; }
+    void push(KeyCode k) {
+      assert(count < 2);
+      if (count < 2) keys[count++] = k;  // never past the end, even if reused
+    }
   };
 
-  // Feeds one byte; the keys it completes are appended to out.
+  // Feeds one byte; the keys it completes are appended to out, which should
+  // be empty (a fresh Output for each byte).
   void feed(uint8_t byte, Output& out);
   // No byte came for KeyTimeoutMs: a lone Esc becomes the Esc key, any other
   // incomplete sequence is dropped.
