@@ -184,6 +184,20 @@ TEST_F(WindowPlatformTest, TextScreenIsShownStretchedToFourToThree) {
   }
 }
 
+TEST_F(WindowPlatformTest, PollingForKeysShowsTheScreen) {
+  // A caller that polls keyWaiting before it reads must see the screen.
+  openGraphics(VgaDriver, VgaHiMode, "");
+  platform->raster.pixels.fill(4);
+  EXPECT_FALSE(platform->keyWaiting());
+  EXPECT_FALSE(platform->keyWaiting());  // the second poll in a row waits a little
+  EXPECT_EQ(windowPixels(DisplayWidth, DisplayHeight)[320 * DisplayWidth + 200],
+            packed(StandardPalette[4]));
+  pushKeyDown(SDLK_DELETE);
+  EXPECT_TRUE(platform->keyWaiting());
+  EXPECT_TRUE(platform->keyWaiting());  // nothing consumed
+  EXPECT_EQ(readKeys(2), (std::vector<uint8_t>{0, 83}));
+}
+
 TEST_F(WindowPlatformTest, OnlyTheGraphicsModeOfTheMapOpens) {
   openGraphics(VgaDriver, 0, "");
   EXPECT_NE(graphicsResult(), 0);

@@ -44,11 +44,23 @@ bool WindowPlatform::open(const char* title, std::string* error) {
     return false;
   }
   videoStarted_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) driver = "";
+  // SDL falls back to drivers without a screen when no display answers;
+  // those are for tests, chosen explicitly.
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  if ((!chosen || !*chosen) &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+       std::strcmp(driver, "evdev") == 0)) {
+    const char* display = SDL_getenv("DISPLAY");
+    *error = std::string("no display: cannot reach ") +
+             (display && *display ? std::string("DISPLAY=") + display : "the Wayland display");
+    return false;
+  }
   // Where the driver has a window surface of its own (X11 shared memory),
   // use it: small updates then cost next to nothing. Elsewhere SDL backs
   // the surface with a texture of its renderer.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "offscreen") == 0))
+  if ((std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "offscreen") == 0))
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const int scale = initialScale();
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
