@@ -60,7 +60,7 @@ bool WindowPlatform::open(const char* title, std::string* error) {
   // Where the driver has a window surface of its own (X11 shared memory),
   // use it: small updates then cost next to nothing. Elsewhere SDL backs
   // the surface with a texture of its renderer.
-  if ((std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "offscreen") == 0))
+  if (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "offscreen") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const int scale = initialScale();
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -69,6 +69,8 @@ bool WindowPlatform::open(const char* title, std::string* error) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  for (uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
+    SDL_EventState(type, SDL_IGNORE);  // the program has no use for the mouse
   SDL_StartTextInput();
   return true;
 }
@@ -108,8 +110,20 @@ void WindowPlatform::handleEvent(const SDL_Event& event) {
       requestClose();
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) requestClose();
-      shownValid_ = false;  // exposed, resized, restored: paint again
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          requestClose();
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          shownValid_ = false;  // paint it all again
+          break;
+        default:
+          break;
+      }
       break;
     case SDL_KEYDOWN:
       keyDownMods_ = event.key.keysym.mod;
@@ -149,6 +163,7 @@ void WindowPlatform::waitForEvent(int timeoutMs) {
 // --- presentation ---
 
 void WindowPlatform::presentIfStale() {
+  if (closing_) return;  // the window is gone
   const bool graphics = graphicsOpen_;
   if (shownValid_ && shownGraphics_ == graphics) {
     if (graphics && shownRaster_.pixels == raster.pixels) return;
