@@ -3,11 +3,11 @@
 // The window shows either the 80x25 text screen (8x16 glyphs, 640x400
 // stretched to 4:3) or, while graphics is open, the 640x480 framebuffer; it
 // is resizable and keeps the 4:3 shape. Pictures are stretched in software
-// into the window surface and only the changed part is sent on: a blink
-// phase change repaints one cell, not the window. Keys are queued as console bytes
-// (character, or 0 and a scan code). The platform never draws on its own:
-// the screen is presented by readKey, and by keyWaiting when the core polls,
-// and again on each blink phase change while a key is awaited.
+// into the window surface and only the part that changed is sent on: a
+// blink phase change repaints one cell, not the window. Keys are queued as
+// console bytes (a character, or 0 and a scan code). Nothing is drawn
+// behind the core's back: the screen is presented by readKey, by keyWaiting
+// when the core polls, and on each blink phase change while a key is awaited.
 //
 // Closing the window ends the program as Esc does: from then on the console
 // delivers Esc and Enter, alternately and without waiting, until the program
@@ -37,8 +37,10 @@ class WindowPlatform : public Console, public Graphics {
   WindowPlatform(const WindowPlatform&) = delete;
   WindowPlatform& operator=(const WindowPlatform&) = delete;
 
-  // Opens the video subsystem and the (hidden until first shown) window.
-  // False with *error set when there is no display or SDL fails.
+  // Starts SDL's video and opens the window, at the largest whole scale of
+  // 640x480 that fits the desktop. False with *error set when there is no
+  // display (SDL's screenless drivers count only when asked for by
+  // SDL_VIDEODRIVER) or SDL fails.
   bool open(const char* title, std::string* error);
 
   // Console
