@@ -76,7 +76,8 @@ TEST(MapLayout, KnownTerminals) {
       {MapMode::Sixel, 80, 25, 0, 0, {MapMode::Sixel, 8, 0, 64, 24, 8, 16, 640, 480}},
       // kitty: the terminal scales; the canvas is capped
       {MapMode::Kitty, 80, 25, 10, 20, {MapMode::Kitty, 8, 0, 64, 24, 10, 20, 640, 480}},
-      {MapMode::Kitty, 200, 60, 10, 20, {MapMode::Kitty, 21, 0, 157, 59, 7, 15, 640, 481}},
+      {MapMode::Kitty, 200, 60, 10, 20, {MapMode::Kitty, 21, 0, 157, 59, 4, 8, 640, 481}},
+      {MapMode::Iterm2, 100, 30, 0, 0, {MapMode::Iterm2, 11, 0, 77, 29, 8, 16, 640, 482}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(planMapLayout(c.mode, c.columns, c.rows, c.cellW, c.cellH), c.expected)
@@ -113,6 +114,10 @@ TEST(MapLayout, PictureStaysFourThreeAndInsideTheTerminal) {
             }
             EXPECT_LE(l.columns * l.cellWidth, MaxCanvasWidth);
             EXPECT_LE(l.rows * l.cellHeight, MaxCanvasHeight);
+            if (mode != MapMode::Sixel && l.columns <= RasterWidth && l.rows <= RasterHeight) {
+              EXPECT_LE(l.columns * l.cellWidth, RasterWidth);
+              EXPECT_LE(l.rows * l.cellHeight, RasterHeight);
+            }
             EXPECT_GE(l.sourceWidth, RasterWidth);
             EXPECT_GE(l.sourceHeight, RasterHeight);
             // The padded source has the shape of the cells it fills, as the

@@ -130,12 +130,11 @@ MapLayout planMapLayout(MapMode mode, int terminalColumns, int terminalRows, int
   l.cellWidth = cw;
   l.cellHeight = ch;
   if (mode == MapMode::Kitty || mode == MapMode::Iterm2) {
-    // The terminal scales the canvas onto the cells: send at most the cap.
-    while (l.columns * l.cellWidth > MaxCanvasWidth || l.rows * l.cellHeight > MaxCanvasHeight) {
-      l.cellWidth = std::max(1, l.cellWidth * 3 / 4);
-      l.cellHeight = std::max(1, l.cellHeight * 3 / 4);
-      if (l.cellWidth == 1 && l.cellHeight == 1) break;
-    }
+    // The terminal scales the canvas onto the cells: more pixels than the
+    // framebuffer has would add bytes, not detail. The canvas cells may so
+    // lose the real cells' shape; the terminal's scaling gives it back.
+    l.cellWidth = std::clamp(RasterWidth / l.columns, 1, cw);
+    l.cellHeight = std::clamp(RasterHeight / l.rows, 1, ch);
   }
   l.left = (terminalColumns - l.columns) / 2;
   l.top = (usableRows - l.rows) / 2;

@@ -21,8 +21,9 @@
 constexpr int AssumedCellWidth = 8;
 constexpr int AssumedCellHeight = 16;
 
-// The largest pixel canvas sent for one frame; a larger cell area is filled
-// by the terminal's own scaling (kitty, iTerm2) or left with a margin (sixel).
+// The largest sixel image sent for one frame (sixels are shown pixel for
+// pixel: a larger cell area keeps a margin). Kitty and iTerm2 images are
+// scaled by the terminal and sent at most at the framebuffer's size.
 constexpr int MaxCanvasWidth = 1280;
 constexpr int MaxCanvasHeight = 960;
 
