@@ -258,5 +258,10 @@ rc=$(wait_end badmode)
 [ "$rc" = 2 ] && wait_for badmode "TERRIX_MAP_MODE" && pass "invalid TERRIX_MAP_MODE: status 2" ||
   fail "invalid TERRIX_MAP_MODE: status $rc"
 
+start dumb 80 25 "$work/data" TERM=dumb
+rc=$(wait_end dumb)
+[ "$rc" = 2 ] && wait_for dumb "cannot place the cursor" && modes_kept dumb &&
+  pass "a terminal without cursor addressing: refused, status 2" || fail "TERM=dumb: status $rc"
+
 [ $failures -eq 0 ] && echo "all end-to-end checks passed" || echo "$failures end-to-end checks failed"
 [ $failures -eq 0 ]

@@ -94,6 +94,12 @@ bool TerminalPlatform::start(const char* mapModeName, std::string& errorText) {
     errorText = "cannot use this terminal (check TERM)";
     return false;
   }
+  if (*capability("cup") == '\0') {  // a terminal that cannot place the cursor
+    endwin();
+    TtyGuard::restoreModes();
+    errorText = "this terminal cannot place the cursor (check TERM)";
+    return false;
+  }
   Instance = this;
   started_ = true;
   raw();
