@@ -13,6 +13,9 @@
 #ifndef TERRIX_VERSION
 #define TERRIX_VERSION "unknown"
 #endif
+#ifndef TERRIX_DATA_FROM_BIN
+#define TERRIX_DATA_FROM_BIN ""
+#endif
 #ifndef TERRIX_INSTALLED_DATA_DIR
 #define TERRIX_INSTALLED_DATA_DIR ""
 #endif
@@ -64,7 +67,9 @@ int main(int argc, char** argv) {
   }
   ActiveConsole = platform.get();
   ActiveGraphics = platform.get();
-  const int status = runTerrix(findDataDirectory(TERRIX_INSTALLED_DATA_DIR));
+  const std::string installed =
+      installedDataDirectory(TERRIX_DATA_FROM_BIN, TERRIX_INSTALLED_DATA_DIR);
+  const int status = runTerrix(findDataDirectory(installed.c_str()));
   ActiveConsole = nullptr;
   ActiveGraphics = nullptr;
   platform.reset();

@@ -7,6 +7,7 @@
 #include "shell/shell.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "data/language.h"
 #include "data/lookup.h"
@@ -110,4 +111,21 @@ std::string findDataDirectory(const char* installedDataDir) {
   if (installedDataDir != nullptr && *installedDataDir != '\0' && holdsNamesFile(installedDataDir))
     return installedDataDir;
   return ".";  // the missing-file report then names the current directory
+}
+
+// The installed data directory of a relocated installation: the program's
+// own directory followed by dataFromBin (e.g. "../share/terrix"), when the
+// running program can be found; otherwise configuredDir.
+std::string installedDataDirectory(const char* dataFromBin, const char* configuredDir) {
+  char exe[4096];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0 && dataFromBin != nullptr && *dataFromBin != '\0') {
+    std::string path(exe, static_cast<std::size_t>(n));
+    std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos) {
+      std::string candidate = path.substr(0, slash + 1) + dataFromBin;
+      if (holdsNamesFile(candidate)) return candidate;
+    }
+  }
+  return configuredDir != nullptr ? configuredDir : "";
 }

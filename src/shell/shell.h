@@ -36,3 +36,8 @@ int runTerrix(const std::string& dataDir);
 // otherwise the installed data directory when that holds it, otherwise the
 // current directory (so the missing-file report names it).
 std::string findDataDirectory(const char* installedDataDir);
+
+// The installed data directory: beside the running program at dataFromBin
+// (a path relative to the program's directory, so an installation can be
+// moved) when that holds terrix.nom, otherwise configuredDir.
+std::string installedDataDirectory(const char* dataFromBin, const char* configuredDir);
