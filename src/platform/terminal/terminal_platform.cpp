@@ -18,8 +18,10 @@
 #include <cassert>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/fatal.h"
 #include "platform/terminal/tty_guard.h"
@@ -410,8 +412,9 @@ void TerminalPlatform::openGraphics(int driver, int mode, std::string_view) {
   if (!forcedMode_) {
     protocols = detectPixelProtocols(environ);
     if (!protocols.kitty && !protocols.sixel && !protocols.iterm2 && askedAttributes_) {
-      while (!haveAttributes_ && msSince(askedAt_) < AttributesWaitMs)
-        pumpInput(AttributesWaitMs - msSince(askedAt_));
+      for (int left = AttributesWaitMs - msSince(askedAt_); !haveAttributes_ && left > 0;
+           left = AttributesWaitMs - msSince(askedAt_))
+        pumpInput(left);  // keys typed meanwhile are kept
       protocols.sixel = attributesSixel_;
     }
   }
