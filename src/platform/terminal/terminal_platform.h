@@ -4,8 +4,10 @@
 // user's screen is kept aside and given back at the end); input is read as
 // raw bytes from standard input and decoded by KeyDecoder. The 80x25 screen
 // is centred in a larger terminal; a smaller one shows a notice instead and
-// the program waits for it to grow. While the graphics screen is open,
-// readKey shows the framebuffer instead of the cells.
+// the program waits for it to grow (only Esc is taken meanwhile). readKey
+// presents the screen whenever it has to wait for a key (keys typed ahead
+// are returned at once); while the graphics screen is open it presents the
+// framebuffer instead of the cells, and only when it has changed.
 //
 // There is one instance, made by the program's main; start() takes the
 // terminal over and stop() (or any way out: Esc, a fatal I/O error, SIGTERM,
