@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Regenerates the seed corpora of the fuzz targets in fuzz/corpus/ (run by
+# hand; the seeds are committed). Needs a built terrix-data:
+#   bash fuzz/make_corpus.sh build-reliability/terrix-data
+#
+# record_files seeds: a 2-byte little-endian length of the names file, the
+# names file, the coordinates file; built from small slices of the real
+# table, plus a few damaged ones. key_decoder seeds: a time-out period byte,
+# a table-choice byte, terminal bytes. form_input seeds: console key codes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tool=$(realpath "${1:?usage: make_corpus.sh PATH/TO/terrix-data}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# --- record_files ---
+out=fuzz/corpus/record_files
+mkdir -p "$out"
+# seed NAME TABLE-LINES...: builds the files from the header and those lines.
+seed() {
+  local name=$1
+  shift
+  head -n 1 data/comuni.tsv >"$work/table.tsv"
+  for range in "$@"; do sed -n "${range}p" data/comuni.tsv >>"$work/table.tsv"; done
+  "$tool" build "$work/table.tsv" -d "$work" >/dev/null
+  python3 - "$work" "$out/$name" <<'EOF'
+import sys, struct
+d, target = sys.argv[1], sys.argv[2]
+nom = open(d + "/terrix.nom", "rb").read()
+coo = open(d + "/terrix.coo", "rb").read()
+open(target, "wb").write(struct.pack("<H", len(nom)) + nom + coo)
+EOF
+}
+seed one 2
+seed two 2,3
+seed torino_ten 2,11
+seed bolzano_german 2763,2822     # Italian and German names (kinds 1 and 3)
+seed roma_sixty 5224,5284         # more than 40 matches of one letter
+# Damaged copies of the ten-name seed: a partial record at the end of each
+# file, the files swapped, and every link byte turned.
+python3 - "$out" <<'EOF'
+import sys, struct
+out = sys.argv[1]
+blob = open(out + "/torino_ten", "rb").read()
+n = struct.unpack("<H", blob[:2])[0]
+nom, coo = blob[2:2 + n], blob[2 + n:]
+def put(name, nom, coo):
+    open(out + "/" + name, "wb").write(struct.pack("<H", len(nom)) + nom + coo)
+put("partial_records", nom + nom[:39], coo + coo[:5])
+put("swapped", coo, nom)
+put("links_turned", bytes(b ^ (0xFF if i % 40 in (2, 3) else 0) for i, b in enumerate(nom)),
+    bytes(b ^ (0xFF if i % 9 in (4, 5) else 0) for i, b in enumerate(coo)))
+put("empty", b"", b"")
+EOF
+
+# --- key_decoder ---
+out=fuzz/corpus/key_decoder
+mkdir -p "$out"
+printf '\x00\x00\x1bOP\x1b[15~\x1b[A\x1b[1;2P\r' >"$out/function_keys"
+printf '\x03\x01\x1b\x1b\x1b[[A\x1b[23$x' >"$out/escapes_timeouts"
+printf '\x00\x02\xc3\xa0\xc3\xa8\xe2\x82\xac\xff\xc3' >"$out/utf8"
+printf '\x00\x03\x1b[?62;4;22c\x1b[6;16;8t\x1b]0;title\x07\x1bPq#0\x1b\\' >"$out/replies_strings"
+
+# --- form_input ---
+out=fuzz/corpus/form_input
+mkdir -p "$out"
+printf 'Roma\x00\x3b' >"$out/type_f1"
+printf '\t012\t34\t56\t\x00\x0f\x00\x48\x00\x50\r' >"$out/fields"
+printf 'abc\x00\x52xyz\x00\x4b\x00\x4b\x08\x00\x53\x00\x4d\x1b' >"$out/insert_edit"
+printf 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\x00\x4d\x00\x4b\x00\x44' >"$out/overflow_name"
+printf '\x00\x52%s\x00\x87\x00\x14\x00\x00\x03' "$(printf 'z%.0s' $(seq 1 40))" >"$out/insert_wrap"
+echo "seed corpora written to fuzz/corpus/"

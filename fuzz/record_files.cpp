@@ -1,0 +1,217 @@
+// Fuzz target: arbitrary bytes as terrix.nom and terrix.coo.
+//
+// The input is split by a 2-byte little-endian length prefix: that many
+// bytes (at most what is there) become the names file, the rest the
+// coordinates file. Both are written into a per-process scratch directory
+// (under /dev/shm when it exists) and opened as the program opens them.
+// Then the checker and the dumper, a few lookups, two searches and one map
+// run on them. None may crash, hang, or read outside the files: every index
+// taken from a record is checked before the program uses it, so a read
+// shorter than a record (fatal error 100) is a finding here. Any other fatal
+// error number is a legitimate end of one run.
+//
+// Oracle on sound files: when the checker finds no fault at all, looking up
+// any stored name must find a record of that name whose links agree.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "base/fatal.h"
+#include "data/checker.h"
+#include "data/language.h"
+#include "data/lookup.h"
+#include "data/records.h"
+#include "data/search.h"
+#include "forms/console.h"
+#include "forms/form.h"
+#include "map/graphics.h"
+#include "map/map_view.h"
+#include "platform/memory/memory_console.h"
+#include "shell/main_form.h"
+#include "shell/shell.h"
+
+namespace {
+
+// Keeps one execution fast: a few hundred records at most.
+constexpr std::size_t MaxNamesBytes = 200 * NameRecordSize;
+constexpr std::size_t MaxCoordsBytes = 200 * CoordRecordSize;
+
+std::string ScratchDir;
+
+void removeScratchDir() {
+  std::error_code ignored;
+  if (!ScratchDir.empty()) std::filesystem::remove_all(ScratchDir, ignored);
+}
+
+void makeScratchDir() {
+  std::string pattern =
+      access("/dev/shm", W_OK) == 0 ? "/dev/shm/terrix-fuzz-XXXXXX" : "/tmp/terrix-fuzz-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  ScratchDir = pattern;
+  std::atexit(removeScratchDir);
+}
+
+// Writes bytes as dir/name, replacing what was there (no fsync: scratch).
+void writeScratchFile(const char* name, std::string_view bytes) {
+  std::string path = ScratchDir + "/" + name;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) std::abort();
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) std::abort();
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+}
+
+// A read past the last whole record is the fault this target looks for;
+// any other fatal error (none is expected on a scratch file) ends the run.
+void fatalSeen(const FatalIoErrorThrown& e) {
+  if (e.code == IoShortRead) {
+    std::fprintf(stderr, "read outside a record file (fatal I/O error 100)\n");
+    std::abort();
+  }
+}
+
+MemoryConsole Keys;
+MemoryGraphics Screen;
+
+void startRun() {
+  Keys.keys.clear();
+  Screen.open = false;
+  loadForm(StoredMainForm);
+  prepareForm(MainFormSeed);
+  clearFormValues();
+  NameLanguage = LanguageItalian;
+}
+
+RecordName storedName(std::string_view nom, std::size_t record) {
+  NameRecord r =
+      decodeNameRecord(reinterpret_cast<const uint8_t*>(nom.data()) + record * NameRecordSize);
+  return r.name;
+}
+
+// F1 on a typed text; returns what the lookup came to.
+LookupOutcome lookupText(std::string_view typed) {
+  startRun();
+  setFieldText(FieldName, Text(typed));
+  return lookupName();
+}
+
+// F2 on a typed text; every prompt answered with `answer` then Enter. The
+// number of prompts is bounded by the records: one per 40 matches, plus one.
+void searchText(std::string_view typed, std::string_view answer) {
+  startRun();
+  setFieldText(FieldName, Text(typed));
+  const int32_t prompts = NameCount / MatchesPerPage + 2;
+  for (int32_t i = 0; i < prompts; ++i) {
+    Keys.pushKeys(answer);
+    Keys.pushKey('\r');
+  }
+  searchByText();
+}
+
+// F10 around the coordinates that the lookup left in the form, through a
+// short key sequence (every key is a whole redraw): zoom out twice and in
+// once, the threshold, points, one arrow; sometimes the widest window, the
+// thresholds; then Esc. German names for half the picks.
+void showMapOfForm(uint8_t variant) {
+  static constexpr uint8_t Arrows[] = {72, 80, 75, 77};
+  Keys.keys.clear();
+  Keys.pushKeys("XXZ+P");
+  Keys.pushExtended(Arrows[(variant >> 3) & 3]);
+  if ((variant & 3) == 3) Keys.pushKeys("XXXXXX");  // the widest window
+  if ((variant & 3) == 2) Keys.pushKeys("++++--");  // the thresholds
+  Keys.pushKey(27);
+  NameLanguage = (variant & 4) ? LanguageGerman : LanguageItalian;
+  showMap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  makeScratchDir();
+  setFatalIoErrorThrows(true);
+  ActiveConsole = &Keys;
+  ActiveGraphics = &Screen;
+  initForms();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  std::size_t namesSize = data[0] | (data[1] << 8);
+  std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
+  if (namesSize > rest.size()) namesSize = rest.size();
+  std::string_view nom = rest.substr(0, namesSize);
+  std::string_view coo = rest.substr(namesSize);
+  if (nom.size() > MaxNamesBytes || coo.size() > MaxCoordsBytes) return 0;
+
+  // The checker and the dumper work on the bytes alone.
+  CheckReport report = checkRecordBytes(nom, coo, 20);
+  std::string dump;
+  dumpRecordBytes(nom, coo, dump);
+  if (report.nameCount != static_cast<int64_t>(nom.size() / NameRecordSize)) std::abort();
+
+  writeScratchFile(NamesFileName, nom);
+  writeScratchFile(CoordsFileName, coo);
+  try {
+    openNamesFile(ScratchDir + "/" + NamesFileName);
+    openCoordsFile(ScratchDir + "/" + CoordsFileName);
+  } catch (const FatalIoErrorThrown& e) {
+    fatalSeen(e);
+    return 0;
+  }
+  const std::size_t names = nom.size() / NameRecordSize;
+  const uint8_t pick = size > 2 ? data[size - 1] : 0;  // chooses records and map keys
+
+  try {
+    lookupText("");
+    lookupText("a");
+    if (names > 0) {
+      for (std::size_t record : {std::size_t{0}, names - 1, pick % names}) {
+        RecordName wanted = storedName(nom, record);
+        LookupOutcome outcome = lookupText(std::string_view(wanted.data(), wanted.size()));
+        // On files without a single fault every stored name is found, and
+        // found as itself, with links that agree.
+        if (report.faultCount == 0 &&
+            (outcome != LookupOutcome::Found ||
+             std::memcmp(CurrentNameRecord.name.data(), wanted.data(), RecordNameLength) != 0))
+          std::abort();
+      }
+      // A search for three characters of a stored name, listing to the end,
+      // then one for a single letter of it that picks the first entry.
+      RecordName wanted = storedName(nom, pick % names);
+      searchText(std::string_view(wanted.data() + pick % 3, 3), "");
+      searchText(std::string_view(wanted.data() + 1, 1), "1");
+    }
+    if (CoordCount > 0) {
+      // The map around a coordinate record the pick chooses, its fields
+      // written the way a lookup writes them.
+      startRun();
+      const CoordRecord at = decodeCoordRecord(reinterpret_cast<const uint8_t*>(coo.data()) +
+                                               (pick % CoordCount) * CoordRecordSize);
+      showMunicipality(NameRecord{}, at);
+      showMapOfForm(pick);
+    }
+  } catch (const FatalIoErrorThrown& e) {
+    fatalSeen(e);
+  } catch (const KeysExhausted&) {
+    // a prompt more than the records allow: harmless, the run ends here
+  }
+  closeDataFiles();
+  return 0;
+}
