@@ -1,36 +1,73 @@
 // bench_terminal_present: encoding one 640x480 map frame for a terminal, in
 // each mode and at two terminal sizes, into memory (no tty): time and bytes
-// per frame.
+// per frame. The frame is the real map around Milan (from the record files
+// of the build tree) when they are there.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <string>
 
+#include "data/records.h"
+#include "forms/form.h"
+#include "map/map_view.h"
+#include "map/position_text.h"
+#include "platform/memory/memory_console.h"
 #include "platform/raster/raster.h"
 #include "platform/terminal/map_frame.h"
+#include "shell/main_form.h"
+#include "shell/shell.h"
 
 namespace {
 
-// A frame like the map's: blue ground, white frame, dotted grid, squares and
-// labels of a few dozen places.
+// A synthetic frame like the map's: blue ground, white frame, dotted grid,
+// squares and labels of a few dozen places.
+Raster syntheticFrame() {
+  Raster f;
+  f.backgroundColor = 1;
+  rasterClear(f);
+  f.drawColor = 15;
+  rasterRectangle(f, 60, 55, 579, 424);
+  f.lineStyle = LineStyle::Dotted;
+  for (int y = 100; y < 424; y += 64) rasterLine(f, 60, y, 579, y);
+  for (int x = 110; x < 579; x += 86) rasterLine(f, x, 55, x, 424);
+  f.lineStyle = LineStyle::Solid;
+  for (int i = 0; i < 40; ++i) {
+    const int x = 70 + (i * 97) % 480, y = 70 + (i * 53) % 330, s = 2 + i % 9;
+    rasterRectangle(f, x, y, x + s, y + s);
+    rasterText(f, x + s + 3, y, "Comune");
+  }
+  return f;
+}
+
+bool RealMap = false;  // the sample is the real map
+
+// The real F10 map around Milan when the build tree holds the record files,
+// else the synthetic frame.
 const Raster& sampleFrame() {
-  static Raster r = [] {
-    Raster f;
-    f.backgroundColor = 1;
-    rasterClear(f);
-    f.drawColor = 15;
-    rasterRectangle(f, 60, 55, 579, 424);
-    f.lineStyle = LineStyle::Dotted;
-    for (int y = 100; y < 424; y += 64) rasterLine(f, 60, y, 579, y);
-    for (int x = 110; x < 579; x += 86) rasterLine(f, x, 55, x, 424);
-    f.lineStyle = LineStyle::Solid;
-    for (int i = 0; i < 40; ++i) {
-      const int x = 70 + (i * 97) % 480, y = 70 + (i * 53) % 330, s = 2 + i % 9;
-      rasterRectangle(f, x, y, x + s, y + s);
-      rasterText(f, x + s + 3, y, "Comune");
-    }
-    return f;
+  static const Raster frame = [] {
+    const std::string dir = TERRIX_BINARY_DIR "/data/";
+    struct stat st {};
+    if (stat((dir + NamesFileName).c_str(), &st) != 0 ||
+        stat((dir + CoordsFileName).c_str(), &st) != 0)
+      return syntheticFrame();
+    MemoryConsole console;
+    MemoryGraphics graphics;
+    ActiveConsole = &console;
+    ActiveGraphics = &graphics;
+    initForms();
+    loadForm(StoredMainForm);
+    prepareForm(MainFormSeed);
+    clearFormValues();
+    openNamesFile(dir + NamesFileName);
+    openCoordsFile(dir + CoordsFileName);
+    writeCoordinateFields(*parseCoordinateText("45:28:00", 2), *parseCoordinateText("9:11:00", 3));
+    console.pushKey(27);  // Esc: the map ends on its first frame
+    showMap();
+    closeDataFiles();
+    RealMap = graphics.opens > 0;
+    return RealMap ? graphics.raster : syntheticFrame();
   }();
-  return r;
+  return frame;
 }
 
 void presentFrame(benchmark::State& state, MapMode mode) {
@@ -46,6 +83,7 @@ void presentFrame(benchmark::State& state, MapMode mode) {
   }
   state.counters["bytes_per_frame"] = static_cast<double>(bytes);
   state.counters["cells"] = layout.columns * layout.rows;
+  state.counters["real_map"] = RealMap ? 1 : 0;
 }
 
 void BM_PresentKitty(benchmark::State& s) {
