@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end runs of the real terrix binary inside tmux: arguments, the form
-# at 80x25 and centred at 120x40, keys as a terminal sends them, the map and
-# back, a terminal too small, and the terminal given back unchanged after
-# Esc, SIGTERM, SIGHUP and a fatal I/O error.
+# at 80x25 and centred at 120x40, keys as a terminal sends them, the map in
+# symbols and back, the pixel modes' bytes (forced), a terminal too small,
+# and the terminal given back unchanged after Esc, SIGTERM, SIGHUP, SIGQUIT,
+# a crash and a fatal I/O error.
 #
 # usage: terrix_e2e.sh TERRIX [DATA_DIR]
 # DATA_DIR holds terrix.nom and terrix.coo; without them the runs use empty
@@ -224,6 +225,43 @@ if wait_for map "Italiano"; then
 else
   fail "map run: no form"
 fi
+
+# --- pixel modes, forced (tmux shows none of them, but the bytes are logged) ---
+
+for mode in kitty sixel iterm2; do
+  name=pixels-$mode
+  start "$name" 100 30 "$work/data" TERRIX_MAP_MODE=$mode
+  if wait_for "$name" "Italiano"; then
+    T pipe-pane -t "$name" -o "cat >$work/$name.out"
+    T send-keys -t "$name" Tab
+    T send-keys -t "$name" -l "  91100452800"
+    T send-keys -t "$name" F10
+    wait_gone "$name" "Italiano" || fail "$mode: F10 did not open the map"
+    case $mode in
+      kitty) want=$'\033_Ga=T' ;;
+      sixel) want=$'\033P[0-9;]*q' ;;
+      iterm2) want=$'\033\\]1337;File=' ;;
+    esac
+    for i in $(seq 50); do
+      grep -qaE "$want" "$work/$name.out" 2>/dev/null && break
+      sleep 0.1
+    done
+    grep -qaE "$want" "$work/$name.out" && pass "$mode: the image is sent" || fail "$mode: no image"
+    T send-keys -t "$name" Escape
+    wait_for "$name" "Italiano" && pass "$mode: Esc gives the form back" ||
+      fail "$mode: no form after the map"
+    if [ $mode = kitty ]; then
+      # After the last image, every image is deleted again.
+      tail_after=$(awk -v RS=$'\033_Ga=T' 'END { print }' "$work/$name.out")
+      [[ "$tail_after" == *$'\033_Ga=d,d=A'* ]] && pass "kitty: the images are deleted on leaving" ||
+        fail "kitty: images left behind"
+    fi
+    T send-keys -t "$name" Escape
+    [ "$(wait_end "$name")" = 0 ] || fail "$mode: status"
+  else
+    fail "$name: no form"
+  fi
+done
 
 # --- SIGQUIT, and a crash: the terminal is given back all the same ---
 
