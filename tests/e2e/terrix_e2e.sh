@@ -154,6 +154,13 @@ if wait_for form "Italiano"; then
   pass "80x25: the form is shown"
   pos=$(position_of form "Italiano")
   [ "$pos" = "60 24" ] && pass "80x25: field 49 at column 61, row 24" || fail "80x25: Italiano at $pos"
+  colours=$(T capture-pane -p -e -t form)
+  [[ "$colours" == *$'\033['*97* && "$colours" == *$'\033['*44* ]] &&
+    pass "white on blue (0x1F) shown as bright white on blue" || fail "no bright white on blue"
+  if [ "$accent" != "!" ]; then
+    screen_of form | grep -q '[╔═║]' && pass "code page 437 box drawing shown as Unicode" ||
+      fail "no box drawing characters"
+  fi
   T send-keys -t form -l "Qwz$accent"
   wait_for form "Qwz$accent" && pass "typed text (UTF-8 too) shows in the field" || fail "typed text not shown"
   # Editing keys as the terminal sends them: Left, Del, Ins, typing, Backspace.
