@@ -13,6 +13,9 @@
 #include "platform/terminal/terminal_platform.h"
 #include "shell/shell.h"
 
+#ifndef TERRIX_DATA_FROM_BIN
+#define TERRIX_DATA_FROM_BIN ""
+#endif
 #ifndef TERRIX_INSTALLED_DATA_DIR
 #define TERRIX_INSTALLED_DATA_DIR ""
 #endif
@@ -45,7 +48,9 @@ int main(int argc, char** argv) {
   }
   ActiveConsole = &platform;
   ActiveGraphics = &platform;
-  const int status = runTerrix(findDataDirectory(TERRIX_INSTALLED_DATA_DIR));
+  const std::string installed =
+      installedDataDirectory(TERRIX_DATA_FROM_BIN, TERRIX_INSTALLED_DATA_DIR);
+  const int status = runTerrix(findDataDirectory(installed.c_str()));
   platform.stop();
   return status;
 }

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks what lands there: the
+# three programs, the record files, the man pages; then runs the installed
+# programs from another directory, as a user of the installation would.
+#
+# usage: install_test.sh BUILD_DIR
+set -u
+build=$(realpath "$1")
+prefix=$(mktemp -d)
+elsewhere=$(mktemp -d)
+sock="terrix-install-$$"
+T() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  T kill-server >/dev/null 2>&1
+  rm -rf "$prefix" "$elsewhere"
+}
+trap cleanup EXIT
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@" >/dev/null 2>&1; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
+}
+
+cmake --install "$build" --prefix "$prefix/usr" >"$prefix/install.log" 2>&1 ||
+  { cat "$prefix/install.log"; exit 1; }
+moved="$prefix/moved"
+mv "$prefix/usr" "$moved"  # the installation works wherever it is put
+
+for f in bin/terrix bin/terrix-window bin/terrix-data; do check "$f installed" test -x "$moved/$f"; done
+for f in share/terrix/terrix.nom share/terrix/terrix.coo share/man/man1/terrix.1 \
+  share/man/man1/terrix-data.1; do
+  check "$f installed" test -s "$moved/$f"
+done
+check "the installed data is clean" "$moved/bin/terrix-data" check -d "$moved/share/terrix"
+check "man page renders" sh -c "man -l '$moved/share/man/man1/terrix.1' 2>/dev/null | grep -q F10 || \
+  grep -q F10 '$moved/share/man/man1/terrix.1'"
+
+# The installed terrix, started from a directory without data files.
+if command -v tmux >/dev/null 2>&1; then
+  T new-session -d -s i -x 80 -y 25 \
+    "cd '$elsewhere' && '$moved/bin/terrix'; echo \$? >'$elsewhere/rc'; sleep 5"
+  T send-keys -t i roma F1
+  found=0
+  for _ in $(seq 50); do
+    T capture-pane -t i -p 2>/dev/null | grep -q "Roma (RM) Lazio" && { found=1; break; }
+    sleep 0.1
+  done
+  check "installed terrix finds its data from any directory" test "$found" = 1
+  T send-keys -t i Escape
+  for _ in $(seq 50); do [ -s "$elsewhere/rc" ] && break; sleep 0.1; done
+  check "installed terrix ends with status 0" test "$(cat "$elsewhere/rc" 2>/dev/null)" = 0
+fi
+
+[ "$failures" -eq 0 ]
