@@ -1,0 +1,3 @@
+# test_reliability: damaged and synthetic record files run through the real
+# binary and the real data files, so both must be built first.
+add_dependencies(test_reliability terrix-data terrix_data_files)
