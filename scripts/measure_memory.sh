@@ -7,11 +7,11 @@
 #
 # usage: scripts/measure_memory.sh [BUILD_DIR]   (default build-memory)
 # BUILD_DIR is configured and terrix-data and its data files built there
-# when missing. RUNS (default 5) runs of each command; the median is shown.
+# when missing. RUNS (default 9) runs of each command; the median is shown.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-memory}
-runs=${RUNS:-5}
+runs=${RUNS:-9}
 [ -x /usr/bin/time ] || { echo "measure_memory: /usr/bin/time is missing (Debian package 'time')" >&2; exit 2; }
 if [ ! -x "$build/terrix-data" ] || [ ! -f "$build/data/terrix.nom" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
