@@ -91,6 +91,13 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
   argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
+    // In a sanitizer build a fault found in the child ends it by a signal
+    // too, instead of an exit status that could pass for its own.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      const char* given = getenv(name);
+      std::string options = given != nullptr ? std::string(given) + ":" : std::string();
+      setenv(name, (options + "abort_on_error=1:halt_on_error=1").c_str(), 1);
+    }
     dup2(out, 1);
     dup2(out, 2);
     const int in = open("/dev/null", O_RDONLY);

@@ -57,7 +57,8 @@ struct RunResult {
   std::string output;     // standard output and standard error together
 };
 
-// Runs program with args (no shell), with the given seconds allowed.
+// Runs program with args (no shell), with the given seconds allowed. In a
+// sanitizer build the child aborts (a signal) on the first fault found.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                      int seconds = 60);
 
