@@ -201,6 +201,40 @@ TEST_F(ScaleTest, MapDrawsTheRecordsOfTheWindow) {
   }
 }
 
+// Files forged one record past the format's limit: the lookup searches the
+// first 65,536 names only, within its bound; the listing still reaches the
+// extra name; the map and the checker read nothing outside the files, and
+// the checker names the excess.
+TEST_F(ScaleTest, FilesOneRecordPastTheLimit) {
+  NameRecord extra = makeNameRecord("ZZZZ", BothLanguages, 1, 1, 0);
+  const CoordRecord extraCoord{60000, 30000, 0, BothLanguages, 10};
+  openBytes(readBytes(shared->file(NamesFileName)) + namesBytes({extra}),
+            readBytes(shared->file(CoordsFileName)) + coordsBytes({extraCoord}));
+  ASSERT_EQ(NameCount, Names + 1);
+  const int64_t bound = static_cast<int64_t>(std::ceil(std::log2(Names))) + 2;
+  for (const char* name : {"ZZZZ", "CODEFILU", "SAN BABABABA"}) {
+    setFieldText(FieldName, Text(name));
+    takeReads();
+    EXPECT_NO_THROW(lookupName()) << name;
+    EXPECT_LE(takeReads().names, bound) << name;
+  }
+  int listed = 0;
+  SearchMatchListener = [&listed](const NameRecord&, int) { ++listed; };
+  console.pushKeys("\r");
+  setFieldText(FieldName, Text("ZZZZ"));
+  EXPECT_NO_THROW(searchByText());
+  EXPECT_EQ(listed, 1);
+  for (MapCentre centre : {MapCentre{21675, 25350}, MapCentre{60075, 30150}}) {
+    openMapWindow(centre, 15);
+    EXPECT_NO_THROW(plotMunicipalities());
+  }
+  RunResult r = runProgram(DataTool, {"check", "-d", dir.path});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.output.find("terrix.nom: 65537 records; 16-bit record numbers reach 65536"),
+            std::string::npos)
+      << r.output.substr(0, 2000);
+}
+
 // One name more than the record numbers can address: the build stops with
 // a clear error and writes nothing.
 TEST(ScaleLimit, BuildRefusesOneNameMore) {
