@@ -10,8 +10,10 @@
 // shorter than a record (fatal error 100) is a finding here. Any other fatal
 // error number is a legitimate end of one run.
 //
-// Oracle on sound files: when the checker finds no fault at all, looking up
-// any stored name must find a record of that name whose links agree.
+// Oracles: the listing lists every name that contains the text, whatever
+// the files hold. When the checker finds no fault at all, looking up any
+// stored name finds a record of that name whose links agree, and a redraw
+// draws exactly the records of its window.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -33,8 +35,10 @@
 #include "data/search.h"
 #include "forms/console.h"
 #include "forms/form.h"
+#include "map/frame.h"
 #include "map/graphics.h"
 #include "map/map_view.h"
+#include "map/plot.h"
 #include "platform/memory/memory_console.h"
 #include "shell/main_form.h"
 #include "shell/shell.h"
@@ -111,9 +115,27 @@ LookupOutcome lookupText(std::string_view typed) {
   return lookupName();
 }
 
+// How many stored names contain typed, compared the way the listing
+// compares: upper-cased a-z, blanks trimmed at both ends.
+int32_t namesContaining(std::string_view nom, std::string_view typed) {
+  std::string query(typed);
+  for (char& c : query)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::size_t first = query.find_first_not_of(' ');
+  if (first == std::string::npos) return 0;
+  query = query.substr(first, query.find_last_not_of(' ') - first + 1);
+  int32_t count = 0;
+  for (std::size_t i = 0; i < nom.size() / NameRecordSize; ++i) {
+    const RecordName name = storedName(nom, i);
+    if (std::string_view(name.data(), name.size()).find(query) != std::string_view::npos) ++count;
+  }
+  return count;
+}
+
 // F2 on a typed text; every prompt answered with `answer` then Enter. The
 // number of prompts is bounded by the records: one per 40 matches, plus one.
-void searchText(std::string_view typed, std::string_view answer) {
+// Without a choice every match is listed, numbered 1..40 page by page.
+void searchText(std::string_view nom, std::string_view typed, std::string_view answer) {
   startRun();
   setFieldText(FieldName, Text(typed));
   const int32_t prompts = NameCount / MatchesPerPage + 2;
@@ -121,7 +143,33 @@ void searchText(std::string_view typed, std::string_view answer) {
     Keys.pushKeys(answer);
     Keys.pushKey('\r');
   }
+  int32_t listed = 0;
+  SearchMatchListener = [&listed](const NameRecord&, int number) {
+    if (number != listed % MatchesPerPage + 1) std::abort();
+    ++listed;
+  };
   searchByText();
+  SearchMatchListener = nullptr;
+  if (answer.empty() && listed != namesContaining(nom, typed)) std::abort();
+}
+
+// On sound files one redraw draws exactly the records of the window that
+// pass the threshold and the language rule (each reads its name once).
+void checkSoundPlot(std::string_view coo, const CoordRecord& at) {
+  openMapView(MapCentre{at.latOffset, at.lonOffset}, 640, 480);
+  drawMapFrame();
+  const MapState& v = MapView;
+  int64_t expected = 0;
+  for (std::size_t j = 0; j < coo.size() / CoordRecordSize; ++j) {
+    const CoordRecord r =
+        decodeCoordRecord(reinterpret_cast<const uint8_t*>(coo.data()) + j * CoordRecordSize);
+    if (r.latOffset >= v.southLat && r.latOffset < v.northLat && r.lonOffset >= v.westLon &&
+        r.lonOffset < v.eastLon && r.population >= v.minPopulation && isNameShown(r.kind))
+      ++expected;
+  }
+  const int64_t before = NamesFile.reads;
+  plotMunicipalities();
+  if (NamesFile.reads - before != expected) std::abort();
 }
 
 // F10 around the coordinates that the lookup left in the form, through a
@@ -195,8 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       // A search for three characters of a stored name, listing to the end,
       // then one for a single letter of it that picks the first entry.
       RecordName wanted = storedName(nom, pick % names);
-      searchText(std::string_view(wanted.data() + pick % 3, 3), "");
-      searchText(std::string_view(wanted.data() + 1, 1), "1");
+      searchText(nom, std::string_view(wanted.data() + pick % 3, 3), "");
+      searchText(nom, std::string_view(wanted.data() + 1, 1), "1");
     }
     if (CoordCount > 0) {
       // The map around a coordinate record the pick chooses, its fields
@@ -206,6 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                                                (pick % CoordCount) * CoordRecordSize);
       showMunicipality(NameRecord{}, at);
       showMapOfForm(pick);
+      if (report.faultCount == 0) checkSoundPlot(coo, at);
     }
   } catch (const FatalIoErrorThrown& e) {
     fatalSeen(e);
