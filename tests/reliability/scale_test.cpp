@@ -198,6 +198,9 @@ TEST_F(ScaleTest, MapDrawsTheRecordsOfTheWindow) {
       EXPECT_EQ(graphics.raster.at(x - 1, y - 1), 15) << row->name;
       EXPECT_EQ(graphics.raster.at(x + 1, y + 1), 15) << row->name;
     }
+    MapView.pointMode = false;  // squares: the same records
+    plotMunicipalities();
+    EXPECT_EQ(takeReads().names, static_cast<int64_t>(shown.size()));
   }
 }
 
