@@ -6,7 +6,8 @@
 # record_files seeds: a 2-byte little-endian length of the names file, the
 # names file, the coordinates file; built from small slices of the real
 # table, plus a few damaged ones. key_decoder seeds: a time-out period byte,
-# a table-choice byte, terminal bytes. form_input seeds: console key codes.
+# a table-choice byte, terminal bytes. form_input and main_loop seeds:
+# console key codes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tool=$(realpath "${1:?usage: make_corpus.sh PATH/TO/terrix-data}")
@@ -69,4 +70,13 @@ printf '\t012\t34\t56\t\x00\x0f\x00\x48\x00\x50\r' >"$out/fields"
 printf 'abc\x00\x52xyz\x00\x4b\x00\x4b\x08\x00\x53\x00\x4d\x1b' >"$out/insert_edit"
 printf 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\x00\x4d\x00\x4b\x00\x44' >"$out/overflow_name"
 printf '\x00\x52%s\x00\x87\x00\x14\x00\x00\x03' "$(printf 'z%.0s' $(seq 1 40))" >"$out/insert_wrap"
+# --- main_loop: keys for the whole program (F1 0;59, F2 0;60, F8 0;66, F10 0;68) ---
+out=fuzz/corpus/main_loop
+mkdir -p "$out"
+printf 'roma\x00\x3b\x00\x44XZ+P\x00\x48\x00\x4b\x1b\x1b' >"$out/lookup_map"
+printf 'a\x00\x3c\r\r1\r\x00\x42\x00\x44\x1b\x1b' >"$out/search_choose"
+printf 'bozen\x00\x3b\x00\x42\x00\x44XXXXXX\x1b\x00\x42bolzano\x00\x3b\x1b' >"$out/german"
+printf '\t 12\t29\t00\t41\t54\t00\x00\x44PZZ\x00\x4d\x00\x50\x1b\t\t\t\t99\t99\t99\x00\x44\x1b\x1b' \
+  >"$out/typed_coordinates"
+printf 'a\x00\x3c$1\r40\r-1\r\x1b' >"$out/search_answers"
 echo "seed corpora written to fuzz/corpus/"
