@@ -92,12 +92,15 @@ int Utf8Decoder::feed(uint8_t byte, char32_t* out) {
     if ((byte & 0xE0) == 0xC0) {
       partial = byte & 0x1F;
       pending = 1;
+      shortest = 0x80;
     } else if ((byte & 0xF0) == 0xE0) {
       partial = byte & 0x0F;
       pending = 2;
+      shortest = 0x800;
     } else if ((byte & 0xF8) == 0xF0) {
       partial = byte & 0x07;
       pending = 3;
+      shortest = 0x10000;
     } else {
       return -1;  // stray continuation or invalid lead byte
     }
@@ -109,6 +112,8 @@ int Utf8Decoder::feed(uint8_t byte, char32_t* out) {
   }
   partial = (partial << 6) | (byte & 0x3F);
   if (--pending > 0) return 0;
+  if (partial < shortest || partial > 0x10FFFF || (partial >= 0xD800 && partial <= 0xDFFF))
+    return -1;  // not the shortest form, or no character at all
   *out = partial;
   return 1;
 }

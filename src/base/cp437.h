@@ -34,8 +34,10 @@ std::optional<std::string> utf8ToCp437(std::string_view utf8, char32_t* badChar 
 // Incremental UTF-8 decoder for key input: feed bytes one at a time.
 struct Utf8Decoder {
   char32_t partial = 0;
-  int pending = 0;  // continuation bytes still expected
+  int pending = 0;        // continuation bytes still expected
+  char32_t shortest = 0;  // smallest code point the current sequence's length may hold
   // Returns 1 with *out set when a code point is complete, 0 when more bytes
-  // are needed, -1 on a malformed sequence (the decoder is then reset).
+  // are needed, -1 on a malformed sequence (the decoder is then reset). An
+  // overlong form, a surrogate or a value past U+10FFFF is malformed.
   int feed(uint8_t byte, char32_t* out);
 };
