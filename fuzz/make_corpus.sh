@@ -7,7 +7,7 @@
 # names file, the coordinates file; built from small slices of the real
 # table, plus a few damaged ones. key_decoder seeds: a time-out period byte,
 # a table-choice byte, terminal bytes. form_input and main_loop seeds:
-# console key codes.
+# console key codes. text_conversions: text; table_build: table lines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tool=$(realpath "${1:?usage: make_corpus.sh PATH/TO/terrix-data}")
@@ -79,4 +79,21 @@ printf 'bozen\x00\x3b\x00\x42\x00\x44XXXXXX\x1b\x00\x42bolzano\x00\x3b\x1b' >"$o
 printf '\t 12\t29\t00\t41\t54\t00\x00\x44PZZ\x00\x4d\x00\x50\x1b\t\t\t\t99\t99\t99\x00\x44\x1b\x1b' \
   >"$out/typed_coordinates"
 printf 'a\x00\x3c$1\r40\r-1\r\x1b' >"$out/search_answers"
+# --- text_conversions: UTF-8 and code-page-437 bytes ---
+out=fuzz/corpus/text_conversions
+mkdir -p "$out"
+printf 'Agli\xc3\xa8 Forl\xc3\xac' >"$out/utf8_names"
+printf 'Unsere Liebe Frau im Walde-St. Felix \xc3\x9f \xc3\xb6' >"$out/utf8_german"
+printf '\x00\x01\x1f\x7f\x80\xe0\xff' >"$out/cp437_controls"
+printf '\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 \xe2\x98\xba' >"$out/utf8_frame"
+
+# --- table_build: table lines ('H' first: the header line follows) ---
+out=fuzz/corpus/table_build
+mkdir -p "$out"
+sed -n 2,6p data/comuni.tsv >"$out/five_rows"
+sed -n 2777,2778p data/comuni.tsv >"$out/bolzano_bozen"
+(sed -n 1p data/comuni.tsv | sed 's/^/H/'; sed -n 5314p data/comuni.tsv) | sed 's/$/\r/' \
+  >"$out/header_crlf"
+printf '001001\tAgli\xc3\xa8\t2\t1\t1\t45.36\t7.77\t0\n001002\tagli\xc3\xa8\t2\t1\t1\t-45\t7.77\t3276750\n' \
+  >"$out/edges"
 echo "seed corpora written to fuzz/corpus/"
