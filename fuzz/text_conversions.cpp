@@ -3,7 +3,8 @@
 // The input is taken both as code-page-437 bytes and as UTF-8 text:
 // - any bytes shown as UTF-8 hold no control character (nothing from a data
 //   file reaches a terminal raw) and read back as the same bytes (0x00 shows
-//   as a blank and reads back as one);
+//   as a blank and reads back as one), and the ASCII stand-in of every
+//   byte is printable;
 // - UTF-8 that is accepted is valid UTF-8: every character in its shortest
 //   form, no surrogate, nothing beyond U+10FFFF; so the characters decoded
 //   encode back to exactly the input;
@@ -35,8 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   const std::optional<std::string> back = utf8ToCp437(shown);
   if (!back || back->size() != size) std::abort();
-  for (std::size_t i = 0; i < size; ++i)
+  for (std::size_t i = 0; i < size; ++i) {
     if ((*back)[i] != (bytes[i] == '\0' ? ' ' : bytes[i])) std::abort();
+    const char ascii = cp437ToAscii(data[i]);  // terminals without UTF-8
+    if (ascii < 0x20 || ascii > 0x7E) std::abort();
+  }
 
   // As UTF-8 text.
   Utf8Decoder decoder;
