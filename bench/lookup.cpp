@@ -35,10 +35,7 @@ bool startUp() {
   if (ready) return true;
   if (access((DataDir + "/" + NamesFileName).c_str(), R_OK) != 0) return false;
   ActiveConsole = &BenchConsole;
-  initForms();
-  loadForm(StoredMainForm);
-  prepareForm(MainFormSeed);
-  clearFormValues();
+  prepareMainForm();
   openNamesFile(DataDir + "/" + NamesFileName);
   openCoordsFile(DataDir + "/" + CoordsFileName);
   ready = true;

@@ -54,10 +54,7 @@ const Raster& sampleFrame() {
     MemoryGraphics graphics;
     ActiveConsole = &console;
     ActiveGraphics = &graphics;
-    initForms();
-    loadForm(StoredMainForm);
-    prepareForm(MainFormSeed);
-    clearFormValues();
+    prepareMainForm();
     openNamesFile(dir + NamesFileName);
     openCoordsFile(dir + CoordsFileName);
     writeCoordinateFields(*parseCoordinateText("45:28:00", 2), *parseCoordinateText("9:11:00", 3));

@@ -27,10 +27,6 @@ bool takeDataDirOption(Args& args, std::string& dir);
 // characters of the name field; false with an error line otherwise.
 bool nameArgument(const char* command, const std::string& utf8, std::string& cp437);
 
-// The main form as the program holds it after start-up: loaded, prepared,
-// its values blanked.
-void prepareMainForm();
-
 // Start-up as the program does it, on a memory console: the main form ready
 // and both files of dir open (fatal when one is missing).
 void startOnMemoryConsole(MemoryConsole& console, const std::string& dir);

@@ -46,13 +46,6 @@ bool nameArgument(const char* command, const std::string& utf8, std::string& cp4
   return true;
 }
 
-void prepareMainForm() {
-  initForms();
-  loadForm(StoredMainForm);
-  prepareForm(MainFormSeed);
-  clearFormValues();
-}
-
 void startOnMemoryConsole(MemoryConsole& console, const std::string& dir) {
   ActiveConsole = &console;
   prepareMainForm();

@@ -86,6 +86,13 @@ void clearFormValues() {
   setFieldText(FieldPlace, "");
 }
 
+void prepareMainForm() {
+  initForms();
+  loadForm(StoredMainForm);
+  prepareForm(MainFormSeed);
+  clearFormValues();
+}
+
 // The message line is blanked after every run of the form, before the
 // command: a command's message shows for exactly one run of the form. The
 // loop ends on the code runForm returned, whatever the command did.

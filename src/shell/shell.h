@@ -27,6 +27,12 @@ enum : uint8_t {
 // Blanks every input field of the main form and the place line (field 21).
 void clearFormValues();
 
+// The main form as start-up leaves it: the form facility initialised, the
+// stored main form loaded and prepared under MainFormSeed, its values
+// blanked. For the tools, tests and benchmarks that drive the commands
+// without the whole program; the program itself starts with runTerrix.
+void prepareMainForm();
+
 // Start-up (files opened from dataDir, "" = current directory), main loop,
 // shutdown. Returns the exit status (0 after Esc). ActiveConsole and
 // ActiveGraphics must be set before.

@@ -38,10 +38,7 @@ void MapTest::SetUp() {
   setFatalIoErrorThrows(true);
   ActiveConsole = &console;
   ActiveGraphics = &graphics;
-  initForms();
-  loadForm(StoredMainForm);
-  prepareForm(MainFormSeed);
-  clearFormValues();
+  prepareMainForm();
   NameLanguage = LanguageItalian;
   MapView = MapState{};
   useTowns({});
