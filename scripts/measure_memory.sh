@@ -7,7 +7,9 @@
 #
 # usage: scripts/measure_memory.sh [BUILD_DIR]   (default build-memory)
 # BUILD_DIR is configured and terrix-data and its data files built there
-# when missing. RUNS (default 9) runs of each command; the median is shown.
+# when missing. RUNS (default 9) runs of each command; the smallest peak is
+# shown, since the run-to-run noise (a few pages of the loader and the C
+# library, about 200 KB) only ever adds to what the program needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-memory}
@@ -25,7 +27,7 @@ python3 tools/make_synthetic_table.py "$work/synthetic.tsv"
 mkdir -p "$work/synthetic"
 "$tool" build "$work/synthetic.tsv" -d "$work/synthetic" >/dev/null
 
-# peak DIR ARGS...: the median over $runs runs of the command's maximum
+# peak DIR ARGS...: the smallest over $runs runs of the command's maximum
 # resident set size in kilobytes (its output is thrown away).
 peak() {
   local dir=$1
@@ -33,7 +35,7 @@ peak() {
   for _ in $(seq "$runs"); do
     /usr/bin/time -v "$tool" "$1" -d "$dir" "${@:2}" 2>&1 >/dev/null |
       awk -F': ' '/Maximum resident set size/ {print $2}'
-  done | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'
+  done | sort -n | head -n 1
 }
 
 # row LABEL REAL-ARGS -- SYNTHETIC-ARGS
@@ -54,7 +56,7 @@ row() {
 }
 
 png=$work/map.png
-echo "peak memory, maximum resident set size in KB (median of $runs runs)"
+echo "peak memory, maximum resident set size in KB (smallest of $runs runs)"
 echo
 echo "| command                            | 8,017 real | 65,536 syn. | change   | within 5 % |"
 echo "|------------------------------------|-----------:|------------:|---------:|------------|"
