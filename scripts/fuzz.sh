@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTERRIX_FUZZ=ON \
-  -DBUILD_TESTING=OFF -DTERRIX_BENCH=OFF >/dev/null
+  -DBUILD_TESTING=OFF -DTERRIX_BENCH=OFF -DTERRIX_WERROR=ON >/dev/null
 targets=()
 for src in fuzz/*.cpp; do targets+=("fuzz_$(basename "$src" .cpp)"); done
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}" >build-fuzz/step.log 2>&1 ||

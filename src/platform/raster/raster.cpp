@@ -174,7 +174,7 @@ StrokeScale strokeScale(const Raster& r) {
 // The glyph of byte c; a byte the font lacks takes the room of a blank.
 const StrokedGlyph& strokedGlyph(unsigned char c) {
   const StrokedGlyph& g = StrokedGlyphs[c];
-  return g.present ? g : StrokedGlyphs[' '];
+  return g.present ? g : StrokedGlyphs[static_cast<unsigned char>(' ')];
 }
 
 // Advance of glyph g in pixels: every glyph starts on a whole pixel, so a
