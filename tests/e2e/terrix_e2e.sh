@@ -288,6 +288,53 @@ for sig in QUIT:131 SEGV:139; do
   fi
 done
 
+# --- inside the listing and the map: a resize redraws, every signal gives the terminal back ---
+
+if [ -s "$work/data/terrix.nom" ]; then  # needs names to list
+  for sig in TERM:143 HUP:129 QUIT:131; do
+    for where in listing map; do
+      name="$where${sig%%:*}"
+      start "$name" 80 25 "$work/data" TERRIX_MAP_MODE=symbols
+      wait_for "$name" "Italiano" || { fail "$name: no form"; continue; }
+      if [ "$where" = listing ]; then
+        T send-keys -t "$name" -l "san"
+        T send-keys -t "$name" F2
+        wait_for "$name" "Numero del comune:" || { fail "$name: no listing prompt"; continue; }
+        T resize-window -t "$name" -x 120 -y 40
+        # the 80x25 screen is centred again: 20 columns in
+        for _ in $(seq 50); do
+          [ "$(position_of "$name" "Numero del comune:" | cut -d' ' -f1)" = 20 ] && break
+          sleep 0.1
+        done
+        [ "$(position_of "$name" "Numero del comune:" | cut -d' ' -f1)" = 20 ] &&
+          pass "$name: a resize redraws the listing, centred" || fail "$name: listing not redrawn"
+      else
+        T send-keys -t "$name" -l "roma"
+        T send-keys -t "$name" F1
+        wait_for "$name" "Lazio" || { fail "$name: no lookup"; continue; }
+        T send-keys -t "$name" F10
+        wait_gone "$name" "Italiano" || { fail "$name: F10 kept the form"; continue; }
+        T resize-window -t "$name" -x 120 -y 40
+        # the symbols fill the larger terminal: rows below 25 are drawn too
+        drawn=0
+        for _ in $(seq 50); do
+          screen_of "$name" | sed -n '30,40p' | grep -q '[─│▀▄▌▐█▁▔▏▕]' && { drawn=1; break; }
+          sleep 0.1
+        done
+        [ $drawn = 1 ] && pass "$name: a resize redraws the map to the new size" ||
+          fail "$name: map not redrawn after a resize"
+      fi
+      kill -"${sig%%:*}" "$(cat "$work/$name.pid")"
+      rc=$(wait_end "$name")
+      [ "$rc" = "${sig##*:}" ] && pass "$name: SIG${sig%%:*} ends with status $rc" ||
+        fail "$name: SIG${sig%%:*} status $rc"
+      modes_kept "$name" && pass "$name: terminal modes unchanged" || fail "$name: modes changed"
+      wait_gone "$name" "TERRIX" && pass "$name: the user's screen is back" ||
+        fail "$name: program screen left behind"
+    done
+  done
+fi
+
 # --- a fatal I/O error: the report is readable on the user's screen ---
 
 start fatal 80 25 "$work/nodata"
