@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -221,11 +222,23 @@ TEST_F(RecordFileTest, OpeningFailuresAreFatalWithTheirNumbers) {
   EXPECT_EQ(fatalCode([&] { openCoordsFile(dir.path); }), EISDIR);
 }
 
+// Run in a child process, so that under root the child can give up its
+// privileges (permissions do not stop root) and the real exit status shows.
 TEST_F(RecordFileTest, AnUnreadableFileIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
   writeFile(dir.file("locked"), namesFile(1));
   ASSERT_EQ(chmod(dir.file("locked").c_str(), 0), 0);
-  EXPECT_EQ(fatalCode([&] { openNamesFile(dir.file("locked")); }), IoAccessDenied);
+  const std::string locked = dir.file("locked");
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0) {
+          chmod(dir.path.c_str(), 0711);  // the unprivileged child must reach the file
+          if (setgid(65534) != 0 || setuid(65534) != 0) std::_Exit(99);
+        }
+        setFatalIoErrorThrows(false);
+        openNamesFile(locked);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(IoAccessDenied), "access denied");
 }
 
 TEST_F(RecordFileTest, OpensAFileItMayOnlyRead) {
