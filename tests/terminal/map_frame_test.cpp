@@ -3,10 +3,14 @@
 #include "platform/terminal/map_frame.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "platform/raster/png_writer.h"
 #include "platform/terminal/map_mode.h"
 
 namespace {
@@ -170,7 +174,7 @@ TEST(MapFrame, PixelModesWriteTheirProtocol) {
     const std::string out = encoder.encode(r, l);
     EXPECT_EQ(out.rfind(std::string(KittyDeleteAll), 0), 0u);  // the last frame goes first
     EXPECT_NE(out.find("\x1b[1;9H\x1b_Ga=T"), std::string::npos);
-    EXPECT_NE(out.find("s=640,v=480,c=64,r=24"), std::string::npos);
+    EXPECT_NE(out.find("f=100,q=2,c=64,r=24"), std::string::npos);  // a PNG over 64x24 cells
   }
   {
     const MapLayout l = planMapLayout(MapMode::Sixel, 80, 25, 10, 20);
@@ -183,5 +187,73 @@ TEST(MapFrame, PixelModesWriteTheirProtocol) {
     const MapLayout l = planMapLayout(MapMode::Iterm2, 80, 25, 10, 20);
     const std::string out = encoder.encode(r, l);
     EXPECT_EQ(out.rfind("\x1b[1;9H\x1b]1337;File=", 0), 0u);
+  }
+}
+
+namespace {
+
+std::string fromBase64(const std::string& digits) {
+  static const std::string alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  uint32_t acc = 0;
+  int bits = 0;
+  for (char c : digits) {
+    if (c == '=') break;
+    acc = (acc << 6) | static_cast<uint32_t>(alphabet.find(c));
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>((acc >> bits) & 0xFF);
+    }
+  }
+  return out;
+}
+
+// The picture a kitty or iTerm2 frame carries, read back as pixels.
+Raster pictureOf(const std::string& base64Png) {
+  char path[] = "/tmp/terrix-frame-XXXXXX";
+  const int fd = mkstemp(path);
+  const std::string png = fromBase64(base64Png);
+  EXPECT_EQ(write(fd, png.data(), png.size()), static_cast<ssize_t>(png.size()));
+  close(fd);
+  Raster back;
+  std::string error;
+  EXPECT_TRUE(readPng(path, back, &error)) << error;
+  unlink(path);
+  return back;
+}
+
+Raster patternRaster() {
+  Raster r;
+  for (int y = 0; y < RasterHeight; ++y)
+    for (int x = 0; x < RasterWidth; ++x)
+      r.pixels[y * RasterWidth + x] = static_cast<uint8_t>((x / 7 + y / 5) % 16);
+  return r;
+}
+
+}  // namespace
+
+// Kitty and iTerm2 are sent the framebuffer as a PNG: what arrives is the
+// very picture, pixel for pixel, and a small fraction of raw pixels.
+TEST(MapFrame, KittyAndIterm2CarryTheFramebufferAsPng) {
+  MapFrameEncoder encoder;
+  const Raster r = patternRaster();
+  {
+    const std::string out = encoder.encode(r, planMapLayout(MapMode::Kitty, 80, 25, 10, 20));
+    std::string digits;  // the payloads of every chunk, in order
+    for (std::size_t at = out.find("\x1b_G", KittyDeleteAll.size()); at != std::string::npos;
+         at = out.find("\x1b_G", at + 1)) {
+      const std::size_t start = out.find(';', at) + 1, end = out.find("\x1b\\", at);
+      digits += out.substr(start, end - start);
+    }
+    EXPECT_EQ(pictureOf(digits).pixels, r.pixels);
+    EXPECT_LT(out.size(), 640u * 480u / 2);  // well below the raw pixels
+  }
+  {
+    const std::string out = encoder.encode(r, planMapLayout(MapMode::Iterm2, 80, 25, 10, 20));
+    const std::size_t start = out.find(':') + 1, end = out.find('\a');
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(pictureOf(out.substr(start, end - start)).pixels, r.pixels);
   }
 }

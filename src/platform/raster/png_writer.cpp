@@ -2,8 +2,8 @@
 // of the same files that the golden-image tests use.
 //
 // libpng reports errors by longjmp. The functions that call setjmp
-// (encodePng, decodePng) therefore hold only plain locals that are set
-// before setjmp, and leave files, names and buffers to their callers.
+// (encodePng, decodePng) therefore hold only locals that are set before
+// setjmp, and leave files and names to their callers.
 #include "platform/raster/png_writer.h"
 
 #include <fcntl.h>
@@ -37,8 +37,17 @@ void setFailure(PngFailure* failure, const char* message) {
   std::snprintf(failure->message, sizeof failure->message, "%s", message);
 }
 
-// Encodes r as a 4-bit palette PNG into file. Pixel values are taken modulo 16.
-bool encodePng(FILE* file, const Raster& r, PngFailure* failure) {
+void appendToString(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
+
+void noFlush(png_structp) {}
+
+// Encodes width x height colour indices (row-major, taken modulo 16) as a
+// 4-bit palette PNG with the standard colours, appended to out.
+bool encodePng(const uint8_t* pixels, int width, int height, std::string& out,
+               PngFailure* failure) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, onPngError, onPngWarning);
   if (png == nullptr) {
@@ -52,22 +61,25 @@ bool encodePng(FILE* file, const Raster& r, PngFailure* failure) {
     return false;
   }
   png_color palette[16];
-  png_byte row[RasterWidth / 2];
+  std::vector<png_byte> row(static_cast<std::size_t>(width + 1) / 2);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, RasterWidth, RasterHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_write_fn(png, &out, appendToString, noFlush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   for (int i = 0; i < 16; ++i)
     palette[i] = {StandardPalette[i].r, StandardPalette[i].g, StandardPalette[i].b};
   png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
-  for (int y = 0; y < RasterHeight; ++y) {
-    for (int x = 0; x < RasterWidth; x += 2)
-      row[x / 2] = static_cast<png_byte>((r.at(x, y) & 15) << 4 | (r.at(x + 1, y) & 15));
-    png_write_row(png, row);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* line = pixels + static_cast<std::size_t>(y) * width;
+    std::fill(row.begin(), row.end(), png_byte{0});
+    for (int x = 0; x < width; ++x)
+      row[x / 2] |= static_cast<png_byte>((line[x] & 15) << (x % 2 == 0 ? 4 : 0));
+    png_write_row(png, row.data());
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -157,7 +169,9 @@ bool writePng(const Raster& raster, const std::string& path, std::string* error)
     return fail(error, reason);
   }
   PngFailure failure{};
-  bool encoded = encodePng(file, raster, &failure);
+  std::string bytes;
+  bool encoded = encodePng(raster.pixels.data(), RasterWidth, RasterHeight, bytes, &failure);
+  if (encoded) std::fwrite(bytes.data(), 1, bytes.size(), file);
   int writeErrno = std::fflush(file) != 0 || std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
   bool closed = std::fclose(file) == 0;
   if (!closed && writeErrno == 0) writeErrno = errno;
@@ -172,6 +186,13 @@ bool writePng(const Raster& raster, const std::string& path, std::string* error)
     return fail(error, reason);
   }
   return true;
+}
+
+bool encodeIndexedPng(const uint8_t* pixels, int width, int height, std::string& out,
+                      std::string* error) {
+  PngFailure failure{};
+  if (encodePng(pixels, width, height, out, &failure)) return true;
+  return fail(error, std::string("cannot encode a PNG: ") + failure.message);
 }
 
 bool readPng(const std::string& path, Raster& out, std::string* error) {

@@ -2,6 +2,7 @@
 // same files for golden-image tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/raster/raster.h"
@@ -9,6 +10,12 @@
 // Writes path atomically (a temporary file renamed at the end). On failure
 // returns false with a one-line reason in *error and leaves no file.
 bool writePng(const Raster& raster, const std::string& path, std::string* error);
+
+// Appends to out the PNG, in the same 4-bit palette form, of width x height
+// colour indices (row-major, taken modulo 16): for pictures sent to a
+// terminal. False with a one-line reason in *error on failure.
+bool encodeIndexedPng(const uint8_t* pixels, int width, int height, std::string& out,
+                      std::string* error);
 
 // Reads a PNG written by writePng into out.pixels: 640x480, palette colour
 // type, bit depth 4 or 8, the palette's entries those of StandardPalette.

@@ -1,9 +1,13 @@
 // Map layout and frame encoding over libchafa.
 //
-// Pixel modes let the library write the whole image sequence. Symbol mode
-// lets it choose one symbol and two colours per cell, then writes the cells
-// itself with the terminal's 16 colours (the framebuffer has only those), so
-// the map's blue is the same blue as the form's.
+// Sixel lets the library write the whole image sequence. Kitty and iTerm2
+// take a PNG of the framebuffer written here: the 16-colour map compresses
+// to a few kilobytes, where raw pixels would take more than a megabyte a
+// frame (over ssh that is the difference between instant and sluggish).
+// Symbol mode lets the library choose one symbol and two colours per cell,
+// then writes the cells itself with the terminal's 16 colours (the
+// framebuffer has only those), so the map's blue is the same blue as the
+// form's.
 #include "platform/terminal/map_frame.h"
 
 #include <chafa.h>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "platform/raster/png_writer.h"
 #include "platform/terminal/cell_style.h"
 
 namespace {
@@ -157,6 +162,64 @@ MapLayout planMapLayout(MapMode mode, int terminalColumns, int terminalRows, int
   return l;
 }
 
+namespace {
+
+constexpr char Base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    uint32_t v = static_cast<uint8_t>(bytes[i]) << 16;
+    if (n > 1) v |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+    if (n > 2) v |= static_cast<uint8_t>(bytes[i + 2]);
+    out += Base64Digits[(v >> 18) & 63];
+    out += Base64Digits[(v >> 12) & 63];
+    out += n > 1 ? Base64Digits[(v >> 6) & 63] : '=';
+    out += n > 2 ? Base64Digits[v & 63] : '=';
+  }
+  return out;
+}
+
+// The framebuffer as colour indices in the middle of the layout's source,
+// the padding black.
+std::vector<uint8_t> paddedIndices(const Raster& raster, const MapLayout& l) {
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(l.sourceWidth) * l.sourceHeight, 0);
+  const int x0 = (l.sourceWidth - RasterWidth) / 2, y0 = (l.sourceHeight - RasterHeight) / 2;
+  for (int y = 0; y < RasterHeight; ++y)
+    std::memcpy(&pixels[static_cast<std::size_t>(y0 + y) * l.sourceWidth + x0],
+                &raster.pixels[static_cast<std::size_t>(y) * RasterWidth], RasterWidth);
+  return pixels;
+}
+
+// A kitty graphics command transmitting and showing PNG data over
+// columns x rows cells, in chunks of at most 4096 base64 digits.
+void appendKittyPng(std::string& out, const std::string& encoded, int columns, int rows) {
+  constexpr std::size_t Chunk = 4096;
+  for (std::size_t at = 0; at < encoded.size() || at == 0; at += Chunk) {
+    const bool last = at + Chunk >= encoded.size();
+    out += "\x1b_G";
+    if (at == 0)
+      out += "a=T,f=100,q=2,c=" + std::to_string(columns) + ",r=" + std::to_string(rows) + ",";
+    out += last ? "m=0;" : "m=1;";
+    out.append(encoded, at, Chunk);
+    out += "\x1b\\";
+    if (last) break;
+  }
+}
+
+// An iTerm2 inline image of PNG data stretched over columns x rows cells
+// (the source is already padded to their shape).
+void appendIterm2Png(std::string& out, const std::string& encoded, int columns, int rows) {
+  out += "\x1b]1337;File=inline=1;width=" + std::to_string(columns) +
+         ";height=" + std::to_string(rows) + ";preserveAspectRatio=0:";
+  out += encoded;
+  out += '\a';
+}
+
+}  // namespace
+
 struct MapFrameEncoder::State {
   ChafaCanvas* canvas = nullptr;
   MapLayout layout;
@@ -257,10 +320,23 @@ std::string MapFrameEncoder::encode(const Raster& raster, const MapLayout& layou
                                     int colours) {
   assert(layout.columns >= 1 && layout.rows >= 1);
   State& s = *state_;
+  std::string out;
+  if (layout.mode == MapMode::Kitty || layout.mode == MapMode::Iterm2) {
+    std::string png;
+    std::vector<uint8_t> pixels = paddedIndices(raster, layout);
+    if (!encodeIndexedPng(pixels.data(), layout.sourceWidth, layout.sourceHeight, png, nullptr))
+      return out;  // nothing drawn rather than a broken sequence
+    if (layout.mode == MapMode::Kitty) out += KittyDeleteAll;  // the previous frame
+    appendCursorTo(out, layout.top, layout.left);
+    if (layout.mode == MapMode::Kitty)
+      appendKittyPng(out, base64(png), layout.columns, layout.rows);
+    else
+      appendIterm2Png(out, base64(png), layout.columns, layout.rows);
+    out += "\x1b[0m";
+    return out;
+  }
   s.prepare(layout, unicode);
   s.fillSource(raster);
-  std::string out;
-  if (layout.mode == MapMode::Kitty) out += KittyDeleteAll;  // the previous frame
   if (layout.mode == MapMode::Symbols) {
     s.encodeSymbols(out, colours);
   } else {
