@@ -257,3 +257,77 @@ TEST(MapFrame, KittyAndIterm2CarryTheFramebufferAsPng) {
     EXPECT_EQ(pictureOf(out.substr(start, end - start)).pixels, r.pixels);
   }
 }
+
+namespace {
+
+// A small sixel reader for what the encoder writes: raster attributes, colour
+// definitions and selections, repeats, '$' and '-'. Returns the colour index
+// of every pixel (255 where nothing was drawn).
+std::vector<uint8_t> readSixel(const std::string& frame, int& width, int& height) {
+  std::size_t i = frame.find('q') + 1;
+  EXPECT_EQ(frame[i], '"');
+  auto number = [&]() {
+    int v = 0;
+    while (i < frame.size() && frame[i] >= '0' && frame[i] <= '9') v = v * 10 + (frame[i++] - '0');
+    return v;
+  };
+  ++i;
+  number(), ++i, number(), ++i;  // pixel aspect
+  width = number(), ++i, height = number();
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * height, 255);
+  int colour = 0, x = 0, top = 0;
+  while (i < frame.size() && frame[i] != '\x1b') {
+    const char c = frame[i];
+    if (c == '#') {
+      ++i;
+      colour = number();
+      if (frame[i] == ';')  // a definition: skip its four numbers
+        for (int k = 0; k < 4; ++k) ++i, number();
+      continue;
+    }
+    int repeat = 1;
+    if (c == '!') {
+      ++i;
+      repeat = number();
+    }
+    const char s = frame[i++];
+    if (s == '$') {
+      x = 0;
+    } else if (s == '-') {
+      x = 0;
+      top += 6;
+    } else {
+      for (int r = 0; r < repeat; ++r, ++x)
+        for (int b = 0; b < 6; ++b)
+          if (((s - 63) >> b) & 1)
+            pixels[static_cast<std::size_t>(top + b) * width + x] = static_cast<uint8_t>(colour);
+    }
+  }
+  return pixels;
+}
+
+}  // namespace
+
+// Sixel carries the framebuffer's own colour indices, scaled to the cells by
+// nearest pixel: read back, every pixel is the framebuffer's.
+TEST(MapFrame, SixelCarriesTheFramebufferScaledToTheCells) {
+  MapFrameEncoder encoder;
+  const Raster r = patternRaster();
+  for (auto [columns, rows] : {std::pair{80, 25}, std::pair{200, 60}}) {
+    const MapLayout l = planMapLayout(MapMode::Sixel, columns, rows, 10, 20);
+    const std::string out = encoder.encode(r, l);
+    int width = 0, height = 0;
+    const std::vector<uint8_t> got = readSixel(out, width, height);
+    ASSERT_EQ(width, l.columns * l.cellWidth);
+    ASSERT_EQ(height, l.rows * l.cellHeight);
+    ASSERT_EQ(l.sourceWidth, RasterWidth);  // no padding at these shapes
+    ASSERT_EQ(l.sourceHeight, RasterHeight);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint8_t want = r.at(x * RasterWidth / width, y * RasterHeight / height);
+        if (got[static_cast<std::size_t>(y) * width + x] != want) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << columns << "x" << rows;
+  }
+}

@@ -1,13 +1,14 @@
-// Map layout and frame encoding over libchafa.
+// Map layout and frame encoding: the framebuffer as terminal output.
 //
-// Sixel lets the library write the whole image sequence. Kitty and iTerm2
-// take a PNG of the framebuffer written here: the 16-colour map compresses
-// to a few kilobytes, where raw pixels would take more than a megabyte a
-// frame (over ssh that is the difference between instant and sluggish).
-// Symbol mode lets the library choose one symbol and two colours per cell,
-// then writes the cells itself with the terminal's 16 colours (the
-// framebuffer has only those), so the map's blue is the same blue as the
-// form's.
+// The pixel protocols are written here from the framebuffer's 16 colour
+// indices: kitty and iTerm2 take a PNG, which compresses the map to a few
+// kilobytes where raw pixels would take more than a megabyte a frame (over
+// ssh the difference between instant and sluggish); sixel takes the indices
+// themselves, scaled to the cells, with a fixed 16-colour palette, so no
+// colour search is needed. Symbol mode lets libchafa choose one symbol and
+// two colours per cell, then writes the cells itself with the terminal's 16
+// colours (the framebuffer has only those), so the map's blue is the same
+// blue as the form's.
 #include "platform/terminal/map_frame.h"
 
 #include <chafa.h>
@@ -35,27 +36,6 @@ void fitFourThree(int maxW, int maxH, int unitW, int unitH, int& w, int& h) {
   }
   w = std::clamp(w, 1, maxW);
   h = std::clamp(h, 1, maxH);
-}
-
-// The library's idea of a terminal that speaks mode's protocol. Only the
-// sequences of the protocol matter here, and they are the same on every
-// terminal that has it, so a fixed terminal of each kind is asked for.
-ChafaTermInfo* termInfoFor(MapMode mode) {
-  static ChafaTermInfo* infos[4] = {};
-  const int i = static_cast<int>(mode);
-  if (infos[i] == nullptr) {
-    static char kitty[] = "TERM=xterm-kitty";
-    static char sixel[] = "TERM=mlterm";
-    static char iterm[] = "TERM_PROGRAM=iTerm.app";
-    static char plain[] = "TERM=xterm-256color";
-    char* env[2] = {mode == MapMode::Kitty    ? kitty
-                    : mode == MapMode::Sixel  ? sixel
-                    : mode == MapMode::Iterm2 ? iterm
-                                              : plain,
-                    nullptr};
-    infos[i] = chafa_term_db_detect(chafa_term_db_get_default(), env);
-  }
-  return infos[i];
 }
 
 // The palette index nearest to a packed 0xRRGGBB colour.
@@ -218,6 +198,61 @@ void appendIterm2Png(std::string& out, const std::string& encoded, int columns, 
   out += '\a';
 }
 
+// Appends sixel characters for one colour's row of masks, run-length coded
+// (runs of at most 255, as every terminal takes them); trailing empty
+// sixels are left out.
+void appendSixelRow(std::string& out, const uint8_t* masks, int width) {
+  while (width > 0 && masks[width - 1] == 0) --width;
+  for (int x = 0; x < width;) {
+    int run = 1;
+    while (x + run < width && masks[x + run] == masks[x] && run < 255) ++run;
+    const char ch = static_cast<char>(63 + masks[x]);
+    if (run >= 4)
+      out += "!" + std::to_string(run) + ch;
+    else
+      out.append(static_cast<std::size_t>(run), ch);
+    x += run;
+  }
+}
+
+// A sixel image of width x height pixels, the source (sourceWidth x
+// sourceHeight colour indices) scaled to it by nearest pixel.
+void appendSixel(std::string& out, const std::vector<uint8_t>& source, int sourceWidth,
+                 int sourceHeight, int width, int height) {
+  out += "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
+  for (int i = 0; i < 16; ++i) {  // the palette in per cent
+    const Rgb& c = StandardPalette[i];
+    out += "#" + std::to_string(i) + ";2;" + std::to_string((c.r * 100 + 127) / 255) + ";" +
+           std::to_string((c.g * 100 + 127) / 255) + ";" + std::to_string((c.b * 100 + 127) / 255);
+  }
+  std::vector<int> sourceX(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) sourceX[x] = static_cast<int>(int64_t{x} * sourceWidth / width);
+  std::vector<uint8_t> masks(static_cast<std::size_t>(16) * width);
+  for (int top = 0; top < height; top += 6) {
+    std::fill(masks.begin(), masks.end(), uint8_t{0});
+    bool used[16] = {};
+    for (int dy = 0; dy < 6 && top + dy < height; ++dy) {
+      const int sy = static_cast<int>(int64_t{top + dy} * sourceHeight / height);
+      const uint8_t* row = &source[static_cast<std::size_t>(sy) * sourceWidth];
+      for (int x = 0; x < width; ++x) {
+        const int c = row[sourceX[x]] & 15;
+        masks[static_cast<std::size_t>(c) * width + x] |= static_cast<uint8_t>(1 << dy);
+        used[c] = true;
+      }
+    }
+    bool first = true;
+    for (int c = 0; c < 16; ++c) {
+      if (!used[c]) continue;
+      if (!first) out += '$';  // back to the band's start for the next colour
+      first = false;
+      out += "#" + std::to_string(c);
+      appendSixelRow(out, &masks[static_cast<std::size_t>(c) * width], width);
+    }
+    if (top + 6 < height) out += '-';  // next band
+  }
+  out += "\x1b\\";
+}
+
 }  // namespace
 
 struct MapFrameEncoder::State {
@@ -239,33 +274,19 @@ struct MapFrameEncoder::State {
     chafa_canvas_config_set_geometry(config, l.columns, l.rows);
     chafa_canvas_config_set_cell_geometry(config, l.cellWidth, l.cellHeight);
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    switch (l.mode) {
-      case MapMode::Symbols: {
-        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
-        chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-        chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
-        ChafaSymbolMap* symbols = chafa_symbol_map_new();
-        chafa_symbol_map_add_by_tags(
-            symbols,
-            uni ? static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER |
-                                               CHAFA_SYMBOL_TAG_SPACE)
-                : CHAFA_SYMBOL_TAG_ASCII);
-        chafa_symbol_map_remove_by_tags(
-            symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
-        chafa_canvas_config_set_symbol_map(config, symbols);
-        chafa_symbol_map_unref(symbols);
-        break;
-      }
-      case MapMode::Sixel:
-        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
-        break;
-      case MapMode::Kitty:
-        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY);
-        break;
-      case MapMode::Iterm2:
-        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_ITERM2);
-        break;
-    }
+    chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
+    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
+    ChafaSymbolMap* symbols = chafa_symbol_map_new();
+    chafa_symbol_map_add_by_tags(
+        symbols,
+        uni ? static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER |
+                                           CHAFA_SYMBOL_TAG_SPACE)
+            : CHAFA_SYMBOL_TAG_ASCII);
+    chafa_symbol_map_remove_by_tags(
+        symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
+    chafa_canvas_config_set_symbol_map(config, symbols);
+    chafa_symbol_map_unref(symbols);
     canvas = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
     rgba.assign(static_cast<std::size_t>(l.sourceWidth) * l.sourceHeight * 4, 0);
@@ -321,6 +342,13 @@ std::string MapFrameEncoder::encode(const Raster& raster, const MapLayout& layou
   assert(layout.columns >= 1 && layout.rows >= 1);
   State& s = *state_;
   std::string out;
+  if (layout.mode == MapMode::Sixel) {
+    appendCursorTo(out, layout.top, layout.left);
+    appendSixel(out, paddedIndices(raster, layout), layout.sourceWidth, layout.sourceHeight,
+                layout.columns * layout.cellWidth, layout.rows * layout.cellHeight);
+    out += "\x1b[0m";
+    return out;
+  }
   if (layout.mode == MapMode::Kitty || layout.mode == MapMode::Iterm2) {
     std::string png;
     std::vector<uint8_t> pixels = paddedIndices(raster, layout);
@@ -335,16 +363,10 @@ std::string MapFrameEncoder::encode(const Raster& raster, const MapLayout& layou
     out += "\x1b[0m";
     return out;
   }
+  assert(layout.mode == MapMode::Symbols);
   s.prepare(layout, unicode);
   s.fillSource(raster);
-  if (layout.mode == MapMode::Symbols) {
-    s.encodeSymbols(out, colours);
-  } else {
-    appendCursorTo(out, layout.top, layout.left);
-    GString* image = chafa_canvas_print(s.canvas, termInfoFor(layout.mode));
-    out.append(image->str, image->len);
-    g_string_free(image, TRUE);
-  }
+  s.encodeSymbols(out, colours);
   out += "\x1b[0m";
   return out;
 }

@@ -43,7 +43,7 @@ struct MapLayout {
 MapLayout planMapLayout(MapMode mode, int terminalColumns, int terminalRows, int cellPixelWidth,
                         int cellPixelHeight);
 
-// Encodes frames; keeps the library's canvas between frames of one layout.
+// Encodes frames; keeps libchafa's symbol canvas between frames of one layout.
 class MapFrameEncoder {
  public:
   MapFrameEncoder();
