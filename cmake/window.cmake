@@ -11,3 +11,11 @@ target_compile_definitions(terrix-window PRIVATE TERRIX_VERSION="${PROJECT_VERSI
                            TERRIX_DATA_FROM_BIN="${TERRIX_DATA_FROM_BIN}")
 target_link_libraries(terrix-window PRIVATE terrix_window)
 install(TARGETS terrix-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# terrix-window under Xvfb, compared with what terrix-data draws.
+if(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
+  add_test(NAME window_xvfb
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/window_xvfb.sh $<TARGET_FILE:terrix-window>
+                   $<TARGET_FILE:terrix-data> ${CMAKE_BINARY_DIR}/data)
+  set_tests_properties(window_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()
