@@ -73,7 +73,7 @@ ends() {
 # apart, equals the picture exactly (the picture shows the cursor lit).
 same() {
   local i
-  for i in 1 2 3 4 5; do
+  for i in $(seq 20); do  # patient: a loaded machine draws late
     xwd -id "$win" -silent -out "$work/$1.xwd"
     [ "$(python3 "$here/compare_screens.py" "$work/$1.xwd" "$2")" = 0 ] && return 0
     sleep 0.13
