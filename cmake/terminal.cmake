@@ -9,8 +9,7 @@ target_link_libraries(terrix_terminal PUBLIC terrix_core PkgConfig::NCURSESW Pkg
 add_executable(terrix ${CMAKE_SOURCE_DIR}/apps/terrix/main.cpp)
 target_compile_options(terrix PRIVATE ${TERRIX_WARNINGS})
 target_compile_definitions(terrix PRIVATE
-  TERRIX_INSTALLED_DATA_DIR="${TERRIX_INSTALLED_DATA_DIR}" TERRIX_VERSION="${PROJECT_VERSION}"
-  TERRIX_DATA_FROM_BIN="${TERRIX_DATA_FROM_BIN}")
+  TERRIX_VERSION="${PROJECT_VERSION}")
 target_link_libraries(terrix PRIVATE terrix_terminal terrix_core)
 install(TARGETS terrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 

@@ -6,9 +6,7 @@ target_link_libraries(terrix_window PUBLIC terrix_core PkgConfig::SDL2)
 
 add_executable(terrix-window ${CMAKE_SOURCE_DIR}/apps/terrix-window/main.cpp)
 target_compile_options(terrix-window PRIVATE ${TERRIX_WARNINGS})
-target_compile_definitions(terrix-window PRIVATE TERRIX_VERSION="${PROJECT_VERSION}"
-                           TERRIX_INSTALLED_DATA_DIR="${TERRIX_INSTALLED_DATA_DIR}"
-                           TERRIX_DATA_FROM_BIN="${TERRIX_DATA_FROM_BIN}")
+target_compile_definitions(terrix-window PRIVATE TERRIX_VERSION="${PROJECT_VERSION}")
 target_link_libraries(terrix-window PRIVATE terrix_window)
 install(TARGETS terrix-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 

@@ -13,12 +13,6 @@
 #ifndef TERRIX_VERSION
 #define TERRIX_VERSION "unknown"
 #endif
-#ifndef TERRIX_DATA_FROM_BIN
-#define TERRIX_DATA_FROM_BIN ""
-#endif
-#ifndef TERRIX_INSTALLED_DATA_DIR
-#define TERRIX_INSTALLED_DATA_DIR ""
-#endif
 
 namespace {
 
@@ -26,8 +20,7 @@ constexpr const char* Usage =
     "Usage: terrix-window [--help | --version]\n"
     "TERRIX, the gazetteer of the Italian comuni, in a desktop window.\n"
     "The data files terrix.nom and terrix.coo are read from the current directory,\n"
-    "or else from " TERRIX_INSTALLED_DATA_DIR
-    ".\n"
+    "or else from the installed data directory (share/terrix).\n"
     "Closing the window ends the program as Esc does.\n";
 
 // True when some display can be reached: an X or Wayland session, or a
@@ -67,9 +60,7 @@ int main(int argc, char** argv) {
   }
   ActiveConsole = platform.get();
   ActiveGraphics = platform.get();
-  const std::string installed =
-      installedDataDirectory(TERRIX_DATA_FROM_BIN, TERRIX_INSTALLED_DATA_DIR);
-  const int status = runTerrix(findDataDirectory(installed.c_str()));
+  const int status = runTerrix(programDataDirectory());
   ActiveConsole = nullptr;
   ActiveGraphics = nullptr;
   platform.reset();

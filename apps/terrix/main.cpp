@@ -13,12 +13,6 @@
 #include "platform/terminal/terminal_platform.h"
 #include "shell/shell.h"
 
-#ifndef TERRIX_DATA_FROM_BIN
-#define TERRIX_DATA_FROM_BIN ""
-#endif
-#ifndef TERRIX_INSTALLED_DATA_DIR
-#define TERRIX_INSTALLED_DATA_DIR ""
-#endif
 #ifndef TERRIX_VERSION
 #define TERRIX_VERSION "unknown"
 #endif
@@ -48,9 +42,7 @@ int main(int argc, char** argv) {
   }
   ActiveConsole = &platform;
   ActiveGraphics = &platform;
-  const std::string installed =
-      installedDataDirectory(TERRIX_DATA_FROM_BIN, TERRIX_INSTALLED_DATA_DIR);
-  const int status = runTerrix(findDataDirectory(installed.c_str()));
+  const int status = runTerrix(programDataDirectory());
   platform.stop();
   return status;
 }

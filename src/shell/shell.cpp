@@ -112,6 +112,13 @@ int runTerrix(const std::string& dataDir) {
   return 0;
 }
 
+#ifndef TERRIX_DATA_FROM_BIN  // both set by the build
+#define TERRIX_DATA_FROM_BIN ""
+#endif
+#ifndef TERRIX_INSTALLED_DATA_DIR
+#define TERRIX_INSTALLED_DATA_DIR ""
+#endif
+
 // Both data files always come from the directory chosen here.
 std::string findDataDirectory(const char* installedDataDir) {
   if (holdsNamesFile(".")) return ".";
@@ -135,4 +142,10 @@ std::string installedDataDirectory(const char* dataFromBin, const char* configur
     }
   }
   return configuredDir != nullptr ? configuredDir : "";
+}
+
+std::string programDataDirectory() {
+  const std::string installed =
+      installedDataDirectory(TERRIX_DATA_FROM_BIN, TERRIX_INSTALLED_DATA_DIR);
+  return findDataDirectory(installed.c_str());
 }

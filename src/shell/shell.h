@@ -47,3 +47,8 @@ std::string findDataDirectory(const char* installedDataDir);
 // (a path relative to the program's directory, so an installation can be
 // moved) when that holds terrix.nom, otherwise configuredDir.
 std::string installedDataDirectory(const char* dataFromBin, const char* configuredDir);
+
+// The data directory of an installed program: findDataDirectory over the
+// installed data directory of this build (beside the program, else the
+// configured prefix).
+std::string programDataDirectory();
