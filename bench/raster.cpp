@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/raster/raster.h"
+#include "raster/raster.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "map/map_view.h"
 #include "map/position_text.h"
 #include "platform/memory/memory_console.h"
-#include "platform/raster/raster.h"
+#include "raster/raster.h"
 #include "platform/terminal/map_frame.h"
 #include "shell/main_form.h"
 #include "shell/shell.h"

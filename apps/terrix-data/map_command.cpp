@@ -17,7 +17,7 @@
 #include "map/map_view.h"
 #include "map/position_text.h"
 #include "platform/memory/memory_console.h"
-#include "platform/raster/png_writer.h"
+#include "raster/png_writer.h"
 #include "shell/main_form.h"
 #include "shell/shell.h"
 

@@ -13,7 +13,7 @@
 #include "base/cp437.h"
 #include "platform/memory/memory_console.h"
 #include "platform/memory/screen_picture.h"
-#include "platform/raster/png_writer.h"
+#include "raster/png_writer.h"
 #include "shell/shell.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Graphics: the 640x480 16-colour screen the map draws on.
 //
 // All drawing is done in software into one indexed framebuffer (Raster, in
-// platform/raster); a platform only opens and closes the graphics screen and
+// raster); a platform only opens and closes the graphics screen and
 // presents that framebuffer (a terminal with pixels or symbols, a window, a
 // PNG file, or nothing at all in tests). The drawing operations below work on
 // ActiveGraphics->raster.
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/raster/raster.h"
+#include "raster/raster.h"
 
 constexpr int VgaDriver = 9;  // driver number the map asks for
 constexpr int VgaHiMode = 2;  // its 640x480 16-colour mode

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "map_fixture.h"
-#include "platform/raster/png_writer.h"
+#include "raster/png_writer.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "map/map_view.h"
 #include "map/position_text.h"
 #include "map_fixture.h"
-#include "platform/raster/png_writer.h"
+#include "raster/png_writer.h"
 
 namespace {
 

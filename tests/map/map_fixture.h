@@ -13,7 +13,7 @@
 #include "map/graphics.h"
 #include "map/map_view.h"
 #include "platform/memory/memory_console.h"
-#include "platform/raster/raster.h"
+#include "raster/raster.h"
 
 // One municipality of a fixture file.
 struct Town {

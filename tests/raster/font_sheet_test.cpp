@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/raster/fonts.h"
-#include "platform/raster/png_writer.h"
+#include "raster/fonts.h"
+#include "raster/png_writer.h"
 #include "raster/raster_test_util.h"
 
 namespace {

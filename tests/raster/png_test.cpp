@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster/png_writer.h"
+#include "raster/png_writer.h"
 #include "raster/raster_test_util.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/raster/raster.h"
+#include "raster/raster.h"
 
 using Pixel = std::pair<int, int>;  // x, y
 using PixelSet = std::set<Pixel>;

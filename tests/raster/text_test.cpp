@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster/fonts.h"
+#include "raster/fonts.h"
 #include "raster/raster_test_util.h"
 
 namespace {

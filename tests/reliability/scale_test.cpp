@@ -19,7 +19,7 @@
 #include "forms/form.h"
 #include "map/map_view.h"
 #include "map/plot.h"
-#include "platform/raster/raster.h"
+#include "raster/raster.h"
 #include "reliability_fixture.h"
 #include "shell/shell.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/raster/png_writer.h"
+#include "raster/png_writer.h"
 #include "platform/terminal/map_mode.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/raster/fonts.h"
+#include "raster/fonts.h"
 
 namespace {
 

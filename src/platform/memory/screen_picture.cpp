@@ -1,7 +1,7 @@
 // drawTextScreenPicture: cells -> 640x480 indexed pixels.
 #include "platform/memory/screen_picture.h"
 
-#include "platform/raster/fonts.h"
+#include "raster/fonts.h"
 
 namespace {
 

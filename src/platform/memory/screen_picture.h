@@ -4,7 +4,7 @@
 #pragma once
 
 #include "forms/console.h"
-#include "platform/raster/raster.h"
+#include "raster/raster.h"
 
 // Draws every cell (blinking characters shown, the cursor as an underline or
 // block in its cell's foreground colour) into out.pixels.

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/cp437.h"
-#include "platform/raster/png_writer.h"
+#include "raster/png_writer.h"
 #include "platform/terminal/cell_style.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/raster/raster.h"
+#include "raster/raster.h"
 #include "platform/terminal/map_mode.h"
 
 // Terminal cells assumed when the terminal does not tell their pixel size:

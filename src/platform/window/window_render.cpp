@@ -5,7 +5,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "platform/raster/fonts.h"
+#include "raster/fonts.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "forms/console.h"
-#include "platform/raster/raster.h"
+#include "raster/raster.h"
 
 constexpr int GlyphWidth = 8;
 constexpr int GlyphHeight = 16;

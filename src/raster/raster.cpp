@@ -15,13 +15,13 @@
 // at size 4 and scale 1/1 they span 7 pixel rows (6 steps), so a unit is
 // size*mult / (14*div) pixels on each axis. Each glyph starts on a whole
 // pixel and advances by its rounded width. Its strokes are always solid.
-#include "platform/raster/raster.h"
+#include "raster/raster.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
 
-#include "platform/raster/font_data.h"
+#include "raster/font_data.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/raster/raster.h"
+#include "raster/raster.h"
 
 // Writes path atomically (a temporary file renamed at the end). On failure
 // returns false with a one-line reason in *error and leaves no file.

@@ -4,7 +4,7 @@
 // libpng reports errors by longjmp. The functions that call setjmp
 // (encodePng, decodePng) therefore hold only locals that are set before
 // setjmp, and leave files and names to their callers.
-#include "platform/raster/png_writer.h"
+#include "raster/png_writer.h"
 
 #include <fcntl.h>
 #include <png.h>

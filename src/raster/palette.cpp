@@ -1,5 +1,5 @@
 // The standard 16-colour palette.
-#include "platform/raster/raster.h"
+#include "raster/raster.h"
 
 const std::array<Rgb, 16> StandardPalette = {{
     {0x00, 0x00, 0x00},

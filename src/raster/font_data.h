@@ -1,6 +1,6 @@
 // The font tables generated at build time by tools/embed_fonts.py.
 //
-// Private to platform/raster: the rest of the program reaches the fonts
+// Private to raster: the rest of the program reaches the fonts
 // through raster.h (drawing) and fonts.h (the text-mode glyphs).
 #pragma once
 
