@@ -404,7 +404,7 @@ void TerminalPlatform::askDeviceAttributes() {
 }
 
 void TerminalPlatform::openGraphics(int driver, int mode, std::string_view) {
-  if (driver != VgaDriver || mode != VgaHiMode) {
+  if (!isSupportedGraphicsMode(driver, mode)) {
     result_ = GraphicsInvalidMode;
     return;
   }
@@ -427,19 +427,6 @@ void TerminalPlatform::openGraphics(int driver, int mode, std::string_view) {
   graphicsOpen_ = true;
   mapShown_ = false;
   result_ = 0;
-}
-
-std::string TerminalPlatform::graphicsErrorText(int code) {
-  switch (code) {
-    case 0:
-      return "Nessun errore";
-    case GraphicsTerminalTooSmall:
-      return "Terminale troppo piccolo per la mappa (servono almeno 80x25 caratteri)";
-    case GraphicsInvalidMode:
-      return "Modo grafico non valido";
-    default:
-      return "Errore della grafica (" + std::to_string(code) + ")";
-  }
 }
 
 void TerminalPlatform::closeGraphics() {

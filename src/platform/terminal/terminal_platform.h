@@ -28,10 +28,6 @@
 #include "platform/terminal/map_frame.h"
 #include "platform/terminal/map_mode.h"
 
-// Failure codes of openGraphics.
-constexpr int GraphicsTerminalTooSmall = -3;
-constexpr int GraphicsInvalidMode = -10;
-
 class TerminalPlatform final : public Console, public Graphics {
  public:
   TerminalPlatform() = default;
@@ -51,7 +47,6 @@ class TerminalPlatform final : public Console, public Graphics {
 
   void openGraphics(int driver, int mode, std::string_view directory) override;
   int graphicsResult() override { return result_; }
-  std::string graphicsErrorText(int code) override;
   void closeGraphics() override;
 
  private:

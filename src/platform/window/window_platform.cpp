@@ -287,18 +287,12 @@ uint8_t WindowPlatform::readKey() {
 // --- Graphics ---
 
 void WindowPlatform::openGraphics(int driver, int mode, std::string_view) {
-  if (driver != VgaDriver || mode != VgaHiMode) {
-    result_ = UnsupportedMode;
+  if (!isSupportedGraphicsMode(driver, mode)) {
+    result_ = GraphicsInvalidMode;
     return;
   }
   result_ = 0;
   graphicsOpen_ = true;
-}
-
-std::string WindowPlatform::graphicsErrorText(int code) {
-  if (code == 0) return "No error";
-  if (code == UnsupportedMode) return "Graphics driver or mode not supported by the window";
-  return "Graphics error " + std::to_string(code);
 }
 
 void WindowPlatform::closeGraphics() {
