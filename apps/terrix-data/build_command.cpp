@@ -1,21 +1,56 @@
-// terrix-data build TABLE [-d DIR]: the table of comuni -> DIR/terrix.nom and
-// DIR/terrix.coo.
+// terrix-data build TABLE [-d DIR] [--aliases FILE]: the table of comuni ->
+// DIR/terrix.nom, DIR/terrix.coo and DIR/terrix.key.
+//
+// The common names of the keys file come from FILE, or else from
+// aliases.tsv beside TABLE when there is one.
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "apps/terrix-data/commands.h"
 #include "data/builder.h"
+#include "query/keys_build.h"
+
+namespace {
+
+constexpr const char* CommonNamesFileName = "aliases.tsv";
+
+// aliases.tsv in the directory of table, when it is there.
+std::string commonNamesBeside(const std::string& table) {
+  const std::size_t slash = table.rfind('/');
+  const std::string path =
+      (slash == std::string::npos ? std::string() : table.substr(0, slash + 1)) +
+      CommonNamesFileName;
+  return ::access(path.c_str(), F_OK) == 0 ? path : std::string();
+}
+
+}  // namespace
 
 int commandBuild(const Args& given) {
   Args args = given;
   std::string dir;
   if (!takeDataDirOption(args, dir)) return 2;
+  std::string aliases;
+  bool aliasesGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--aliases") continue;
+    if (i + 1 >= args.size()) {
+      std::fprintf(stderr, "terrix-data: --aliases needs a file\n");
+      return 2;
+    }
+    aliases = args[i + 1];
+    aliasesGiven = true;
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    --i;
+  }
   if (args.size() != 1) {
-    std::fprintf(stderr, "usage: terrix-data build TABLE [-d DIR]\n");
+    std::fprintf(stderr, "usage: terrix-data build TABLE [-d DIR] [--aliases FILE]\n");
     return 2;
   }
+  if (!aliasesGiven) aliases = commonNamesBeside(args[0]);
   std::string error;
   int32_t count = 0;
-  int status = buildDataFiles(args[0], dir, error, &count);
+  int status = buildDataFiles(args[0], dir, error, &count, keysFileMaker(aliases));
   if (status != 0) {
     std::fprintf(stderr, "terrix-data: build: %s\n", error.c_str());
     return status;

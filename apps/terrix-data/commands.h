@@ -14,8 +14,9 @@ using Args = std::vector<std::string>;
 int commandBuild(const Args& args);   // build TABLE [-d DIR]
 int commandCheck(const Args& args);   // check [-d DIR]
 int commandDump(const Args& args);    // dump [-d DIR]
-int commandFind(const Args& args);    // find [-d DIR] [--form] NAME
-int commandSearch(const Args& args);  // search [-d DIR] TEXT
+int commandFind(const Args& args);    // find [-d DIR] [--form] [--exact] NAME
+int commandSearch(const Args& args);  // search [-d DIR] [--exact] TEXT
+int commandKeys(const Args& args);    // keys [-d DIR] [--collisions]
 int commandMap(const Args& args);     // map [-d DIR] [--keys KEYS] [--german] -o FILE LAT LON
 int commandScreen(const Args& args);  // screen [-d DIR] [--keys KEYS] -o FILE
 
@@ -23,14 +24,20 @@ int commandScreen(const Args& args);  // screen [-d DIR] [--keys KEYS] -o FILE
 // standard error when -d has no value.
 bool takeDataDirOption(Args& args, std::string& dir);
 
-// A name typed on the command line (UTF-8) as code page 437, at most the 35
-// characters of the name field; false with an error line otherwise.
-bool nameArgument(const char* command, const std::string& utf8, std::string& cp437);
+// A name typed on the command line (UTF-8) as code page 437; false with an
+// error line otherwise. Exact: each character must be in code page 437, at
+// most the 35 characters of the name field. Otherwise as the terminal takes
+// typed text (typedUtf8ToCp437: ’ as ', È as è ...), any character without
+// a stand-in refused, at most Text's capacity.
+bool nameArgument(const char* command, const std::string& utf8, std::string& cp437, bool exact);
 
-// Both record files of dir opened, as start-up opens them (fatal when one
-// is missing).
-void openDataFiles(const std::string& dir);
+// The record files of dir opened, as start-up opens them (fatal when one is
+// missing), and with keys the keys file when there is one.
+void openDataFiles(const std::string& dir, bool keys = true);
 
 // Start-up as the program does it, on a memory console: the main form ready
-// and both files of dir open (fatal when one is missing).
-void startOnMemoryConsole(MemoryConsole& console, const std::string& dir);
+// and the files of dir open (fatal when one is missing).
+void startOnMemoryConsole(MemoryConsole& console, const std::string& dir, bool keys = true);
+
+// Takes flag out of args; true when it was there.
+bool takeFlag(Args& args, const char* flag);

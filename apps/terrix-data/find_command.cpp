@@ -1,9 +1,12 @@
 // terrix-data find: what F1 shows for a name, as text for scripts.
 //
 // The labelled lines come straight from the query core's answer, formatted
-// as the form shows them. With --form the name is put into field 15 of the
-// real main form, the program's own F1 runs on it, and the raw field texts
-// are printed.
+// as the form shows them; when the name leads to several municipalities,
+// one block of lines for each, an empty line between two. With --exact the
+// name is looked up as stored, as the form's lookup has always done it,
+// without the keys file. With --form the name is put into field 15 of the
+// real main form, the program's own F1 runs on it (a listing of several is
+// left with Esc), and the raw field texts are printed.
 #include <cstdio>
 #include <string>
 
@@ -18,6 +21,7 @@
 #include "platform/memory/memory_console.h"
 #include "query/language.h"
 #include "query/lookup.h"
+#include "query/resolve.h"
 
 namespace {
 
@@ -47,7 +51,7 @@ std::string coordinateLine(const uint8_t* dms, MessageId word) {
 }
 
 // The labelled lines of an answer, as the form would show them after F1.
-void printAnswer(const Text& query, const LookupAnswer& answer) {
+void printAnswer(const Text& name, const LookupAnswer& answer) {
   const bool found =
       answer.outcome != LookupOutcome::EmptyQuery && answer.outcome != LookupOutcome::NotFound;
   const Municipality& m = answer.municipality;
@@ -56,7 +60,7 @@ void printAnswer(const Text& query, const LookupAnswer& answer) {
   const uint8_t lon[3] = {dms.lonDeg, dms.lonMin, dms.lonSec};
   const uint8_t lat[3] = {dms.latDeg, dms.latMin, dms.latSec};
   if (found) setLanguageFromKind(m.kind);
-  std::printf("name: %s\n", utf8(query).c_str());
+  std::printf("name: %s\n", utf8(name).c_str());
   std::printf("population: %s\n", located ? utf8(formatPopulation(m.population)).c_str() : "");
   std::printf("place: %s\n", found ? utf8(placeLine(m.province, m.region)).c_str() : "");
   std::printf("longitude: %s\n", coordinateLine(located ? lon : nullptr, MsgEast).c_str());
@@ -71,44 +75,68 @@ void printFields() {
   for (uint8_t f : ResultFields) std::printf("%d\t%s\n", int{f}, fieldUtf8(f).c_str());
 }
 
+// Every candidate of a resolution, or the answer of none.
+bool printResolution(const Text& query, const Resolution& res) {
+  if (res.candidates.empty()) {
+    LookupAnswer none;
+    none.outcome =
+        res.status == ResolveStatus::Empty ? LookupOutcome::EmptyQuery : LookupOutcome::NotFound;
+    printAnswer(query, none);
+    return false;
+  }
+  bool first = true;
+  for (const Municipality& m : res.candidates) {
+    if (!first) std::printf("\n");
+    first = false;
+    LookupAnswer answer;
+    answer.municipality = m;
+    answer.outcome = m.link == LinkState::Sound           ? LookupOutcome::Found
+                     : m.link == LinkState::BadCoordIndex ? LookupOutcome::BadCoordIndex
+                                                          : LookupOutcome::BadBackReference;
+    printAnswer(Text(std::string_view(m.name.data(), m.name.size())), answer);
+  }
+  return true;
+}
+
 }  // namespace
 
 int commandFind(const Args& given) {
   Args args = given;
   std::string dir;
   if (!takeDataDirOption(args, dir)) return 2;
-  bool rawFields = false;
-  Args rest;
-  for (const std::string& a : args) {
-    if (a == "--form")
-      rawFields = true;
-    else
-      rest.push_back(a);
-  }
-  if (rest.size() != 1) {
-    std::fprintf(stderr, "usage: terrix-data find [-d DIR] [--form] NAME\n");
+  const bool rawFields = takeFlag(args, "--form");
+  const bool exact = takeFlag(args, "--exact");
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: terrix-data find [-d DIR] [--form] [--exact] NAME\n");
     return 2;
   }
   std::string name;
-  if (!nameArgument("find", rest[0], name)) return 2;
+  if (!nameArgument("find", args[0], name, exact)) return 2;
 
-  LookupOutcome outcome = LookupOutcome::NotFound;
+  bool found = false;
   if (rawFields) {
     MemoryConsole console;
-    startOnMemoryConsole(console, dir);
+    console.pushKey(27);  // a listing of several is left at its prompt
+    startOnMemoryConsole(console, dir, !exact);
     setFieldText(FieldName, Text(name));
     setFieldText(FieldMessage, "");  // as the main loop does before every command
-    outcome = lookupName();
+    const LookupOutcome outcome = exact ? lookupNameAsStored() : lookupName();
+    found = outcome != LookupOutcome::EmptyQuery && outcome != LookupOutcome::NotFound &&
+            outcome != LookupOutcome::NotChosen;
     printFields();
     ActiveConsole = nullptr;
+  } else if (exact) {
+    openDataFiles(dir, false);
+    const Text query = upperText(Text(name));
+    const LookupAnswer answer = lookupExact(query.view());
+    found =
+        answer.outcome != LookupOutcome::EmptyQuery && answer.outcome != LookupOutcome::NotFound;
+    printAnswer(query, answer);
   } else {
     openDataFiles(dir);
     const Text query = upperText(Text(name));
-    const LookupAnswer answer = lookupExact(query.view());
-    outcome = answer.outcome;
-    printAnswer(query, answer);
+    found = printResolution(query, resolveName(name));
   }
   closeDataFiles();
-  const bool found = outcome != LookupOutcome::EmptyQuery && outcome != LookupOutcome::NotFound;
   return found ? 0 : 1;
 }

@@ -16,11 +16,13 @@ struct CommandEntry {
 
 // The commands, in the order --help lists them.
 constexpr CommandEntry Commands[] = {
-    {"build", commandBuild, "build TABLE [-d DIR]      write DIR/terrix.nom and DIR/terrix.coo"},
+    {"build", commandBuild,
+     "build TABLE [-d DIR] [--aliases FILE]  write DIR/terrix.nom, terrix.coo and terrix.key"},
     {"check", commandCheck, "check [-d DIR]            verify every invariant of the files"},
     {"dump", commandDump, "dump [-d DIR]             print every record as UTF-8 TSV"},
-    {"find", commandFind, "find [-d DIR] [--form] NAME  what F1 shows for NAME"},
-    {"search", commandSearch, "search [-d DIR] TEXT      every name containing TEXT"},
+    {"keys", commandKeys, "keys [-d DIR] [--collisions]  print the matching keys as UTF-8 TSV"},
+    {"find", commandFind, "find [-d DIR] [--form] [--exact] NAME  what F1 shows for NAME"},
+    {"search", commandSearch, "search [-d DIR] [--exact] TEXT  every name matching TEXT"},
     {"map", commandMap,
      "map [-d DIR] [--keys KEYS] [--german] -o FILE.png LAT LON  draw the map as PNG"},
     {"screen", commandScreen,

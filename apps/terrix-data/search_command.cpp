@@ -3,7 +3,8 @@
 // The query core's scan of the names file, as the listing runs it with an
 // empty answer at every prompt: each match is printed with the number the
 // listing gives it on its page (1..40), its name and its province code,
-// tab-separated UTF-8.
+// tab-separated UTF-8. With --exact only the names that hold the text as
+// typed (upper-cased a..z), without the keys file.
 #include <cstdio>
 #include <string>
 
@@ -13,28 +14,32 @@
 #include "commands/search_listing.h"
 #include "data/records.h"
 #include "data/tables.h"
+#include "query/match_key.h"
 #include "query/name_scan.h"
 
 int commandSearch(const Args& given) {
   Args args = given;
   std::string dir;
   if (!takeDataDirOption(args, dir)) return 2;
+  const bool exact = takeFlag(args, "--exact");
   if (args.size() != 1) {
-    std::fprintf(stderr, "usage: terrix-data search [-d DIR] TEXT\n");
+    std::fprintf(stderr, "usage: terrix-data search [-d DIR] [--exact] TEXT\n");
     return 2;
   }
   std::string text;
-  if (!nameArgument("search", args[0], text)) return 2;
+  if (!nameArgument("search", args[0], text, exact)) return 2;
 
-  const Text query = trimBlanks(upperText(Text(text)));
+  Text query = trimBlanks(upperText(Text(text)));
+  if (query.size() > RecordNameLength) query.length = RecordNameLength;  // as the field holds it
   if (query.empty()) {
     std::fprintf(stderr, "terrix-data: search: %s\n",
                  cp437ToUtf8(trimBlanks(messageText(MsgNameMissing)).view()).c_str());
     return 1;
   }
-  openDataFiles(dir);
+  openDataFiles(dir, !exact);
   int matches = 0;
-  scanNamesContaining(query.view(), [&matches](uint16_t, const NameRecord& r) {
+  const Text key = exact ? Text() : matchKey(query.view());
+  scanNamesMatching(query.view(), key.view(), [&matches](uint16_t, const NameRecord& r) {
     const Text name = trimBlanks(Text(std::string_view(r.name.data(), r.name.size())));
     std::printf("%d\t%s\t%s\n", matches % MatchesPerPage + 1, cp437ToUtf8(name.view()).c_str(),
                 cp437ToUtf8(provinceCode(r.province).view()).c_str());

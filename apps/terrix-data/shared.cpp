@@ -7,6 +7,7 @@
 #include "commands/main_form.h"
 #include "data/records.h"
 #include "forms/form.h"
+#include "query/keys_file.h"
 
 bool takeDataDirOption(Args& args, std::string& dir) {
   dir = ".";
@@ -25,33 +26,63 @@ bool takeDataDirOption(Args& args, std::string& dir) {
 }
 
 // The typed name as code page 437, or an error line and false.
-bool nameArgument(const char* command, const std::string& utf8, std::string& cp437) {
+bool nameArgument(const char* command, const std::string& utf8, std::string& cp437, bool exact) {
+  std::optional<std::string> converted;
   char32_t bad = 0;
-  auto converted = utf8ToCp437(utf8, &bad);
+  if (exact) {
+    converted = utf8ToCp437(utf8, &bad);
+  } else {
+    int dropped = 0;
+    converted = typedUtf8ToCp437(utf8, &dropped);
+    if (dropped != 0) converted.reset();  // bad stays 0: say which text
+  }
   if (!converted) {
     if (bad != 0)
       std::fprintf(stderr, "terrix-data: %s: U+%04X has no code-page-437 character\n", command,
                    static_cast<unsigned>(bad));
-    else
+    else if (exact)
       std::fprintf(stderr, "terrix-data: %s: the text is not valid UTF-8\n", command);
+    else
+      std::fprintf(stderr,
+                   "terrix-data: %s: the text is not valid UTF-8 or holds a character with no "
+                   "code-page-437 letter\n",
+                   command);
     return false;
   }
-  if (converted->size() > RecordNameLength) {
-    std::fprintf(stderr, "terrix-data: %s: longer than the %d characters of the name field\n",
-                 command, RecordNameLength);
+  const std::size_t longest = exact ? RecordNameLength : Text::Capacity;
+  if (converted->size() > longest) {
+    if (exact)
+      std::fprintf(stderr, "terrix-data: %s: longer than the %d characters of the name field\n",
+                   command, RecordNameLength);
+    else
+      std::fprintf(stderr, "terrix-data: %s: longer than %zu characters\n", command, longest);
     return false;
   }
   cp437 = *converted;
   return true;
 }
 
-void openDataFiles(const std::string& dir) {
+void openDataFiles(const std::string& dir, bool keys) {
   openNamesFile(dataFilePath(dir, NamesFileName));  // fatal when missing
   openCoordsFile(dataFilePath(dir, CoordsFileName));
+  if (keys) openKeysFile(dataFilePath(dir, KeysFileName));  // when there is one
 }
 
-void startOnMemoryConsole(MemoryConsole& console, const std::string& dir) {
+void startOnMemoryConsole(MemoryConsole& console, const std::string& dir, bool keys) {
   ActiveConsole = &console;
   prepareMainForm();
-  openDataFiles(dir);
+  openDataFiles(dir, keys);
+}
+
+bool takeFlag(Args& args, const char* flag) {
+  bool found = false;
+  for (std::size_t i = 0; i < args.size();) {
+    if (args[i] == flag) {
+      args.erase(args.begin() + static_cast<long>(i));
+      found = true;
+    } else {
+      ++i;
+    }
+  }
+  return found;
 }

@@ -41,3 +41,40 @@ struct Utf8Decoder {
   // overlong form, a surrogate or a value past U+10FFFF is malformed.
   int feed(uint8_t byte, char32_t* out);
 };
+
+// --- typed and pasted text ---
+//
+// What a person types or pastes is turned into what it stands for before it
+// reaches a field: the typographic apostrophes and accents (’ ‘ ` ´) into ',
+// the typographic quotes (“ ” „) into ", the no-break spaces into a blank, the
+// hyphen characters into -, capital accented letters code page 437 has no
+// capital for (À È Ì Ò Ù Á Í Ó Ú Â Ê Î Ô Û Ë Ï) into their small letters, and
+// the few letters it has in neither case (Š ž č ã ł ...) into their base
+// letter. A letter followed by combining accents becomes the accented letter.
+
+// The code-page-437 byte a typed character stands for, if any.
+std::optional<uint8_t> typedCharToCp437(char32_t u);
+
+// True for the combining diacritical marks U+0300..U+036F.
+bool isCombiningMark(char32_t u);
+
+// The precomposed letter of base followed by the combining mark, or 0 when
+// there is none (only the marks of the Latin letters are known).
+char32_t composeMark(char32_t base, char32_t mark);
+
+// Typed characters -> code-page-437 bytes, one at a time. A Latin letter is
+// held back until the next character shows whether combining marks follow;
+// flush releases it.
+struct TypedComposer {
+  char32_t held = 0;  // a letter that a mark may still change; 0 when none
+  int dropped = 0;    // characters with no code-page-437 stand-in so far
+
+  // Feeds one character; the bytes it completes are appended to out.
+  void feed(char32_t u, std::string& out);
+  void flush(std::string& out);
+};
+
+// A typed text (UTF-8) as code-page-437 bytes through TypedComposer.
+// Characters with no stand-in and malformed sequences are left out; their
+// number goes to *dropped.
+std::string typedUtf8ToCp437(std::string_view utf8, int* dropped = nullptr);

@@ -11,8 +11,12 @@ FatalCleanupHook CleanupHook = nullptr;
 bool ThrowInstead = false;
 }  // namespace
 
-void setFatalCleanupHook(FatalCleanupHook hook) { CleanupHook = hook; }
-void setFatalIoErrorThrows(bool throws) { ThrowInstead = throws; }
+void setFatalCleanupHook(FatalCleanupHook hook) {
+  CleanupHook = hook;
+}
+void setFatalIoErrorThrows(bool throws) {
+  ThrowInstead = throws;
+}
 
 int ioErrorNumber(int systemErrno) {
   switch (systemErrno) {
@@ -35,6 +39,8 @@ static const char* reasonText(int code) {
       return "access denied";
     case IoShortRead:
       return "read shorter than a record";
+    case IoMixedSet:
+      return "not of the same build as the other data files";
     default:
       return std::strerror(code);
   }

@@ -2,15 +2,17 @@
 //
 // Every data-file operation is checked at once; a failure calls
 // fatalIoError, which never returns. The exit status is the error number:
-// 2 missing file, 5 access denied, 100 a read shorter than a record, the
-// system's errno otherwise. The program installs a hook that first gives the
-// screen back (so the report survives the end of a full-screen terminal);
-// tools and tests may install their own.
+// 2 missing file, 5 access denied, 100 a read shorter than a record, 103
+// files that are not of one build, the system's errno otherwise. The
+// program installs a hook that first gives the screen back (so the report
+// survives the end of a full-screen terminal); tools and tests may install
+// their own.
 #pragma once
 
 constexpr int IoFileNotFound = 2;
 constexpr int IoAccessDenied = 5;
 constexpr int IoShortRead = 100;
+constexpr int IoMixedSet = 103;  // files that are not of one build
 
 // Called before the report is written: restore the terminal and the like.
 using FatalCleanupHook = void (*)();

@@ -1,13 +1,21 @@
 // F1 and the display of one municipality in the main form.
+//
+// F1 resolves the typed name (query/resolve.h): one municipality is shown,
+// several are listed to choose from (the search listing's screen), none
+// gives a message. A lookup that shows nothing blanks the population with
+// the place line and leaves the coordinates as they were, so F10 still
+// draws the map around them.
 #include "commands/lookup_command.h"
 
 #include "commands/coordinate_fields.h"
 #include "commands/language_command.h"
 #include "commands/main_form.h"
 #include "commands/messages.h"
+#include "commands/search_listing.h"
 #include "data/format.h"
 #include "data/tables.h"
 #include "forms/form.h"
+#include "query/resolve.h"
 
 Text placeLine(uint8_t province, uint8_t region) {
   Text line = trimBlanks(provinceName(province));
@@ -42,15 +50,67 @@ MessageId outcomeMessage(LookupOutcome outcome) {
     case LookupOutcome::BadCoordIndex:
       return MsgFileError;  // still shown
     case LookupOutcome::Found:
+    case LookupOutcome::NotChosen:
       break;
   }
   return 0;
 }
 
+namespace {
+
+constexpr uint8_t CoordinateFields[] = {FieldLonDegrees, FieldLonMinutes, FieldLonSeconds,
+                                        FieldLatDegrees, FieldLatMinutes, FieldLatSeconds};
+
+LookupOutcome outcomeOf(const Municipality& m) {
+  switch (m.link) {
+    case LinkState::Sound:
+      return LookupOutcome::Found;
+    case LinkState::BadBackReference:
+      return LookupOutcome::BadBackReference;
+    case LinkState::BadCoordIndex:
+      return LookupOutcome::BadCoordIndex;
+  }
+  return LookupOutcome::Found;
+}
+
+// One municipality found: its stored name in field 15, the display, and
+// the message of a damaged link.
+LookupOutcome showFound(const Municipality& m) {
+  setFieldText(FieldName, Text(std::string_view(m.name.data(), m.name.size())));
+  const LookupOutcome outcome = outcomeOf(m);
+  if (const MessageId message = outcomeMessage(outcome))
+    setFieldText(FieldMessage, messageText(message));
+  showMunicipality(m);
+  return outcome;
+}
+
+}  // namespace
+
 LookupOutcome lookupName() {
+  const MainFormValues before = saveFormValues();  // for a listing left without a choice
   const Text query = upperText(fieldText(FieldName));
   clearFormValues();
   setFieldText(FieldName, query);  // written back also when empty or not found
+  const Resolution res = resolveName(query.view());
+  if (res.status == ResolveStatus::Found) return showFound(res.candidates.front());
+  if (res.status == ResolveStatus::Ambiguous) {
+    const int chosen = chooseCandidate(res.candidates);
+    if (chosen >= 0) return showFound(res.candidates[static_cast<std::size_t>(chosen)]);
+    restoreFormValues(before);
+    return LookupOutcome::NotChosen;
+  }
+  const LookupOutcome outcome =
+      res.status == ResolveStatus::Empty ? LookupOutcome::EmptyQuery : LookupOutcome::NotFound;
+  setFieldText(FieldMessage, messageText(outcomeMessage(outcome)));
+  setFieldText(FieldPopulation, "");  // it would stand beside an empty place line
+  for (uint8_t f : CoordinateFields) setFieldText(f, before.texts[f - 1]);
+  return outcome;
+}
+
+LookupOutcome lookupNameAsStored() {
+  const Text query = upperText(fieldText(FieldName));
+  clearFormValues();
+  setFieldText(FieldName, query);
   const LookupAnswer answer = lookupExact(query.view());
   if (const MessageId message = outcomeMessage(answer.outcome))
     setFieldText(FieldMessage, messageText(message));

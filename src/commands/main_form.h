@@ -6,6 +6,7 @@
 // prepareForm(MainFormSeed) make it the working form.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "forms/form.h"
@@ -38,6 +39,13 @@ enum : uint8_t {
 
 // Blanks every input field of the main form and the place line (field 21).
 void clearFormValues();
+
+// The texts of every field of the main form, to be put back as they were.
+struct MainFormValues {
+  std::array<Text, MainFormFieldCount> texts;
+};
+MainFormValues saveFormValues();
+void restoreFormValues(const MainFormValues& values);
 
 // The main form as start-up leaves it: the form facility initialised, the
 // stored main form loaded and prepared under MainFormSeed, its values

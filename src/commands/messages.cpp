@@ -28,6 +28,7 @@ constexpr MessageEntry Messages[] = {
     {20, "Premere un tasto per continuare"},
     {21, "Italiano"},
     {22, "Deutsch"},
+    {23, "Nessun comune trovato!"},
     {31, "Coordinate mancanti o errate"},
 };
 

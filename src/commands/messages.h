@@ -27,6 +27,7 @@ enum : MessageId {
   MsgPressKey = 20,
   MsgItalian = 21,
   MsgGerman = 22,
+  MsgNoMatch = 23,
   MsgBadCoordinates = 31,
 };
 

@@ -1,8 +1,10 @@
-// The search listing (F2) and its selection prompt.
+// The search listing (F2) and its selection prompt, also F1's listing of
+// candidates.
 //
 // One sequential pass over the names file: each record is read and
 // descrambled once, and only the current page of matches (MatchTable, 40
-// record copies) is kept. Odd entries start at column 1 of a fresh line,
+// record copies) is kept. With the keys file the pass also matches the
+// names' keys (query/name_scan.h). Odd entries start at column 1 of a fresh line,
 // even ones at column 41 of the same row; an entry is at most 39 characters
 // (2 + 1 + 31 + 2 + 2 + 1), so nothing wraps.
 #include "commands/search_listing.h"
@@ -18,6 +20,7 @@
 #include "data/tables.h"
 #include "forms/console.h"
 #include "forms/form.h"
+#include "query/match_key.h"
 #include "query/name_scan.h"
 
 namespace {
@@ -84,20 +87,30 @@ void chooseMatch(SearchListing& listing) {
   writeText(messageText(MsgChoosePrompt2).view());
   newLine();
   writeText(messageText(MsgChooseNumber).view());
-  const int choice = choiceOf(readLine());
+  bool escaped = false;
+  const int choice = choiceOf(readLine(&escaped));
+  if (escaped) {
+    listing.escaped = true;
+    listing.pendingMatches = 0;
+    return;
+  }
   if (choice >= 1 && choice <= listing.pendingMatches) {
     listing.choiceMade = true;
-    const NameRecord& chosen = listing.matches[choice - 1];
-    setFieldText(FieldName, Text(nameView(chosen)));  // all 35 characters as stored
-    const Municipality m = readMunicipality(listing.indexes[choice - 1], chosen);
-    if (!m.hasCoordinates()) setFieldText(FieldMessage, messageText(MsgFileError));
-    showMunicipality(m);  // no back-reference check here
+    listing.chosenIndex = listing.indexes[choice - 1];
+    if (listing.showChoice) {
+      const NameRecord& chosen = listing.matches[choice - 1];
+      setFieldText(FieldName, Text(nameView(chosen)));  // all 35 characters as stored
+      const Municipality m = readMunicipality(listing.indexes[choice - 1], chosen);
+      if (!m.hasCoordinates()) setFieldText(FieldMessage, messageText(MsgFileError));
+      showMunicipality(m);  // no back-reference check here
+    }
   }
   listing.pendingMatches = 0;
   newLine();
 }
 
 void searchByText() {
+  const MainFormValues before = saveFormValues();  // what Esc at the prompt gives back
   Text query = trimBlanks(upperText(fieldText(FieldName)));
   if (query.size() > RecordNameLength) query.length = RecordNameLength;
   clearFormValues();
@@ -108,9 +121,34 @@ void searchByText() {
   }
   SearchListing listing;
   prepareListingScreen();
-  scanNamesContaining(query.view(), [&listing](uint16_t index, const NameRecord& r) {
-    listMatch(listing, index, r);
-    return !listing.choiceMade;
-  });
-  if (!listing.choiceMade && listing.pendingMatches > 0) chooseMatch(listing);
+  const Text key = matchKey(query.view());
+  const int32_t matches =
+      scanNamesMatching(query.view(), key.view(), [&listing](uint16_t index, const NameRecord& r) {
+        listMatch(listing, index, r);
+        return !listing.choiceMade && !listing.escaped;
+      });
+  if (!listing.choiceMade && !listing.escaped && listing.pendingMatches > 0) chooseMatch(listing);
+  if (listing.escaped) restoreFormValues(before);
+  if (matches == 0) setFieldText(FieldMessage, messageText(MsgNoMatch));
+}
+
+int chooseCandidate(const std::vector<Municipality>& candidates) {
+  SearchListing listing;
+  listing.showChoice = false;
+  prepareListingScreen();
+  for (const Municipality& m : candidates) {
+    NameRecord r;
+    r.region = m.region;
+    r.province = m.province;
+    r.coordIndex = m.coordIndex;
+    r.kind = m.kind;
+    r.name = m.name;
+    listMatch(listing, m.nameIndex, r);
+    if (listing.choiceMade || listing.escaped) break;
+  }
+  if (!listing.choiceMade && !listing.escaped && listing.pendingMatches > 0) chooseMatch(listing);
+  if (!listing.choiceMade) return -1;
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    if (candidates[i].nameIndex == listing.chosenIndex) return static_cast<int>(i);
+  return -1;
 }

@@ -1,16 +1,21 @@
-// The search listing (F2): every name containing the typed text, 40 a page.
+// The search listing (F2): every name matching the typed text, 40 a page;
+// and the same listing of the candidates F1 finds for a name.
 //
 // searchByText takes the whole text screen, runs the query core's scan of
-// the names file (query/name_scan.h) and lists the matches two to a line; after every 40 matches,
-// and at the end when matches are waiting, chooseMatch asks for a number.
-// A valid number shows that municipality in the form (showMunicipality) and
-// ends the scan. All listing state lives for one run only.
+// the names file (query/name_scan.h) and lists the matches two to a line;
+// after every 40 matches, and at the end when matches are waiting,
+// chooseMatch asks for a number. A valid number shows that municipality in
+// the form (showMunicipality) and ends the scan. Esc at the prompt ends the
+// listing too, and the form comes back with the values it had before F2.
+// All listing state lives for one run only.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "data/records.h"
+#include "query/municipality.h"
 
 constexpr int MatchesPerPage = 40;
 
@@ -22,6 +27,9 @@ struct SearchListing {
   std::array<uint16_t, MatchesPerPage> indexes{};  // their record numbers
   int pendingMatches = 0;                          // 0..40, also the number of the latest entry
   bool choiceMade = false;
+  bool escaped = false;      // Esc at the prompt: the listing ends without a choice
+  bool showChoice = true;    // F2 shows the chosen municipality at once
+  uint16_t chosenIndex = 0;  // the chosen record's number, once choiceMade
 };
 
 // F2: field 15 -> the listing, then possibly the chosen municipality.
@@ -29,3 +37,9 @@ void searchByText();
 
 // The number prompt over the current page; resets the page.
 void chooseMatch(SearchListing& listing);
+
+// F1's listing of several candidates: the listing screen and prompt of F2
+// with just those names, in the order given. Returns the position of the
+// chosen one, or -1 when the listing ended without a choice (Esc, or an
+// empty answer at the last prompt). Shows nothing in the form.
+int chooseCandidate(const std::vector<Municipality>& candidates);

@@ -297,7 +297,7 @@ std::string writeTemporary(const std::string& dir, const char* name, const std::
 }  // namespace
 
 int buildDataFiles(const std::string& tablePath, const std::string& dir, std::string& error,
-                   int32_t* count) {
+                   int32_t* count, const FurtherFilesMaker& further) {
   std::ifstream in(tablePath, std::ios::binary);
   if (!in) {
     error = tablePath + ": " + std::strerror(errno);
@@ -315,6 +315,9 @@ int buildDataFiles(const std::string& tablePath, const std::string& dir, std::st
     return 1;
   }
   BuiltRecords built = buildRecords(rows);
+  std::vector<FurtherDataFile> files = {{NamesFileName, namesFileBytes(built)},
+                                        {CoordsFileName, coordsFileBytes(built)}};
+  if (further && !further(rows, built, files, error)) return 1;
 
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -322,21 +325,26 @@ int buildDataFiles(const std::string& tablePath, const std::string& dir, std::st
     error = "cannot create " + dir + ": " + ec.message();
     return 1;
   }
-  std::string nomTemp = writeTemporary(dir, NamesFileName, namesFileBytes(built), error);
-  if (nomTemp.empty()) return 1;
-  std::string cooTemp = writeTemporary(dir, CoordsFileName, coordsFileBytes(built), error);
-  if (cooTemp.empty()) {
-    ::unlink(nomTemp.c_str());
-    return 1;
+  // Every file under a temporary name first, then all renamed.
+  std::vector<std::string> temporaries;
+  auto removeTemporaries = [&temporaries]() {
+    for (const std::string& t : temporaries) ::unlink(t.c_str());
+  };
+  for (const FurtherDataFile& f : files) {
+    std::string temp = writeTemporary(dir, f.name.c_str(), f.bytes, error);
+    if (temp.empty()) {
+      removeTemporaries();
+      return 1;
+    }
+    temporaries.push_back(temp);
   }
-  std::string nomPath = dir + "/" + NamesFileName;
-  std::string cooPath = dir + "/" + CoordsFileName;
-  if (std::rename(nomTemp.c_str(), nomPath.c_str()) != 0 ||
-      std::rename(cooTemp.c_str(), cooPath.c_str()) != 0) {
-    error = "cannot rename into " + dir + ": " + std::strerror(errno);
-    ::unlink(nomTemp.c_str());
-    ::unlink(cooTemp.c_str());
-    return 1;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string target = dir + "/" + files[i].name;
+    if (std::rename(temporaries[i].c_str(), target.c_str()) != 0) {
+      error = "cannot rename into " + dir + ": " + std::strerror(errno);
+      removeTemporaries();
+      return 1;
+    }
   }
   if (count) *count = static_cast<int32_t>(built.names.size());
   return 0;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,9 +64,20 @@ BuiltRecords buildRecords(const std::vector<TableRow>& rows);
 std::string namesFileBytes(const BuiltRecords& built);
 std::string coordsFileBytes(const BuiltRecords& built);
 
-// Reads the table at tablePath and writes dir/terrix.nom and dir/terrix.coo
-// (dir is created when missing). Returns 0 on success with *count set to the
-// number of names; 2 when the table cannot be read; 1 for a bad table or a
-// failed write. error then says why; nothing has been written.
+// A further file of the data directory, made from the checked table and
+// the built records (the keys file of the name matching is one).
+struct FurtherDataFile {
+  std::string name;  // plain file name in the data directory
+  std::string bytes;
+};
+using FurtherFilesMaker =
+    std::function<bool(const std::vector<TableRow>& rows, const BuiltRecords& built,
+                       std::vector<FurtherDataFile>& files, std::string& error)>;
+
+// Reads the table at tablePath and writes dir/terrix.nom and dir/terrix.coo,
+// and the files further makes, if given (dir is created when missing).
+// Returns 0 on success with *count set to the number of names; 2 when the
+// table cannot be read; 1 for a bad table, a further file that cannot be
+// made, or a failed write. error then says why; nothing has been written.
 int buildDataFiles(const std::string& tablePath, const std::string& dir, std::string& error,
-                   int32_t* count = nullptr);
+                   int32_t* count = nullptr, const FurtherFilesMaker& further = {});

@@ -169,6 +169,10 @@ CheckReport checkRecordBytes(std::string_view nom, std::string_view coo, std::si
   return report;
 }
 
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+  return readWhole(path, bytes, error);
+}
+
 bool readRecordFiles(const std::string& dir, std::string& nom, std::string& coo,
                      std::string& error) {
   return readWhole(dir + "/" + NamesFileName, nom, error) &&

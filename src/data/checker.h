@@ -32,6 +32,10 @@ CheckReport checkRecordBytes(std::string_view nom, std::string_view coo,
 bool readRecordFiles(const std::string& dir, std::string& nom, std::string& coo,
                      std::string& error);
 
+// Reads the file at path whole; false with error ("PATH: No such file or
+// directory") when it cannot be read.
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& error);
+
 constexpr const char* DumpHeader =
     "name_index\tname\tkind\tprovince\tregion\tcoord_index\tlat_offset\tlon_offset\tcoord_kind\t"
     "population";

@@ -23,6 +23,7 @@
 
 RecordFile NamesFile;
 RecordFile CoordsFile;
+RecordFile KeysFile;
 int32_t NameCount = 0;
 int32_t CoordCount = 0;
 NameRecord CurrentNameRecord;
@@ -129,8 +130,10 @@ NameRecord makeNameRecord(std::string_view name, uint8_t kind, uint8_t province,
 
 namespace {
 
-// Opens path read-only into f and returns its number of whole records.
-int32_t openRecordFile(RecordFile& f, const std::string& path, int recordSize) {
+// Opens path read-only into f and returns its number of whole records; -1,
+// with f closed, when mayBeMissing and there is no file at path.
+int32_t openRecordFile(RecordFile& f, const std::string& path, int recordSize,
+                       bool mayBeMissing = false) {
   if (f.fd >= 0) ::close(f.fd);  // reopened (tests): the old one is done with
   f = RecordFile{};
   f.path = path;
@@ -139,6 +142,10 @@ int32_t openRecordFile(RecordFile& f, const std::string& path, int recordSize) {
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && mayBeMissing && errno == ENOENT) {
+    f = RecordFile{};
+    return -1;
+  }
   if (fd < 0) fatalIoError(ioErrorNumber(errno), path.c_str(), "opening");
   struct stat st;
   if (::fstat(fd, &st) != 0) {
@@ -151,6 +158,7 @@ int32_t openRecordFile(RecordFile& f, const std::string& path, int recordSize) {
     fatalIoError(EISDIR, path.c_str(), "opening");
   }
   f.fd = fd;
+  f.bytes = static_cast<int64_t>(st.st_size);
   int64_t records = static_cast<int64_t>(st.st_size) / recordSize;  // partial one not counted
   return records > INT32_MAX ? INT32_MAX : static_cast<int32_t>(records);
 }
@@ -196,6 +204,8 @@ void readRecord(RecordFile& f, uint8_t* out) {
   ++f.reads;
 }
 
+}  // namespace
+
 void closeRecordFile(RecordFile& f) {
   if (f.fd < 0) return;
   int fd = f.fd;
@@ -203,8 +213,6 @@ void closeRecordFile(RecordFile& f) {
   if (::close(fd) != 0 && errno != EINTR)
     fatalIoError(ioErrorNumber(errno), f.path.c_str(), "closing");
 }
-
-}  // namespace
 
 void openNamesFile(const std::string& path) {
   NameCount = openRecordFile(NamesFile, path, NameRecordSize);
@@ -217,6 +225,21 @@ void openCoordsFile(const std::string& path) {
 void closeDataFiles() {
   closeRecordFile(NamesFile);
   closeRecordFile(CoordsFile);
+  closeRecordFile(KeysFile);
+}
+
+int32_t openOptionalRecordFile(RecordFile& f, const std::string& path, int recordSize) {
+  return openRecordFile(f, path, recordSize, true);
+}
+
+void seekRecord(RecordFile& f, int64_t record) {
+  assert(record >= 0);
+  f.position = record * f.recordSize;
+  f.seeked = true;
+}
+
+void readRecordBytes(RecordFile& f, uint8_t* out) {
+  readRecord(f, out);
 }
 
 // Positioning past the end is allowed: the read that follows fails.

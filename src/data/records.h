@@ -74,6 +74,7 @@ struct RecordFile {
   int fd = -1;
   int recordSize = 0;
   std::string path;        // as opened, for reports
+  int64_t bytes = 0;       // its size when opened
   int64_t position = 0;    // byte offset of the next read
   int64_t reads = 0;       // records read so far (benchmarks, tests)
   bool seeked = true;      // positioned since the last read
@@ -84,6 +85,9 @@ struct RecordFile {
 
 extern RecordFile NamesFile;
 extern RecordFile CoordsFile;
+// A further record file beside the two, the keys file of the name matching
+// (query/keys_file.h): not there in every data directory, closed with them.
+extern RecordFile KeysFile;
 extern int32_t NameCount;
 extern int32_t CoordCount;
 extern NameRecord CurrentNameRecord;
@@ -97,7 +101,15 @@ std::string dataFilePath(const std::string& dir, const char* fileName);
 // on any failure: 2 missing, 5 unreadable.
 void openNamesFile(const std::string& path);
 void openCoordsFile(const std::string& path);
-void closeDataFiles();  // checked; fatal on failure
+void closeDataFiles();  // all three; checked, fatal on failure
+
+// A further record file of recordSize-byte records: opened read-only like the
+// two above and its whole records counted; -1, with f closed, when there is
+// no file at path. Any other failure is fatal.
+int32_t openOptionalRecordFile(RecordFile& f, const std::string& path, int recordSize);
+void seekRecord(RecordFile& f, int64_t record);
+void readRecordBytes(RecordFile& f, uint8_t* out);  // one record; fatal when short
+void closeRecordFile(RecordFile& f);                // checked; nothing when not open
 
 void seekNameRecord(uint16_t i);
 void seekCoordRecord(uint16_t i);

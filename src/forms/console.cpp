@@ -79,9 +79,10 @@ uint8_t readKey() {
   return ActiveConsole->readKey();
 }
 
-Text readLine() {
+Text readLine(bool* escaped) {
   TextScreen& s = scr();
   Text line;
+  if (escaped) *escaped = false;
   const int startColumn = s.cursorColumn;
   for (;;) {
     uint8_t ch = ActiveConsole->readKey();
@@ -90,6 +91,10 @@ Text readLine() {
       continue;
     }
     if (ch == CharEnter) break;
+    if (ch == CharEsc && escaped) {
+      *escaped = true;
+      return {};
+    }
     if (ch == CharBackspace || ch == 127) {
       if (line.length > 0) {
         --line.length;

@@ -66,6 +66,9 @@ void writeText(std::string_view cp437);  // at the cursor, advancing it
 void newLine();                          // next row, scrolling on row 25
 bool keyWaiting();
 uint8_t readKey();
-Text readLine();  // echoed at the cursor, Backspace edits, ends on Enter
+// Echoed at the cursor, Backspace edits, ends on Enter. With escaped given,
+// Esc ends it too: *escaped is then true, the line is dropped and the cursor
+// stays; otherwise Esc is a control character like the others and ignored.
+Text readLine(bool* escaped = nullptr);
 void setCursorShape(uint8_t first, uint8_t last);
 void disableBreakAbort();

@@ -73,6 +73,39 @@ bool findNameRecord(const RecordName& query, uint16_t* index) {
   }
 }
 
+// The lower bound keeps hi on a record not below the query; hiEqual says
+// whether that record equals it. The smallest record found above the query
+// ends the run without being read again.
+bool findNameRun(const RecordName& query, uint16_t* first, std::vector<NameRecord>& run) {
+  run.clear();
+  const int32_t count = std::min(NameCount, MaxRecordCount);
+  int32_t lo = 0, hi = count, above = count;
+  bool hiEqual = false;
+  NameRecord atHi;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    seekNameRecord(static_cast<uint16_t>(mid));
+    const int order = readAndCompare(query);
+    if (order < 0) {
+      lo = mid + 1;
+      continue;
+    }
+    hi = mid;
+    hiEqual = order == 0;
+    if (hiEqual) atHi = CurrentNameRecord;
+    if (!hiEqual) above = mid;  // the lowest record above the query so far
+  }
+  if (lo == count || !hiEqual) return false;  // nothing holds the query
+  *first = static_cast<uint16_t>(lo);
+  run.push_back(atHi);
+  if (lo + 1 < above) seekNameRecord(static_cast<uint16_t>(lo + 1));
+  for (int32_t i = lo + 1; i < above && i < count; ++i) {
+    if (readAndCompare(query) != 0) break;
+    run.push_back(CurrentNameRecord);
+  }
+  return true;
+}
+
 LookupAnswer lookupExact(std::string_view typed) {
   LookupAnswer answer;
   const Text query = upperText(Text(typed));

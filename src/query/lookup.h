@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/text.h"
 #include "query/municipality.h"
@@ -14,6 +15,7 @@ enum class LookupOutcome : uint8_t {
   Found,             // found, linked both ways
   BadBackReference,  // found; its coordinate record points at another name
   BadCoordIndex,     // found; its coordinate record is outside the file
+  NotChosen,         // several found, and the listing of them left without a choice
 };
 
 struct LookupAnswer {
@@ -29,6 +31,14 @@ RecordName recordNameOf(const Text& text);
 // the record found as CurrentNameRecord. Reads only records 0..NameCount-1,
 // at most ceil(log2(NameCount)) + 2 of them; finds nothing in an empty file.
 bool findNameRecord(const RecordName& query, uint16_t* index);
+
+// Every record holding query, first to last (equal names lie next to each
+// other): a lower-bound binary search for the first, then the records after
+// it until one differs, none read twice. Returns false when no record holds
+// it; otherwise *first is the first's index and run holds copies of them
+// all. Reads only records 0..NameCount-1: at most ceil(log2(NameCount)) + 2
+// of them when one record holds the name, one more for each further one.
+bool findNameRun(const RecordName& query, uint16_t* first, std::vector<NameRecord>& run);
 
 // The typed text (code page 437) looked up as stored: a..z upper-cased, the
 // first 35 bytes compared with the records; then the linked coordinate

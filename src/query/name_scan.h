@@ -18,5 +18,12 @@ using NameVisitor = std::function<bool(uint16_t index, const NameRecord& record)
 // Returns the number of records visited.
 int32_t scanNamesContaining(std::string_view needle, const NameVisitor& visit);
 
+// The same pass for the search listing with the keys file: a record is
+// visited, once, when its stored name contains needle byte for byte, or its
+// matching key contains key, or one of its further keys does (common names,
+// spellings: walked beside the names file, in its order). Without the keys
+// file, or with an empty key, this is scanNamesContaining.
+int32_t scanNamesMatching(std::string_view needle, std::string_view key, const NameVisitor& visit);
+
 // True when the stored name contains needle byte for byte.
 bool nameContains(const NameRecord& record, std::string_view needle);

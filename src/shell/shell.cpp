@@ -16,6 +16,7 @@
 #include "forms/input.h"
 #include "map/graphics.h"
 #include "map/map_view.h"
+#include "query/keys_file.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ bool startUp(const std::string& dataDir) {
   clearFormValues();
   openNamesFile(dataFilePath(dataDir, NamesFileName));  // fatal on failure
   openCoordsFile(dataFilePath(dataDir, CoordsFileName));
+  openKeysFile(dataFilePath(dataDir, KeysFileName));  // when there is one: else exact names only
   ActionCode = 0;
   if (ActiveGraphics->registerGraphicsDriver() < 0) return false;
   if (ActiveGraphics->registerGraphicsFont() < 0) return false;

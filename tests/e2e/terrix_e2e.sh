@@ -32,6 +32,7 @@ fi
 mkdir -p "$work/data" "$work/nodata"
 if [ -n "$datadir" ] && [ -f "$datadir/terrix.nom" ] && [ -f "$datadir/terrix.coo" ]; then
   cp "$datadir/terrix.nom" "$datadir/terrix.coo" "$work/data/"
+  [ -f "$datadir/terrix.key" ] && cp "$datadir/terrix.key" "$work/data/"
 else
   : >"$work/data/terrix.nom"
   : >"$work/data/terrix.coo"

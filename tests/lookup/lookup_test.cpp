@@ -90,8 +90,8 @@ TEST_F(LookupTest, TinyFilesNeverReadOutside) {
     int reads;
   } cases[] = {
       {{}, "M", false, 0},         {{"M"}, "M", true, 1},       {{"M"}, "A", false, 1},
-      {{"M"}, "Z", false, 1},      {{"M", "P"}, "M", true, 1},  {{"M", "P"}, "P", true, 2},
-      {{"M", "P"}, "A", false, 2}, {{"M", "P"}, "N", false, 2}, {{"M", "P"}, "Z", false, 2},
+      {{"M"}, "Z", false, 1},      {{"M", "P"}, "M", true, 2},  {{"M", "P"}, "P", true, 2},
+      {{"M", "P"}, "A", false, 2}, {{"M", "P"}, "N", false, 2}, {{"M", "P"}, "Z", false, 1},
   };
   for (const Case& c : cases) {
     writeFiles(namesOf(c.names));
@@ -177,21 +177,24 @@ TEST_F(LookupTest, PlaceLineTakesRegionAndProvinceFromTheNameRecord) {
   EXPECT_EQ(field(FieldPlace), "? (?) ?");  // out-of-table numbers
 }
 
-// After a failed or empty lookup the population and hemisphere words stay,
-// while the coordinate inputs and the place line are blank.
-TEST_F(LookupTest, FailedLookupLeavesPopulationAndWords) {
+// After a failed or empty lookup the population goes with the place line;
+// the coordinates stay (F10 still draws around them), and so do the
+// hemisphere words.
+TEST_F(LookupTest, FailedLookupBlanksPopulationKeepsCoordinates) {
   writeFiles({{"ROMA", BothLanguages, 58, 12, 20, 20000, 30000}});
   for (const char* typed : {"NOWHERE", ""}) {
     typeName("ROMA");
     lookupByName();
+    const std::string lonDegrees = field(FieldLonDegrees), latSeconds = field(FieldLatSeconds);
     typeName(typed);
     lookupByName();
-    EXPECT_EQ(field(FieldPopulation), "    1.000") << typed;
+    EXPECT_EQ(field(FieldPopulation), "") << typed;
+    EXPECT_EQ(field(FieldPlace), "") << typed;
+    EXPECT_EQ(field(FieldLonDegrees), lonDegrees) << typed;
+    EXPECT_EQ(field(FieldLatSeconds), latSeconds) << typed;
+    EXPECT_NE(lonDegrees, "");
     EXPECT_EQ(field(FieldLonDirection), "Est") << typed;
     EXPECT_EQ(field(FieldLatDirection), "Nord") << typed;
-    for (uint8_t f : {FieldPlace, FieldLonDegrees, FieldLonMinutes, FieldLonSeconds,
-                      FieldLatDegrees, FieldLatMinutes, FieldLatSeconds})
-      EXPECT_EQ(field(f), "") << "field " << int{f} << " after " << typed;
   }
 }
 
@@ -227,19 +230,39 @@ TEST_F(LookupTest, DamagedLinksReportFileError) {
   EXPECT_EQ(field(FieldLanguage), "Deutsch");
 }
 
-// Equal names: the lookup shows the one its probes meet first (the
-// midpoint here), the search lists them all.
-TEST_F(LookupTest, DuplicateNamesShowTheFirstProbed) {
+// Equal names: F1 lists them all to choose from, in file order; Esc (or an
+// empty answer) gives the form back as it was. The lookup of the stored name
+// alone shows the one its probes meet first (the midpoint here).
+TEST_F(LookupTest, DuplicateNamesAreListedToChooseFrom) {
   writeFiles({{"A"},
               {"SAN MARCO", BothLanguages, 1},
               {"SAN MARCO", BothLanguages, 2},
               {"SAN MARCO", BothLanguages, 3},
               {"Z"}});
+  const std::string province2 = trimBlanks(provinceName(2)).str();
   typeName("San Marco");
-  lookupByName();
+  console.pushKeys("2\r");
+  EXPECT_EQ(lookupName(), LookupOutcome::Found);
+  EXPECT_EQ(field(FieldPlace).substr(0, province2.size()), province2);
+  EXPECT_EQ(field(FieldName), "SAN MARCO");
+  EXPECT_TRUE(console.keys.empty());
+
+  for (const char* answer : {"\x1b", "\r", "9\r"}) {
+    const MainFormValues before = saveFormValues();
+    typeName("san marco");
+    const Text typed = fieldText(FieldName);
+    console.pushKeys(answer);
+    EXPECT_EQ(lookupName(), LookupOutcome::NotChosen) << answer;
+    EXPECT_EQ(fieldText(FieldName), typed);
+    for (uint8_t f : {FieldPopulation, FieldPlace, FieldLonDegrees, FieldLatSeconds, FieldLanguage})
+      EXPECT_EQ(fieldText(f), before.texts[f - 1]) << "field " << int{f};
+  }
+
+  resetReadCounters();
+  typeName("San Marco");
+  lookupNameAsStored();
   EXPECT_EQ(NamesFile.reads, 1);
-  EXPECT_EQ(field(FieldPlace).substr(0, trimBlanks(provinceName(2)).size()),
-            trimBlanks(provinceName(2)).str());
+  EXPECT_EQ(field(FieldPlace).substr(0, province2.size()), province2);
 }
 
 }  // namespace

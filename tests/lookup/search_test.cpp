@@ -114,7 +114,7 @@ TEST_F(SearchTest, SevenMatchesInFourLinesThenThePrompt) {
   EXPECT_EQ(field(FieldName), "AN");  // no choice: the trimmed upper-case query
 }
 
-TEST_F(SearchTest, NoMatchShowsOnlyTheWaitingText) {
+TEST_F(SearchTest, NoMatchShowsOnlyTheWaitingTextAndSaysSo) {
   writeFiles({{"ALBA"}, {"BRA"}});
   typeName("xyz");
   searchByText();  // no prompt: no key is read
@@ -122,7 +122,7 @@ TEST_F(SearchTest, NoMatchShowsOnlyTheWaitingText) {
   EXPECT_EQ(row(2), "");
   EXPECT_EQ(console.keysRead, 0);
   EXPECT_EQ(field(FieldName), "XYZ");
-  EXPECT_EQ(field(FieldMessage), "");
+  EXPECT_EQ(field(FieldMessage), "Nessun comune trovato!");
 }
 
 TEST_F(SearchTest, EmptyQueryOrEmptyFileListsNothing) {
@@ -140,7 +140,7 @@ TEST_F(SearchTest, EmptyQueryOrEmptyFileListsNothing) {
   searchByText();  // an empty names file: nothing read, nothing listed
   EXPECT_EQ(row(1), "Attendere...");
   EXPECT_EQ(NamesFile.reads, 0);
-  EXPECT_EQ(field(FieldMessage), "");
+  EXPECT_EQ(field(FieldMessage), "Nessun comune trovato!");
 }
 
 // Exactly 40 matches: one prompt after the 40th, none at the end.

@@ -24,7 +24,8 @@ TEST(Messages, TextsByIdAndEmptyElsewhere) {
       {18, ""},
       {19, ""},
       {22, "Deutsch"},
-      {23, ""},
+      {23, "Nessun comune trovato!"},
+      {24, ""},
       {31, "Coordinate mancanti o errate"},
       {32, ""},
       {255, ""},
@@ -34,7 +35,7 @@ TEST(Messages, TextsByIdAndEmptyElsewhere) {
 }
 
 TEST(Messages, FieldMessagesFitTheirFields) {
-  for (MessageId id : {7, 8, 9, 31}) EXPECT_LE(messageText(id).size(), 28u) << int(id);
+  for (MessageId id : {7, 8, 9, 23, 31}) EXPECT_LE(messageText(id).size(), 28u) << int(id);
   EXPECT_EQ(messageText(MsgWest).size(), 5u);
   EXPECT_EQ(messageText(MsgNorth).size(), 4u);
   EXPECT_EQ(messageText(MsgItalian).size(), 8u);

@@ -1,0 +1,207 @@
+// The keys file: its byte layout, and the reads and binary searches over the
+// open file.
+//
+// Every access is one record, positioned and read (or read on from the last
+// one, through the read-ahead block); nothing of the file is kept but its
+// header. Record numbers in the file are 16 bits wide like those of the two
+// other files; run counts are checked against the sorted part before they
+// are used, so a damaged file gives wrong answers at worst, never a read
+// outside it.
+#include "query/keys_file.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "base/fatal.h"
+
+KeysHeader Keys;
+
+namespace {
+
+void putWord(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v & 0xFF);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+uint16_t getWord(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+void putLong(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint32_t getLong(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+constexpr int SignatureBytes = 16;
+constexpr int NameIndexAt = KeyTextLength;  // 40
+constexpr int OriginAt = 42;
+constexpr int SameBeforeAt = 44;  // 43 is reserved, 0
+constexpr int SameAfterAt = 46;
+
+// Compares the first n bytes of a stored key with those of wanted (both
+// blank-padded), as unsigned bytes.
+int compareKeys(const KeyText& stored, const KeyText& wanted, std::size_t n = KeyTextLength) {
+  return std::memcmp(stored.data(), wanted.data(), n);
+}
+
+}  // namespace
+
+void encodeKeyRecord(const KeyRecord& r, uint8_t out[KeyRecordSize]) {
+  std::memset(out, 0, KeyRecordSize);
+  std::memcpy(out, r.key.data(), KeyTextLength);
+  putWord(out + NameIndexAt, r.nameIndex);
+  out[OriginAt] = r.origin;
+  putWord(out + SameBeforeAt, r.sameBefore);
+  putWord(out + SameAfterAt, r.sameAfter);
+}
+
+KeyRecord decodeKeyRecord(const uint8_t in[KeyRecordSize]) {
+  KeyRecord r;
+  std::memcpy(r.key.data(), in, KeyTextLength);
+  r.nameIndex = getWord(in + NameIndexAt);
+  r.origin = in[OriginAt];
+  r.sameBefore = getWord(in + SameBeforeAt);
+  r.sameAfter = getWord(in + SameAfterAt);
+  return r;
+}
+
+void encodeKeysHeader(const KeysHeader& h, uint8_t out[KeyRecordSize]) {
+  std::memset(out, 0, KeyRecordSize);
+  std::memcpy(out, KeysSignature.data(), KeysSignature.size());
+  putLong(out + SignatureBytes, static_cast<uint32_t>(h.nameCount));
+  putLong(out + SignatureBytes + 4, static_cast<uint32_t>(h.keyCount));
+  putLong(out + SignatureBytes + 8, static_cast<uint32_t>(h.furtherCount));
+}
+
+bool decodeKeysHeader(const uint8_t in[KeyRecordSize], KeysHeader& h) {
+  uint8_t signature[SignatureBytes] = {};
+  std::memcpy(signature, KeysSignature.data(), KeysSignature.size());
+  if (std::memcmp(in, signature, SignatureBytes) != 0) return false;
+  h.nameCount = getLong(in + SignatureBytes);
+  h.keyCount = getLong(in + SignatureBytes + 4);
+  h.furtherCount = getLong(in + SignatureBytes + 8);
+  return true;
+}
+
+KeyText keyTextOf(std::string_view key) {
+  KeyText text;
+  text.fill(' ');
+  std::memcpy(text.data(), key.data(), std::min<std::size_t>(key.size(), KeyTextLength));
+  return text;
+}
+
+std::string_view keyView(const KeyText& key) {
+  std::size_t n = KeyTextLength;
+  while (n > 0 && key[n - 1] == ' ') --n;
+  return {key.data(), n};
+}
+
+// ---------------------------------------------------------------------------
+// The open file
+// ---------------------------------------------------------------------------
+
+void openKeysFile(const std::string& path) {
+  Keys = KeysHeader{};
+  const int32_t records = openOptionalRecordFile(KeysFile, path, KeyRecordSize);
+  if (records < 0) return;  // no keys file: exact names only
+  KeysHeader h;
+  bool sound = false;
+  if (records >= 1) {
+    uint8_t bytes[KeyRecordSize];
+    seekRecord(KeysFile, 0);
+    readRecordBytes(KeysFile, bytes);
+    sound = decodeKeysHeader(bytes, h) && h.nameCount == NameCount &&
+            1 + h.keyCount + h.furtherCount == records &&
+            KeysFile.bytes == int64_t{records} * KeyRecordSize;
+  }
+  if (!sound) {
+    const std::string where = KeysFile.path;
+    closeRecordFile(KeysFile);  // never used, even where the report does not end the run
+    fatalIoError(IoMixedSet, where.c_str(), "opening");
+  }
+  Keys = h;
+}
+
+bool keysAvailable() {
+  return KeysFile.fd >= 0;
+}
+
+KeyRecord readSortedKey(int64_t i) {
+  assert(i >= 0 && i < Keys.keyCount);
+  seekRecord(KeysFile, 1 + i);
+  return readNextKey();
+}
+
+KeyRecord readFurtherKey(int64_t i) {
+  assert(i >= 0 && i < Keys.furtherCount);
+  seekRecord(KeysFile, 1 + Keys.keyCount + i);
+  return readNextKey();
+}
+
+KeyRecord readNextKey() {
+  uint8_t bytes[KeyRecordSize];
+  readRecordBytes(KeysFile, bytes);
+  return decodeKeyRecord(bytes);
+}
+
+// The probe sequence of the exact lookup (query/lookup.cpp) over the sorted
+// part: bounds move to the probe itself, the near case ends it.
+KeyRun findKeyRun(std::string_view key) {
+  KeyRun run;
+  const int64_t count = Keys.keyCount;
+  if (!keysAvailable() || count <= 0 || key.empty() || key.size() > KeyTextLength) return run;
+  const KeyText wanted = keyTextOf(key);
+  int64_t lo = 0, hi = count - 1, found = -1;
+  KeyRecord met;
+  while (found < 0) {
+    if (hi - lo < 2) {  // near case
+      met = readSortedKey(lo);
+      if (compareKeys(met.key, wanted) == 0) {
+        found = lo;
+      } else if (lo + 1 < count) {
+        met = readNextKey();
+        if (compareKeys(met.key, wanted) == 0) found = lo + 1;
+      }
+      if (found < 0) return run;
+      break;
+    }
+    const int64_t mid = (lo + hi) / 2;
+    met = readSortedKey(mid);
+    const int order = compareKeys(met.key, wanted);
+    if (order == 0)
+      found = mid;
+    else if (order < 0)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  run.first = std::max<int64_t>(0, found - met.sameBefore);
+  run.count = std::min<int64_t>(count, found + met.sameAfter + 1) - run.first;
+  return run;
+}
+
+KeyRun findKeyPrefixRun(std::string_view prefix) {
+  KeyRun run;
+  const int64_t count = Keys.keyCount;
+  if (!keysAvailable() || count <= 0 || prefix.empty() || prefix.size() > KeyTextLength) return run;
+  const KeyText wanted = keyTextOf(prefix);
+  const std::size_t n = prefix.size();
+  // The first key whose first n bytes are not below (above) the prefix.
+  auto boundary = [&](bool above) {
+    int64_t lo = 0, hi = count;
+    while (lo < hi) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      const int order = compareKeys(readSortedKey(mid).key, wanted, n);
+      if (order < 0 || (above && order == 0))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  };
+  run.first = boundary(false);
+  run.count = boundary(true) - run.first;
+  return run;
+}
