@@ -179,7 +179,24 @@ KeyRun findKeyRun(std::string_view key) {
   }
   run.first = std::max<int64_t>(0, found - met.sameBefore);
   run.count = std::min<int64_t>(count, found + met.sameAfter + 1) - run.first;
+  run.met = found;
+  run.metRecord = met;
   return run;
+}
+
+std::vector<KeyRecord> readKeyRun(const KeyRun& run) {
+  std::vector<KeyRecord> records;
+  bool follows = false;  // the file stands right after the record before
+  for (int64_t i = run.first; i < run.first + run.count; ++i) {
+    if (i == run.met) {
+      records.push_back(run.metRecord);
+      follows = false;
+      continue;
+    }
+    records.push_back(follows ? readNextKey() : readSortedKey(i));
+    follows = true;
+  }
+  return records;
 }
 
 KeyRun findKeyPrefixRun(std::string_view prefix) {

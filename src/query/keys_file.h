@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/text.h"
 #include "data/records.h"
@@ -86,11 +87,18 @@ KeyRecord readFurtherKey(int64_t i);
 // The next record after the last one read (a walk through the further keys).
 KeyRecord readNextKey();
 
-// A run of sorted keys: first and count (0 when there is none).
+// A run of sorted keys: first and count (0 when there is none), and the one
+// record of it the search has read already (met, -1 when none).
 struct KeyRun {
   int64_t first = 0;
   int64_t count = 0;
+  int64_t met = -1;
+  KeyRecord metRecord;
 };
+
+// The records of a run in order, none read twice: at most count - 1 reads
+// when the search met one of them.
+std::vector<KeyRecord> readKeyRun(const KeyRun& run);
 
 // The sorted keys equal to key: a binary search in the probe sequence of the
 // names file's lookup, at most ceil(log2(K)) + 2 reads, and the run from the

@@ -35,10 +35,8 @@ bool resolveExact(const Text& query, Resolution& res) {
 // nowhere.
 std::vector<uint16_t> namesOfRun(const KeyRun& run, uint8_t province) {
   std::vector<uint16_t> indexes;
-  for (int64_t i = 0; i < run.count; ++i) {
-    const KeyRecord k = i == 0 ? readSortedKey(run.first) : readNextKey();
+  for (const KeyRecord& k : readKeyRun(run))
     if (k.nameIndex < NameCount) indexes.push_back(k.nameIndex);
-  }
   if (province != 0)
     std::erase_if(indexes, [province](uint16_t i) { return readNameAt(i).province != province; });
   return indexes;

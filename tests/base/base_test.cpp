@@ -28,9 +28,14 @@ TEST(Cp437, KnownGlyphsAndNames) {
     const char* utf8;
     std::string cp437;
   } cases[] = {
-      {"Forlì", "Forl\x8D"},       {"°", "\xF8"},          {"ß", "\xE1"},
-      {"Città", "Citt\x85"},      {"☺", "\x01"},          {"⌂", "\x7F"},
-      {"Sankt Ulrich", "Sankt Ulrich"}, {"è é ò ù ö ü ç", "\x8A \x82 \x95 \x97 \x94 \x81 \x87"},
+      {"Forlì", "Forl\x8D"},
+      {"°", "\xF8"},
+      {"ß", "\xE1"},
+      {"Città", "Citt\x85"},
+      {"☺", "\x01"},
+      {"⌂", "\x7F"},
+      {"Sankt Ulrich", "Sankt Ulrich"},
+      {"è é ò ù ö ü ç", "\x8A \x82 \x95 \x97 \x94 \x81 \x87"},
   };
   for (const Case& c : cases) {
     auto got = utf8ToCp437(c.utf8);
@@ -44,8 +49,43 @@ TEST(Cp437, RejectsWhatItCannotHold) {
   char32_t bad = 0;
   EXPECT_FALSE(utf8ToCp437("Łódź", &bad).has_value());
   EXPECT_EQ(bad, U'Ł');
-  EXPECT_FALSE(utf8ToCp437("\xC3", &bad).has_value());      // truncated sequence
-  EXPECT_FALSE(utf8ToCp437("a\x80z", &bad).has_value());    // stray continuation
+  EXPECT_FALSE(utf8ToCp437("\xC3", &bad).has_value());    // truncated sequence
+  EXPECT_FALSE(utf8ToCp437("a\x80z", &bad).has_value());  // stray continuation
+}
+
+// Typed or pasted text: what each character stands for in code page 437.
+TEST(Cp437, TypedTextKeepsWhatWasMeant) {
+  const struct {
+    const char* utf8;
+    std::string cp437;
+    int dropped;
+  } cases[] = {
+      {"Sant\u2019Antioco", "Sant'Antioco", 0},  // typographic apostrophe
+      {"\u2018x` \u00B4", "'x' '", 0},           // the other apostrophes and accents
+      {"\u201CRoma\u201D", "\"Roma\"", 0},
+      {"FORL\u00CC", "FORL\x8D", 0},  // capitals without a cp437 capital: the small letter
+      {"\u00C0\u00C8\u00CC\u00D2\u00D9\u00C1\u00CD\u00D3\u00DA",
+       "\x85\x8A\x8D\x95\x97\xA0\xA1\xA2\xA3", 0},
+      {"\u00C9\u00DC\u00D6", "\x90\x9A\x99", 0},  // capitals cp437 has stay capitals
+      {"Cante\u0300", "Cant\x8A", 0},             // a combining accent joins its letter
+      {"CANTU\u0300", "CANT\x97", 0},
+      {"Lu\u0308sen", "L\x81sen", 0},
+      {"a\u0308\u0301b",
+       "\x84"
+       "b",
+       1},                                         // no letter takes two accents here
+      {"\u0301x", "x", 1},                         // nor is an accent alone anything
+      {"Reggio\u00A0Emilia", "Reggio Emilia", 0},  // no-break space
+      {"Bovisio\u2011Masciago", "Bovisio-Masciago", 0},
+      {"\u0160ever\u017Ean", "Severzan", 0},  // letters cp437 lacks in both cases
+      {"\u20AC10", "10", 1},                  // nothing stands for the euro sign
+      {"a\xC3", "a", 1},                      // a cut sequence
+  };
+  for (const auto& c : cases) {
+    int dropped = -1;
+    EXPECT_EQ(typedUtf8ToCp437(c.utf8, &dropped), c.cp437) << c.utf8;
+    EXPECT_EQ(dropped, c.dropped) << c.utf8;
+  }
 }
 
 TEST(WholeNumber, ConversionTable) {
@@ -54,13 +94,25 @@ TEST(WholeNumber, ConversionTable) {
     bool hex;
     std::optional<int32_t> value;
   } cases[] = {
-      {"123", false, 123}, {" 7", false, 7},     {"7 ", false, std::nullopt},
-      {"", false, std::nullopt}, {"  ", false, std::nullopt}, {"-3", false, -3},
-      {"+12", false, 12},  {"012", false, 12},   {"1a", false, std::nullopt},
-      {"-", false, std::nullopt}, {"$0C", false, std::nullopt}, {"$0C", true, 12},
-      {"$ff", true, 255},  {"-$10", true, -16},  {"$", true, std::nullopt},
-      {"$G", true, std::nullopt}, {"99999999999", false, std::nullopt},
-      {"-2147483648", false, INT32_MIN}, {"2147483648", false, std::nullopt},
+      {"123", false, 123},
+      {" 7", false, 7},
+      {"7 ", false, std::nullopt},
+      {"", false, std::nullopt},
+      {"  ", false, std::nullopt},
+      {"-3", false, -3},
+      {"+12", false, 12},
+      {"012", false, 12},
+      {"1a", false, std::nullopt},
+      {"-", false, std::nullopt},
+      {"$0C", false, std::nullopt},
+      {"$0C", true, 12},
+      {"$ff", true, 255},
+      {"-$10", true, -16},
+      {"$", true, std::nullopt},
+      {"$G", true, std::nullopt},
+      {"99999999999", false, std::nullopt},
+      {"-2147483648", false, INT32_MIN},
+      {"2147483648", false, std::nullopt},
   };
   for (const Case& c : cases) {
     auto got = c.hex ? parseWholeNumber(c.text) : parseDecimalNumber(c.text);

@@ -190,6 +190,76 @@ else
   screen_of form
 fi
 
+# --- names as people type them: F1 and F2 through the keys file ---
+
+# clear_name NAME: the name field blanked (Del on its first character).
+clear_name() { T send-keys -t "$1" $(printf 'DC %.0s' $(seq 35)); }
+# look_up NAME TEXT KEY: TEXT typed into the cleared name field, then KEY.
+look_up() {
+  clear_name "$1"
+  T send-keys -t "$1" -l "$2"
+  T send-keys -t "$1" "$3"
+}
+
+if [ -s "$work/data/terrix.key" ]; then
+  start names 80 25 "$work/data"
+  if wait_for names "Italiano"; then
+    look_up names "forli" F1
+    wait_for names "FORL" && wait_for names "(FO) Emilia Romagna" && pass "F1 'forli' shows Forli" ||
+      fail "F1 forli: $(screen_of names | grep -E 'FORL|\(' | head -3)"
+    look_up names "reggio emilia" F1
+    wait_for names "Reggio Emilia (RE) Emilia Romagna" && pass "F1 'reggio emilia': its common name" ||
+      fail "F1 reggio emilia"
+    if [ "$accent" != "!" ]; then
+      look_up names "Sant’Antioco" F1
+      wait_for names "Cagliari (CA) Sardegna" && pass "F1 with a typographic apostrophe" ||
+        fail "F1 Sant’Antioco: $(screen_of names | grep -i sant)"
+      look_up names "CANTÙ" F1
+      wait_for names "Como (CO) Lombardia" && pass "F1 with a capital accented vowel" ||
+        fail "F1 CANTÙ"
+    fi
+    look_up names "castro (LE)" F1
+    wait_for names "Lecce (LE) Puglia" && pass "F1 'castro (LE)': the province code chooses" ||
+      fail "F1 castro (LE)"
+    look_up names "castro" F1
+    if wait_for names "Numero del comune:"; then
+      screen_of names | grep -q " 1 CASTRO (BG) .* 2 CASTRO (LE)" &&
+        pass "F1 'castro': both comuni listed with their provinces" || fail "castro listing: $(screen_of names | head -3)"
+      T send-keys -t names -l "2"
+      T send-keys -t names Enter
+      wait_for names "Lecce (LE) Puglia" && pass "the listing's choice is shown" || fail "castro choice"
+    else
+      fail "F1 castro: no listing"
+    fi
+    look_up names "castro" F1
+    wait_for names "Numero del comune:" || fail "castro: no second listing"
+    T send-keys -t names Escape
+    wait_for names "Italiano" && wait_for names "Lecce (LE) Puglia" &&
+      pass "Esc at the prompt: the form as it was" || fail "Esc at the prompt: $(screen_of names | head -3)"
+    look_up names "liebe frau" F2
+    wait_for names "U.L.FRAU IM WALDE-ST. FELIX (BZ)" && pass "F2 'liebe frau' lists the long German name" ||
+      fail "F2 liebe frau"
+    T send-keys -t names Escape
+    wait_for names "Italiano" || fail "Esc after F2"
+    look_up names "qqq" F2
+    wait_for names "Nessun comune trovato!" && pass "F2 without a match says so" || fail "F2 qqq"
+    look_up names "roma" F1
+    wait_for names "2.617.200" || fail "F1 roma"
+    look_up names "nessuno" F1
+    if wait_for names "Comune inesistente!"; then
+      ! screen_of names | grep -q "2.617.200" && screen_of names | grep -q "41.*53.*34" &&
+        pass "a failed F1 blanks the population, keeps the coordinates" ||
+        fail "failed F1: $(screen_of names | grep -E '2\.617|41')"
+    else
+      fail "F1 nessuno: no message"
+    fi
+    T send-keys -t names Escape
+    [ "$(wait_end names)" = 0 ] || fail "names: status"
+  else
+    fail "names: no form"
+  fi
+fi
+
 # --- 120x40: centred; SIGTERM gives the terminal back ---
 
 start wide 120 40 "$work/data"

@@ -69,17 +69,18 @@ TEST(Utf8, ShortestFormsAreRead) {
   struct Case {
     const char* bytes;
     uint8_t cp437;
-  } cases[] = {{"A", 'A'},
-               {"\xC3\xA0", 0x85},       // a-grave
-               {"\xC2\xA0", 0xFF},       // no-break space
-               {"\xE2\x98\xBA", 0x01},   // smiley
-               {"\xE2\x96\x88", 0xDB}};  // full block
+    uint8_t typed;  // the key it gives, a blank for the no-break space
+  } cases[] = {{"A", 'A', 'A'},
+               {"\xC3\xA0", 0x85, 0x85},       // a-grave
+               {"\xC2\xA0", 0xFF, ' '},        // no-break space
+               {"\xE2\x98\xBA", 0x01, 0},     // smiley: no key
+               {"\xE2\x96\x88", 0xDB, 0xDB}};  // full block
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     EXPECT_EQ(utf8ToCp437(c.bytes), std::string(1, static_cast<char>(c.cp437)));
-    if (c.cp437 >= 0x80) {
-      EXPECT_TRUE(keysOf(c.bytes) == (std::vector<Key>{{c.cp437, 0}}));
-    }
+    const std::vector<Key> expected =
+        c.typed != 0 ? std::vector<Key>{{c.typed, 0}} : std::vector<Key>{};
+    EXPECT_TRUE(keysOf(c.bytes) == expected);
   }
   Utf8Decoder decoder;
   char32_t u = 0;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/input_charset.h"
+
 namespace {
 
 constexpr Key Esc{27, 0};
@@ -213,6 +215,61 @@ TEST(KeyDecoder, Utf8BecomesCodePage437) {
        {ch('c')}},
   };
   for (const Case& c : cases) EXPECT_EQ(describe(decode(c.bytes)), describe(c.keys)) << c.what;
+}
+
+// Typed text as the core wants it: stand-ins, and a letter with the accent
+// that follows it. A letter waits for the end of the bytes at hand, no more.
+TEST(KeyDecoder, TypedTextKeepsWhatWasMeant) {
+  const Case cases[] = {
+      {"typographic apostrophe",
+       "d\xE2\x80\x99"
+       "A",
+       {ch('d'), ch('\''), ch('A')}},
+      {"backtick", "`", {ch('\'')}},
+      {"capital I grave", "\xC3\x8C", {ch(0x8D)}},
+      {"no-break space", "\xC2\xA0", {ch(' ')}},
+      {"e and a combining acute", "e\xCC\x81", {ch(0x82)}},
+      {"U and a combining grave, Enter", "U\xCC\x80\r", {ch(0x97), ch(13)}},
+      {"an accent alone", "\xCC\x81x", {ch('x')}},
+      {"letter before Esc sequence", "a\x1bOP", {ch('a'), sc(59)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(describe(decode(c.bytes)), describe(c.keys)) << c.what;
+
+  KeyDecoder d;
+  KeyDecoder::Output out;
+  d.feed('e', out);
+  EXPECT_EQ(out.count, 0);    // held: an accent may follow
+  EXPECT_FALSE(d.pending());  // but nothing waits for a time-out
+  d.endOfInput(out);
+  ASSERT_EQ(out.count, 1);  // the read is over: the letter goes
+  EXPECT_EQ(out.keys[0], ch('e'));
+  KeyDecoder::Output later;
+  for (char c : std::string("\xCC\x81")) d.feed(static_cast<uint8_t>(c), later);
+  d.endOfInput(later);
+  EXPECT_EQ(later.count, 0);  // an accent in a later read has nothing to go on
+}
+
+// In a locale of one byte a character, bytes are read in its character set.
+TEST(KeyDecoder, SingleByteLocalesAreReadInTheirCharset) {
+  EXPECT_FALSE(singleByteCharset("UTF-8").has_value());
+  EXPECT_FALSE(singleByteCharset("ANSI_X3.4-1968").has_value());
+  EXPECT_FALSE(singleByteCharset("EUC-JP").has_value());  // several bytes a character
+  EXPECT_FALSE(singleByteCharset("NO-SUCH-SET").has_value());
+  const auto latin1 = singleByteCharset("ISO-8859-1");
+  ASSERT_TRUE(latin1.has_value());
+  EXPECT_EQ((*latin1)[0xEC - 0x80], U'\u00EC');
+  const auto latin9 = singleByteCharset("ISO-8859-15");
+  ASSERT_TRUE(latin9.has_value());
+  EXPECT_EQ((*latin9)[0xA4 - 0x80], U'\u20AC');
+
+  KeyDecoder d;
+  d.setSingleByteCharset(*latin1);
+  EXPECT_EQ(describe(decode(d, {"Forl\xEC \xC8 \xA0\x1bOP"})),
+            describe({ch('F'), ch('o'), ch('r'), ch('l'), ch(0x8D), ch(' '), ch(0x8A), ch(' '),
+                      ch(' '), sc(59)}));
+  KeyDecoder euro;
+  euro.setSingleByteCharset(*latin9);
+  EXPECT_EQ(describe(decode(euro, {"\xA4x"})), describe({ch('x')}));  // no stand-in
 }
 
 TEST(KeyDecoder, RepliesToQueriesAreSetAside) {

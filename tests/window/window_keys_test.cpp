@@ -86,6 +86,14 @@ TEST(WindowKeys, TextInputBecomesCodePage437) {
       {"\xE2\x86\x90", ""},      // ← is byte 27: not Esc
       {"\xE2\x8C\x82", ""},      // ⌂ is byte 127
       {"\xC3", ""},              // a cut sequence gives nothing
+      {"Sant\xE2\x80\x99"
+       "Antioco",
+       "Sant'Antioco"},               // typographic apostrophe
+      {"FORL\xC3\x8C", "FORL\x8D"},   // a capital cp437 lacks: the small letter
+      {"cante\xCC\x80", "cant\x8A"},  // a combining accent joins its letter
+      {"a\xC2\xA0"
+       "b",
+       "a b"},  // no-break space
   };
   for (const auto& c : cases) EXPECT_EQ(textInputToCp437(c.utf8), c.cp437) << c.utf8;
 }

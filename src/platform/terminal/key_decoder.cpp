@@ -155,19 +155,48 @@ void KeyDecoder::keep(uint8_t byte) {
     overflow_ = true;
 }
 
+// Typed bytes become keys, except the glyphs of control bytes: a typed
+// symbol must never act as Enter, Esc or Ctrl-C.
+void KeyDecoder::pushTyped(const std::string& cp437, Output& out) {
+  for (char c : cp437) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b >= 0x20 && b != 0x7F) out.push(charKey(b));
+  }
+}
+
+void KeyDecoder::typed(char32_t u, Output& out) {
+  std::string bytes;
+  composer_.feed(u, bytes);
+  pushTyped(bytes, out);
+}
+
+void KeyDecoder::releaseTyped(Output& out) {
+  std::string bytes;
+  composer_.flush(bytes);
+  pushTyped(bytes, out);
+}
+
 // Contract: state_ is Ground. Handles a byte outside any escape sequence.
 void KeyDecoder::ground(uint8_t byte, Output& out) {
   assert(state_ == State::Ground);
+  if (singleByte_ && byte >= 0x80) {
+    if (high_[byte - 0x80] != 0) typed(high_[byte - 0x80], out);
+    return;
+  }
   if (utf8_.pending != 0 && (byte & 0xC0) != 0x80) utf8_ = Utf8Decoder{};  // cut short: drop it
   if (utf8_.pending != 0 || byte >= 0x80) {
     char32_t u = 0;
     if (utf8_.feed(byte, &u) != 1) return;  // incomplete, or malformed and dropped
     if (u < 0x80) return;                   // an overlong form of ASCII
-    std::optional<uint8_t> b = unicodeToCp437(u);
-    if (b && *b >= 0x80) out.push(charKey(*b));  // glyphs of control bytes are not typed
+    typed(u, out);
     return;
   }
-  if (byte == Esc) {
+  if (byte >= 0x20 && byte < 0x7F) {  // printable ASCII
+    typed(byte, out);
+    return;
+  }
+  releaseTyped(out);  // a key of its own ends the letter before it
+  if (byte == CharEsc) {
     state_ = State::Escape;
     length_ = 0;
     overflow_ = false;
@@ -291,7 +320,13 @@ void KeyDecoder::feed(uint8_t byte, Output& out) {
   }
 }
 
+void KeyDecoder::endOfInput(Output& out) {
+  // A letter whose accent is still on its way waits for it (or the time-out).
+  if (state_ == State::Ground && utf8_.pending == 0) releaseTyped(out);
+}
+
 void KeyDecoder::timeout(Output& out) {
+  releaseTyped(out);
   if (state_ == State::Escape) out.push(charKey(CharEsc));  // a lone Esc
   abandonSequence();
   utf8_ = Utf8Decoder{};

@@ -5,18 +5,27 @@
 // escape sequences that common terminals send for function, cursor and
 // editing keys (one table, KeySequences), swallows every other escape
 // sequence whole (CSI, SS3, and string sequences such as DCS/OSC/APC up to
-// their terminator), turns UTF-8 into code page 437 and maps Backspace and
-// Enter variants onto 8 and 13.
+// their terminator), turns typed text into code page 437 the way the core
+// wants it (TypedComposer, cp437.h: ’ as ', È as è, a letter and a combining
+// accent as the accented letter) and maps Backspace and Enter variants onto
+// 8 and 13. Text is UTF-8 unless the decoder is given the table of a
+// single-byte character set (the locale's, input_charset.h).
+//
+// A Latin letter is held until the next byte shows whether a combining
+// accent follows; endOfInput (called once the bytes of one read are fed)
+// and the time-out release it, so typing is never delayed.
 //
 // Invariant: at most KeyBufferCapacity bytes of a sequence are kept; longer
 // sequences are still followed to their end (and swallowed), so any byte
 // stream is safe to feed.
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "base/cp437.h"
@@ -64,8 +73,16 @@ class KeyDecoder {
   // be empty (a fresh Output for each byte).
   void feed(uint8_t byte, Output& out);
   // No byte came for KeyTimeoutMs: a lone Esc becomes the Esc key, any other
-  // incomplete sequence is dropped.
+  // incomplete sequence is dropped; a held letter is released.
   void timeout(Output& out);
+  // The bytes at hand are all fed: a held letter is released.
+  void endOfInput(Output& out);
+  // Bytes 0x80..0xFF stand for high[byte - 0x80] (0: for nothing) instead
+  // of being UTF-8.
+  void setSingleByteCharset(const std::array<char32_t, 128>& high) {
+    high_ = high;
+    singleByte_ = true;
+  }
   // True while a sequence is incomplete (the caller should time it out).
   bool pending() const { return state_ != State::Ground || utf8_.pending != 0; }
 
@@ -86,6 +103,9 @@ class KeyDecoder {
   };
 
   void ground(uint8_t byte, Output& out);
+  void typed(char32_t u, Output& out);
+  void releaseTyped(Output& out);
+  void pushTyped(const std::string& cp437, Output& out);
   void finishSequence(Output& out);
   void abandonSequence() {
     state_ = State::Ground;
@@ -100,6 +120,9 @@ class KeyDecoder {
   std::size_t length_ = 0;
   bool overflow_ = false;  // the sequence outgrew buffer_: swallow it at its end
   Utf8Decoder utf8_;
+  TypedComposer composer_;
+  std::array<char32_t, 128> high_{};
+  bool singleByte_ = false;
   TerminalReply reply_;
   bool replyReady_ = false;
 };

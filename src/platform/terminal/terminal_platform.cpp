@@ -24,6 +24,7 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "platform/terminal/input_charset.h"
 #include "platform/terminal/tty_guard.h"
 
 // The curses headers define macros with common names; none is used below
@@ -91,6 +92,8 @@ bool TerminalPlatform::start(const char* mapModeName, std::string& errorText) {
   }
   if (!TtyGuard::install(TtyIn, errorText)) return false;
   unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (const auto high = singleByteCharset(nl_langinfo(CODESET)))
+    decoder_.setSingleByteCharset(*high);
 
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     errorText = "cannot use this terminal (check TERM)";
@@ -310,6 +313,9 @@ void TerminalPlatform::decodeBytes(const uint8_t* bytes, int count) {
       }
     }
   }
+  KeyDecoder::Output last;
+  decoder_.endOfInput(last);  // a letter held for a possible accent
+  for (int k = 0; k < last.count; ++k) deliver(last.keys[k]);
   lastByte_ = std::chrono::steady_clock::now();
 }
 

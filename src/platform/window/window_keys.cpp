@@ -110,13 +110,9 @@ std::optional<Key> translateKeyDown(SDL_Keycode key, uint16_t modifiers) {
 
 std::string textInputToCp437(std::string_view utf8) {
   std::string out;
-  Utf8Decoder decoder;
-  for (char c : utf8) {
-    char32_t u;
-    if (decoder.feed(static_cast<uint8_t>(c), &u) != 1) continue;  // incomplete or malformed
-    const std::optional<uint8_t> b = unicodeToCp437(u);
-    if (!b || *b < 32 || *b == 127) continue;  // missing from cp437, or a control code
-    out += static_cast<char>(*b);
+  for (char c : typedUtf8ToCp437(utf8)) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b >= 32 && b != 127) out += c;  // a control code's glyph is not typed
   }
   return out;
 }

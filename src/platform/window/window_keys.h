@@ -21,7 +21,9 @@
 // their characters arrive as text input).
 std::optional<Key> translateKeyDown(SDL_Keycode key, uint16_t modifiers);
 
-// The code-page-437 bytes of a text input event. Characters code page 437
-// lacks are dropped, and so are those whose byte is a control code (below 32,
-// and 127): a typed symbol must never act as Enter, Esc or Ctrl-C.
+// The code-page-437 bytes of a text input event, as typed text is taken
+// (typedUtf8ToCp437: ’ as ', È as è, a letter and a combining accent as the
+// accented letter). Characters with no stand-in are dropped, and so are
+// those whose byte is a control code (below 32, and 127): a typed symbol must
+// never act as Enter, Esc or Ctrl-C.
 std::string textInputToCp437(std::string_view utf8);

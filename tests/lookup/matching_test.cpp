@@ -1,0 +1,405 @@
+// Finding what people type: the matching key, the keys file the builder
+// makes beside the record files (own keys, common names, spellings), the
+// names a typed text resolves to, the search listing's wider matches, and
+// the checker of the keys file. The files are built by the real builder
+// from a small table.
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/cp437.h"
+#include "commands/lookup_command.h"
+#include "commands/search_listing.h"
+#include "data/builder.h"
+#include "data/checker.h"
+#include "data/tables.h"
+#include "fixture.h"
+#include "query/keys_build.h"
+#include "query/keys_file.h"
+#include "query/match_key.h"
+#include "query/name_scan.h"
+#include "query/resolve.h"
+#include "support/listing.h"
+
+namespace {
+
+// cp437 from UTF-8 source text.
+std::string cp(const char* utf8) {
+  return *utf8ToCp437(utf8);
+}
+
+TEST(MatchKey, TheSpellingPeopleMean) {
+  const struct {
+    const char* name;  // UTF-8, converted to code page 437
+    const char* key;
+  } cases[] = {
+      {"Cantù", "CANTU"},
+      {"CANTU'", "CANTU"},  // the capitals' spelling of the accent
+      {"cantu", "CANTU"},
+      {"Châtillon", "CHATILLON"},
+      {"LÜSEN", "LUSEN"},
+      {"Villnöß", "VILLNOSS"},
+      {"Agliè", "AGLIE"},
+      {"Bovisio-Masciago", "BOVISIO MASCIAGO"},
+      {" Ca'  d'Andrea. ", "CA D ANDREA"},  // runs of separators are one, none at the ends
+      {"Sant'Agata de' Goti", "SAN AGATA DE GOTI"},
+      {"S. Agata de' Goti", "SAN AGATA DE GOTI"},
+      {"Santa Agata de Goti", "SAN AGATA DE GOTI"},
+      {"SS. Cosma e Damiano", "SAN COSMA E DAMIANO"},
+      {"Santi Cosma e Damiano", "SAN COSMA E DAMIANO"},
+      {"Santo Stefano", "SAN STEFANO"},
+      {"St. Ulrich", "SAN ULRICH"},
+      {"Sankt Ulrich", "SAN ULRICH"},
+      {"U.L.Frau im Walde-St. Felix", "U L FRAU IM WALDE SAN FELIX"},
+      {"st", "ST"},  // a saint word is one only before another word
+      {"Borgo San", "BORGO SAN"},
+      {"Sanremo", "SANREMO"},
+      {"castro (LE)", "CASTRO LE"},
+      {"Zone 3", "ZONE 3"},
+      {"' - . '", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(matchKey(cp(c.name)).str(), c.key) << c.name;
+}
+
+// One comune of the fixture table; name in UTF-8 as the table has it.
+struct Row {
+  const char* istat;
+  const char* name;
+  int kind;
+  int province;
+  int region;
+};
+
+const Row Comuni[] = {
+    {"013041", "Cantù", 2, 13, 3},
+    {"040012", "Forlì", 2, 40, 8},
+    {"040015", "Forlimpopoli", 2, 40, 8},
+    {"094020", "Forlì del Sannio", 2, 94, 14},
+    {"016065", "Castro", 2, 16, 3},
+    {"075096", "Castro", 2, 75, 16},
+    {"076100", "Paterno", 2, 76, 17},
+    {"087033", "Paternò", 2, 87, 19},
+    {"062070", "Sant'Agata de' Goti", 2, 62, 15},
+    {"035033", "Reggio nell'Emilia", 2, 35, 8},
+    {"021118", "Senale-San Felice", 1, 21, 4},
+    {"021118", "U.L.Frau im Walde-St. Felix", 3, 21, 4},
+    {"021061", "Ortisei", 1, 21, 4},
+    {"021061", "St. Ulrich", 3, 21, 4},
+    {"021044", "Luson", 1, 21, 4},
+    {"021044", "Lüsen", 3, 21, 4},
+    {"018006", "Arena Po", 2, 18, 3},
+    {"028079", "San Pietro in Gu", 2, 28, 5},
+    {"108009", "Bovisio-Masciago", 2, 15, 3},
+};
+
+const char* const CommonNames =
+    "alias\tistat\tlanguage\treason\n"
+    "# a comment\n"
+    "\n"
+    "Reggio Emilia\t035033\t\tplace line\n"
+    "Unsere Liebe Frau im Walde-St. Felix\t021118\tde\ttoo long for a record\n"
+    "St. Ulrich in Gröden\t021061\tde\tfull German name\n";
+
+class MatchingTest : public DataFilesTest {
+ protected:
+  void SetUp() override {
+    DataFilesTest::SetUp();
+    std::string table = std::string(ComuniTableHeader) + "\n";
+    int n = 0;
+    for (const Row& r : Comuni) {
+      ++n;
+      table += std::string(r.istat) + "\t" + r.name + "\t" + std::to_string(r.kind) + "\t" +
+               std::to_string(r.province) + "\t" + std::to_string(r.region) + "\t" +
+               std::to_string(38 + n * 0.25) + "\t" + std::to_string(8 + n * 0.25) + "\t" +
+               std::to_string(1000 * n) + "\n";
+    }
+    write(tablePath(), table);
+    write(aliasesPath(), CommonNames);
+    std::string error;
+    ASSERT_EQ(buildDataFiles(tablePath(), dir, error, nullptr, keysFileMaker(aliasesPath())), 0)
+        << error;
+    openAll();
+  }
+  void TearDown() override {
+    for (const std::string& p : {tablePath(), aliasesPath(), keysPath()}) std::remove(p.c_str());
+    DataFilesTest::TearDown();
+  }
+
+  std::string tablePath() const { return dir + "/comuni.tsv"; }
+  std::string aliasesPath() const { return dir + "/aliases.tsv"; }
+  std::string keysPath() const { return dir + "/" + KeysFileName; }
+
+  void openAll() {
+    openNamesFile(namesPath());
+    openCoordsFile(coordsPath());
+    openKeysFile(keysPath());
+  }
+  static void write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string read(const std::string& path) {
+    std::string bytes, error;
+    EXPECT_TRUE(readWholeFile(path, bytes, error)) << error;
+    return bytes;
+  }
+
+  // "NAME (PC)" of each candidate, names trimmed, in UTF-8.
+  static std::vector<std::string> described(const Resolution& r) {
+    std::vector<std::string> out;
+    for (const Municipality& m : r.candidates)
+      out.push_back(
+          cp437ToUtf8(trimBlanks(Text(std::string_view(m.name.data(), m.name.size()))).view()) +
+          " (" + provinceCode(m.province).str() + ")");
+    return out;
+  }
+};
+
+TEST_F(MatchingTest, TypedNamesResolveToTheComuniMeant) {
+  ASSERT_TRUE(keysAvailable());
+  const struct {
+    const char* typed;  // UTF-8, as the platforms hand it over: code page 437
+    std::vector<std::string> meant;
+    ResolveMatch match;
+  } cases[] = {
+      {"cantu", {"CANTù (CO)"}, ResolveMatch::Key},
+      {"CANTU'", {"CANTù (CO)"}, ResolveMatch::Key},
+      {"Cantù", {"CANTù (CO)"}, ResolveMatch::Exact},
+      {"forli", {"FORLì (FO)"}, ResolveMatch::Key},
+      {"Forli del sannio", {"FORLì DEL SANNIO (IS)"}, ResolveMatch::Key},
+      {"castro", {"CASTRO (BG)", "CASTRO (LE)"}, ResolveMatch::Exact},  // twins
+      {"castro (LE)", {"CASTRO (LE)"}, ResolveMatch::Key},
+      {"Castro le", {"CASTRO (LE)"}, ResolveMatch::Key},
+      {"castro, bg", {"CASTRO (BG)"}, ResolveMatch::Key},
+      {"castro mi", {}, ResolveMatch::None},
+      {"paterno", {"PATERNO (PZ)"}, ResolveMatch::Exact},  // the exact name first
+      {"PATERNO'", {"PATERNO (PZ)", "PATERNò (CT)"}, ResolveMatch::Key},
+      {"S. Agata de' Goti", {"SANT'AGATA DE' GOTI (BN)"}, ResolveMatch::Key},
+      {"santa agata de goti", {"SANT'AGATA DE' GOTI (BN)"}, ResolveMatch::Key},
+      {"reggio emilia", {"REGGIO NELL'EMILIA (RE)"}, ResolveMatch::Key},
+      {"Unsere Liebe Frau im Walde-St. Felix",
+       {"U.L.FRAU IM WALDE-ST. FELIX (BZ)"},
+       ResolveMatch::Key},
+      {"Unsere Liebe Frau im Walde-St. Feli",
+       {"U.L.FRAU IM WALDE-ST. FELIX (BZ)"},
+       ResolveMatch::Prefix},  // all the name field holds
+      {"Unsere Liebe Frau", {}, ResolveMatch::None},
+      {"Sankt Ulrich", {"ST. ULRICH (BZ)"}, ResolveMatch::Key},
+      {"sankt ulrich in gröden", {"ST. ULRICH (BZ)"}, ResolveMatch::Key},
+      {"St Ulrich in Groeden", {"ST. ULRICH (BZ)"}, ResolveMatch::Key},
+      {"LÜSEN", {"LüSEN (BZ)"}, ResolveMatch::Key},
+      {"luesen", {"LüSEN (BZ)"}, ResolveMatch::Key},
+      {"arena po", {"ARENA PO (PV)"}, ResolveMatch::Exact},
+      {"San Pietro in Gu", {"SAN PIETRO IN GU (PD)"}, ResolveMatch::Exact},
+      {"bovisio masciago", {"BOVISIO-MASCIAGO (MI)"}, ResolveMatch::Key},
+      {"nowhere", {}, ResolveMatch::None},
+  };
+  const int keyBound = static_cast<int>(std::ceil(std::log2(double(Keys.keyCount)))) + 2;
+  const int nameBound = static_cast<int>(std::ceil(std::log2(double(NameCount)))) + 2;
+  for (const auto& c : cases) {
+    resetReadCounters();
+    KeysFile.reads = 0;
+    const Resolution r = resolveName(cp(c.typed));
+    EXPECT_EQ(described(r), c.meant) << c.typed;
+    EXPECT_EQ(r.match, c.match) << c.typed;
+    EXPECT_EQ(r.status, c.meant.empty()       ? ResolveStatus::Missing
+                        : c.meant.size() == 1 ? ResolveStatus::Found
+                                              : ResolveStatus::Ambiguous)
+        << c.typed;
+    if (r.match == ResolveMatch::Key && r.province == 0) {
+      EXPECT_LE(KeysFile.reads, keyBound + int(r.candidates.size()) - 1) << c.typed;
+      EXPECT_LE(NamesFile.reads, nameBound + int(r.candidates.size()) - 1) << c.typed;
+    }
+  }
+  EXPECT_EQ(resolveName("   ").status, ResolveStatus::Empty);
+  EXPECT_EQ(described(resolveName("castro", {false, 75})), std::vector<std::string>{"CASTRO (LE)"});
+  EXPECT_EQ(resolveName("cantu", {true, 0}).status, ResolveStatus::Missing);  // exact only
+  EXPECT_EQ(resolveName("castro", {true, 0}).status, ResolveStatus::Ambiguous);
+}
+
+// A directory without the keys file finds the stored names alone.
+TEST_F(MatchingTest, WithoutTheKeysFileOnlyStoredNames) {
+  closeDataFiles();
+  std::remove(keysPath().c_str());
+  openAll();
+  EXPECT_FALSE(keysAvailable());
+  EXPECT_EQ(resolveName("cantu").status, ResolveStatus::Missing);
+  EXPECT_EQ(resolveName("castro le").status, ResolveStatus::Missing);
+  EXPECT_EQ(resolveName("CASTRO").status, ResolveStatus::Ambiguous);
+  EXPECT_EQ(resolveName(cp("CANTù")).status, ResolveStatus::Found);
+  std::vector<std::string> listed;
+  scanNamesMatching("FORLI", "FORLI", [&listed](uint16_t, const NameRecord& r) {
+    listed.push_back(trimBlanks(Text(std::string_view(r.name.data(), r.name.size()))).str());
+    return true;
+  });
+  EXPECT_EQ(listed, std::vector<std::string>{"FORLIMPOPOLI"});
+}
+
+// F2: today's matches and every name whose key, or one of whose common
+// names or spellings, holds the query's key; in file order, each once.
+TEST_F(MatchingTest, SearchListsWhatTheKeysHold) {
+  const struct {
+    const char* typed;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"forli", {"FORLIMPOPOLI", cp("FORLì"), cp("FORLì DEL SANNIO")}},
+      {"liebe frau", {"U.L.FRAU IM WALDE-ST. FELIX"}},
+      {"luesen", {cp("LüSEN")}},
+      {"st. ul", {"ST. ULRICH"}},
+      {"castro", {"CASTRO", "CASTRO"}},
+      {"reggio", {"REGGIO NELL'EMILIA"}},  // by its name, its key and its common name: once
+  };
+  for (const auto& c : cases) {
+    console.transcript.clear();
+    console.pushKeys("\r");
+    typeName(c.typed);
+    searchByText();
+    std::vector<std::string> names;
+    for (const ListedEntry& e : listedEntries(console)) names.push_back(e.name);
+    EXPECT_EQ(names, c.names) << c.typed;
+    EXPECT_EQ(field(FieldMessage), "") << c.typed;
+  }
+}
+
+// Esc at the prompt ends the listing: the form as it was before F2.
+TEST_F(MatchingTest, EscAtThePromptGivesTheFormBack) {
+  typeName("castro le");
+  lookupByName();
+  const MainFormValues shown = saveFormValues();
+  ASSERT_EQ(field(FieldPlace), "Lecce (LE) Puglia");
+  typeName("for");
+  const MainFormValues before = saveFormValues();
+  console.pushKey(27);
+  searchByText();
+  EXPECT_TRUE(console.keys.empty());
+  for (int f = 1; f <= MainFormFieldCount; ++f)
+    EXPECT_EQ(fieldText(uint8_t(f)), before.texts[f - 1]) << "field " << f;
+  EXPECT_NE(fieldText(FieldName), shown.texts[FieldName - 1]);
+}
+
+// F1: one comune is shown under its stored name; several are listed to
+// choose from, numbered with their province codes.
+TEST_F(MatchingTest, LookupShowsOneOrListsSeveral) {
+  typeName("cantu");
+  EXPECT_EQ(lookupName(), LookupOutcome::Found);
+  EXPECT_EQ(field(FieldName), cp("CANTù"));
+  EXPECT_EQ(field(FieldPlace), "Como (CO) Lombardia");
+
+  console.transcript.clear();
+  console.pushKeys("2\r");
+  typeName("paterno'");
+  EXPECT_EQ(lookupName(), LookupOutcome::Found);
+  const std::vector<ListedEntry> listed = listedEntries(console);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].name + " " + listed[0].province, "PATERNO PZ");
+  EXPECT_EQ(listed[1].name + " " + listed[1].province, cp("PATERNò CT"));
+  EXPECT_EQ(field(FieldName), cp("PATERNò"));
+  EXPECT_EQ(field(FieldPlace), "Catania (CT) Sicilia");
+}
+
+TEST_F(MatchingTest, CheckerFindsEveryDamage) {
+  const std::string nom = read(namesPath());
+  const std::string good = read(keysPath());
+  CheckReport sound;
+  checkKeysBytes(good, nom, sound);
+  EXPECT_EQ(sound.faultCount, 0) << (sound.faults.empty() ? "" : sound.faults[0]);
+  const KeysHeader h = [&] {
+    KeysHeader header;
+    decodeKeysHeader(reinterpret_cast<const uint8_t*>(good.data()), header);
+    return header;
+  }();
+  auto record = [](std::string& bytes, int64_t i) {
+    return reinterpret_cast<uint8_t*>(bytes.data() + i * KeyRecordSize);
+  };
+  auto edit = [&](int64_t i, auto change) {
+    std::string bytes = good;
+    KeyRecord k = decodeKeyRecord(record(bytes, i));
+    change(k);
+    encodeKeyRecord(k, record(bytes, i));
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* fault;
+    bool opens;  // openKeysFile takes it (the checker still finds the fault)
+  } cases[] = {
+      {"cut short", good.substr(0, good.size() - 1), "its header describes", false},
+      {"no signature", "x" + good.substr(1), "no header", false},
+      {"another names file",
+       [&] {
+         std::string b = good;
+         KeysHeader other = h;
+         ++other.nameCount;
+         encodeKeysHeader(other, record(b, 0));
+         return b;
+       }(),
+       "built for", false},
+      {"out of order",
+       [&] {
+         std::string b = good;
+         std::swap_ranges(record(b, 1), record(b, 2), record(b, 2));
+         return b;
+       }(),
+       "out of order", true},
+      {"name index outside", edit(3, [](KeyRecord& k) { k.nameIndex = 999; }), "beyond the", true},
+      {"wrong own key", edit(1, [](KeyRecord& k) { k.key[1] = 'Q'; }), "whose key is", true},
+      {"not a key", edit(1, [](KeyRecord& k) { k.key[0] = 'a'; }), "is not a matching key", true},
+      {"run counts", edit(1, [](KeyRecord& k) { k.sameAfter = 3; }), "equal keys", true},
+      {"further part", edit(h.keyCount + 1, [](KeyRecord& k) { k.nameIndex = 0; }), "further keys",
+       true},
+  };
+  for (const auto& c : cases) {
+    CheckReport report;
+    checkKeysBytes(c.bytes, nom, report);
+    std::string all;
+    for (const std::string& f : report.faults) all += f + "\n";
+    EXPECT_NE(all.find(c.fault), std::string::npos) << c.what << ":\n" << all;
+    write(keysPath(), c.bytes);
+    bool opened = true;
+    try {
+      openKeysFile(keysPath());
+    } catch (const FatalIoErrorThrown& e) {
+      opened = false;
+      EXPECT_EQ(e.code, IoMixedSet) << c.what;
+      EXPECT_FALSE(keysAvailable()) << c.what;
+    }
+    EXPECT_EQ(opened, c.opens) << c.what;
+    if (opened) resolveName("nowhere at all");  // a damaged file never reads outside
+  }
+}
+
+TEST_F(MatchingTest, BadCommonNamesStopTheBuild) {
+  const struct {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"Nowhere\t099999\t\tx", "no comune has the code 099999"},
+      {"Forli\t040012\t\tx", "adds nothing"},
+      {"Senale\t021118\t\tx", "has two names: it or de"},
+      {"Castro\t075096\tde\tx", "has no such name"},
+      {"Cantu\t013041\tfr\tx", "is not it, de or empty"},
+      {"Cantu\t013041\t\t", "reason: empty"},
+      {"Cantu\t013041\t", "3 tab-separated fields"},
+      {" Cantu\t013041\t\tx", "leading or trailing blanks"},
+      {"日本\t013041\t\tx", "no code-page-437 letter"},
+      {"A B C D E F G H I J K L M N O P Q R S T U V\t013041\t\tx", "characters, 1 to 40"},
+  };
+  const std::string before = read(keysPath());
+  for (const auto& c : cases) {
+    write(aliasesPath(), std::string(CommonNamesHeader) + "\n" + c.line + "\n");
+    std::string error;
+    EXPECT_EQ(buildDataFiles(tablePath(), dir, error, nullptr, keysFileMaker(aliasesPath())), 1)
+        << c.line;
+    EXPECT_NE(error.find(aliasesPath() + ": line 2: "), std::string::npos) << error;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.line << ": " << error;
+    EXPECT_EQ(read(keysPath()), before) << "nothing is written: " << c.line;
+  }
+  write(aliasesPath(), "alias\tistat\n");
+  std::string error;
+  EXPECT_EQ(buildDataFiles(tablePath(), dir, error, nullptr, keysFileMaker(aliasesPath())), 1);
+  EXPECT_NE(error.find("the header is not"), std::string::npos) << error;
+}
+
+}  // namespace

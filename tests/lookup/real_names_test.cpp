@@ -1,0 +1,263 @@
+// What people type, on the record files built from data/comuni.tsv and
+// data/aliases.tsv: through terrix-data find and search, each compared with
+// the comune a person means; every stored name still found exactly; the
+// names whose keys collide.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/cp437.h"
+#include "base/fatal.h"
+#include "commands/lookup_command.h"
+#include "commands/main_form.h"
+#include "data/checker.h"
+#include "data/format.h"
+#include "data/records.h"
+#include "data/tables.h"
+#include "forms/form.h"
+#include "platform/memory/memory_console.h"
+#include "query/keys_build.h"
+#include "query/keys_file.h"
+#include "query/resolve.h"
+
+namespace {
+
+const std::string BuiltDir = TERRIX_BINARY_DIR "/data";
+
+// Standard output of terrix-data with args (already shell-quoted), and its
+// exit status.
+int runTool(const std::string& args, std::string& out) {
+  out.clear();
+  const std::string command =
+      std::string(TERRIX_BINARY_DIR "/terrix-data ") + args + " -d '" + BuiltDir + "' 2>/dev/null";
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return -1;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// "NAME (PC)" of every block find printed: its name line and the code in
+// its place line.
+std::vector<std::string> foundComuni(const std::string& out) {
+  std::vector<std::string> found;
+  std::string name;
+  std::size_t at = 0;
+  while (at < out.size()) {
+    const std::size_t nl = out.find('\n', at);
+    const std::string line = out.substr(at, nl - at);
+    at = nl == std::string::npos ? out.size() : nl + 1;
+    if (line.rfind("name: ", 0) == 0) name = line.substr(6);
+    if (line.rfind("place: ", 0) == 0 && line.size() > 7) {
+      const std::size_t open = line.find(" (");
+      found.push_back(name + line.substr(open, 5));
+    }
+  }
+  return found;
+}
+
+// "NAME (PC)" of every line search printed.
+std::vector<std::string> listedComuni(const std::string& out) {
+  std::vector<std::string> listed;
+  std::size_t at = 0;
+  while (at < out.size()) {
+    const std::size_t nl = out.find('\n', at);
+    const std::string line = out.substr(at, nl - at);
+    at = nl == std::string::npos ? out.size() : nl + 1;
+    const std::size_t tab1 = line.find('\t'), tab2 = line.rfind('\t');
+    if (tab1 == std::string::npos || tab1 == tab2) continue;
+    listed.push_back(line.substr(tab1 + 1, tab2 - tab1 - 1) + " (" + line.substr(tab2 + 1) + ")");
+  }
+  return listed;
+}
+
+TEST(RealNames, FindGivesTheComuneMeant) {
+  const struct {
+    const char* typed;
+    std::vector<std::string> meant;
+  } cases[] = {
+      // lower case, no accents, the apostrophe for the accent, capitals with accents
+      {"cantu", {"CANTù (CO)"}},
+      {"Cantu'", {"CANTù (CO)"}},
+      {"CANTÙ", {"CANTù (CO)"}},
+      {"forli", {"FORLì (FO)"}},
+      {"FORLI'", {"FORLì (FO)"}},
+      {"FORLÌ", {"FORLì (FO)"}},
+      {"Chatillon", {"CHâTILLON (AO)"}},
+      {"citta di castello", {"CITTà DI CASTELLO (PG)"}},
+      {"CEFALÙ", {"CEFALù (PA)"}},
+      {"paterno", {"PATERNO (PZ)"}},  // the exact name first
+      {"Paternò", {"PATERNò (CT)"}},
+      // typographic apostrophes, hyphens, blanks
+      {"Sant’Antioco", {"SANT'ANTIOCO (CA)"}},
+      {"sant antioco", {"SANT'ANTIOCO (CA)"}},
+      {"l aquila", {"L'AQUILA (AQ)"}},
+      {"Bovisio Masciago", {"BOVISIO-MASCIAGO (MI)"}},
+      // abbreviations of saints
+      {"S. Agata de' Goti", {"SANT'AGATA DE' GOTI (BN)"}},
+      {"S. Giovanni Rotondo", {"SAN GIOVANNI ROTONDO (FG)"}},
+      {"Santo Stefano di Cadore", {"SANTO STEFANO DI CADORE (BL)"}},
+      // German spellings
+      {"LÜSEN", {"LüSEN (BZ)"}},
+      {"Luesen", {"LüSEN (BZ)"}},
+      {"Villnöss", {"VILLNöß (BZ)"}},
+      {"Sankt Ulrich", {"ST. ULRICH (BZ)"}},
+      {"Sankt Christina in Gröden", {"ST. CHRISTINA IN GRöDEN (BZ)"}},
+      // common names
+      {"Reggio Emilia", {"REGGIO NELL'EMILIA (RE)"}},
+      {"Reggio Calabria", {"REGGIO DI CALABRIA (RC)"}},
+      {"Sankt Ulrich in Gröden", {"ST. ULRICH (BZ)"}},
+      {"Bolzano/Bozen", {"BOLZANO (BZ)"}},
+      {"Zgonik", {"SGONICO (TS)"}},
+      {"Appiano", {"APPIANO SULLA STRADA DEL VINO (BZ)"}},
+      {"San Remo", {"SANREMO (IM)"}},
+      // the long German name, whole and as the name field cuts it
+      {"Unsere Liebe Frau im Walde-St. Felix", {"U.L.FRAU IM WALDE-ST. FELIX (BZ)"}},
+      {"Unsere Liebe Frau im Walde-St. Feli", {"U.L.FRAU IM WALDE-ST. FELIX (BZ)"}},
+      // twin names, with and without a province code
+      {"castro", {"CASTRO (BG)", "CASTRO (LE)"}},
+      {"castro (LE)", {"CASTRO (LE)"}},
+      {"Castro le", {"CASTRO (LE)"}},
+      {"corvara", {"CORVARA (BZ)", "CORVARA (PE)"}},
+      {"Corvara (PE)", {"CORVARA (PE)"}},
+      {"samone to", {"SAMONE (TO)"}},
+      {"San Teodoro (SS)", {"SAN TEODORO (SS)"}},
+      {"PATERNO'", {"PATERNO (PZ)", "PATERNò (CT)"}},
+      // comuni whose last word is a province code
+      {"Arena Po", {"ARENA PO (PV)"}},
+      {"San Pietro in Gu", {"SAN PIETRO IN GU (PD)"}},
+      {"castro mi", {}},
+      {"Nessuno", {}},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    const int status = runTool("find " + quoted(c.typed), out);
+    EXPECT_EQ(foundComuni(out), c.meant) << c.typed << "\n" << out;
+    EXPECT_EQ(status, c.meant.empty() ? 1 : 0) << c.typed;
+  }
+}
+
+TEST(RealNames, SearchListsWhatPeopleMean) {
+  const struct {
+    const char* typed;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"forli", {"FORLIMPOPOLI (FO)", "FORLì (FO)", "FORLì DEL SANNIO (IS)"}},
+      {"liebe frau", {"U.L.FRAU IM WALDE-ST. FELIX (BZ)"}},
+      {"reggio emilia", {"REGGIO NELL'EMILIA (RE)"}},
+      {"sankt ulrich", {"ORTISEI (BZ)", "ST. ULRICH (BZ)"}},  // Ortisei by "Ortisei/St. Ulrich"
+      {"Sant’Antioco", {"SANT'ANTIOCO (CA)"}},
+      {"cantu", {"CANTù (CO)"}},
+      {"luesen", {"LUSON (BZ)", "LüSEN (BZ)"}},
+      {"qq", {}},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    const int status = runTool("search " + quoted(c.typed), out);
+    EXPECT_EQ(listedComuni(out), c.listed) << c.typed << "\n" << out;
+    EXPECT_EQ(status, c.listed.empty() ? 1 : 0) << c.typed;
+  }
+}
+
+// --exact is the lookup and the scan as they were: stored names alone, the
+// same lines, the first of two equal names as the probe meets it.
+TEST(RealNames, ExactIsTheStoredNameAlone) {
+  std::string out;
+  EXPECT_EQ(runTool("find --exact cantu", out), 1);
+  EXPECT_EQ(out,
+            "name: CANTU\npopulation: \nplace: \nlongitude: Est\nlatitude: Nord\nlanguage: "
+            "Italiano\nmessage: Comune inesistente!\n");
+  EXPECT_EQ(runTool("find --exact castro", out), 0);
+  EXPECT_EQ(foundComuni(out).size(), 1u);
+  EXPECT_EQ(runTool("search --exact forli", out), 0);
+  EXPECT_EQ(out, "1\tFORLIMPOPOLI\tFO\n");
+  EXPECT_EQ(runTool("find --exact " + quoted("Sant’Antioco"), out), 2);  // ’ is not cp437
+}
+
+class RealNamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setFatalIoErrorThrows(true);
+    ActiveConsole = &console;
+    prepareMainForm();
+    openNamesFile(BuiltDir + "/" + NamesFileName);
+    openCoordsFile(BuiltDir + "/" + CoordsFileName);
+    openKeysFile(BuiltDir + "/" + KeysFileName);
+  }
+  void TearDown() override {
+    closeDataFiles();
+    ActiveConsole = nullptr;
+    setFatalIoErrorThrows(false);
+  }
+  MemoryConsole console;
+};
+
+// Every stored name, typed as stored, finds its own record by the exact
+// name; F1 shows it (or, for the names of two comuni, lists it).
+TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
+  ASSERT_EQ(NameCount, 8017);
+  ASSERT_TRUE(keysAvailable());
+  int twins = 0;
+  for (int32_t i = 0; i < NameCount; ++i) {
+    seekNameRecord(static_cast<uint16_t>(i));
+    readNameRecord();
+    const NameRecord stored = CurrentNameRecord;
+    const std::string name(stored.name.data(), stored.name.size());
+    const Resolution r = resolveName(name);
+    ASSERT_EQ(r.match, ResolveMatch::Exact) << name;
+    bool listed = false;
+    for (const Municipality& m : r.candidates) {
+      EXPECT_EQ(m.name, stored.name) << name;
+      listed = listed || m.nameIndex == i;
+    }
+    EXPECT_TRUE(listed) << name;
+    if (r.status == ResolveStatus::Ambiguous) {
+      ++twins;
+      continue;
+    }
+    setFieldText(FieldName, Text(name));
+    setFieldText(FieldMessage, "");
+    ASSERT_EQ(lookupName(), LookupOutcome::Found) << name;
+    EXPECT_EQ(fieldText(FieldName).view(), name);
+    EXPECT_EQ(trimBlanks(fieldText(FieldPlace)), placeLine(stored.province, stored.region));
+    EXPECT_EQ(fieldText(FieldPopulation), formatPopulation(r.candidates[0].population));
+  }
+  EXPECT_EQ(twins, 14);  // the seven names of two comuni each
+}
+
+// Two different comuni share a key only where the table's names are
+// already equal, and for Paterno (PZ) and Paternò (CT).
+TEST_F(RealNamesTest, TheKeysCollideOnlyWhereTheyMust) {
+  std::string nom, coo, keys, error;
+  ASSERT_TRUE(readRecordFiles(BuiltDir, nom, coo, error)) << error;
+  ASSERT_TRUE(readWholeFile(BuiltDir + "/" + KeysFileName, keys, error)) << error;
+  CheckReport report;
+  checkKeysBytes(keys, nom, report);
+  EXPECT_EQ(report.faultCount, 0) << (report.faults.empty() ? "" : report.faults[0]);
+  std::string out;
+  dumpKeysBytes(keys, nom, coo, true, out);
+  std::vector<std::string> collided;
+  std::size_t at = out.find('\n') + 1;
+  while (at < out.size()) {
+    const std::size_t nl = out.find('\n', at);
+    const std::string line = out.substr(at, nl - at);
+    at = nl + 1;
+    const std::string key = line.substr(0, line.find('\t'));
+    if (!key.empty() && (collided.empty() || collided.back() != key)) collided.push_back(key);
+  }
+  EXPECT_EQ(collided, (std::vector<std::string>{"CALLIANO", "CASTRO", "CORVARA", "LIVO", "PATERNO",
+                                                "PEGLIO", "SAMONE", "SAN TEODORO"}));
+}
+
+}  // namespace
