@@ -1,24 +1,34 @@
 // Benchmarks of the lookup (F1) and the search scan (F2) on the real record
-// files: time per operation, and record reads per operation from the
-// files' read counters.
+// files and on a synthetic table of 65,536 names: time per operation, and
+// record reads per operation from the files' read counters. The keys file
+// is open as the program opens it; the Exact benchmarks run without it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "commands/lookup_command.h"
 #include "commands/main_form.h"
 #include "commands/search_listing.h"
+#include "data/builder.h"
 #include "data/records.h"
 #include "forms/form.h"
 #include "platform/memory/memory_console.h"
+#include "query/keys_build.h"
+#include "query/keys_file.h"
+#include "query/match_key.h"
+#include "query/resolve.h"
 
 namespace {
 
 const std::string DataDir = TERRIX_BINARY_DIR "/data";
+const std::string SyntheticDir = TERRIX_BINARY_DIR "/bench-synthetic";
 
 // Every prompt is answered with an empty line: the scan always runs to the end.
 class EnterOnlyConsole : public MemoryConsole {
@@ -28,16 +38,41 @@ class EnterOnlyConsole : public MemoryConsole {
 
 EnterOnlyConsole BenchConsole;
 
-bool startUp() {
-  static bool ready = false;
-  if (ready) return true;
-  if (access((DataDir + "/" + NamesFileName).c_str(), R_OK) != 0) return false;
-  ActiveConsole = &BenchConsole;
-  prepareMainForm();
-  openNamesFile(DataDir + "/" + NamesFileName);
-  openCoordsFile(DataDir + "/" + CoordsFileName);
-  ready = true;
+// The 65,536 names of tools/make_synthetic_table.py, built once into the
+// build directory with their keys file.
+bool makeSynthetic() {
+  static int made = -1;
+  if (made >= 0) return made == 1;
+  const std::string table = SyntheticDir + "/synthetic.tsv";
+  const std::string command =
+      "mkdir -p '" + SyntheticDir +
+      "' && python3 '" TERRIX_SOURCE_DIR "/tools/make_synthetic_table.py' '" + table + "'";
+  std::string error;
+  made = std::system(command.c_str()) == 0 &&
+         buildDataFiles(table, SyntheticDir, error, nullptr, keysFileMaker("")) == 0;
+  return made == 1;
+}
+
+// Opens the files of dir (keys: the keys file too) for the benchmarks that
+// follow; false when they are not there.
+bool openData(const std::string& dir, bool keys = true) {
+  if (dir == SyntheticDir && !makeSynthetic()) return false;
+  if (access((dir + "/" + NamesFileName).c_str(), R_OK) != 0) return false;
+  static bool formReady = false;
+  if (!formReady) {
+    ActiveConsole = &BenchConsole;
+    prepareMainForm();
+    formReady = true;
+  }
+  closeDataFiles();
+  openNamesFile(dir + "/" + NamesFileName);
+  openCoordsFile(dir + "/" + CoordsFileName);
+  if (keys) openKeysFile(dir + "/" + KeysFileName);
   return true;
+}
+
+bool startUp() {
+  return openData(DataDir);
 }
 
 Text storedName(int32_t record) {
@@ -46,11 +81,14 @@ Text storedName(int32_t record) {
   return Text(std::string_view(CurrentNameRecord.name.data(), CurrentNameRecord.name.size()));
 }
 
-void reportReads(benchmark::State& state, int64_t nameReads, int64_t coordReads) {
+void reportReads(benchmark::State& state, int64_t nameReads, int64_t coordReads,
+                 int64_t keyReads = 0) {
   state.counters["name_reads"] =
       benchmark::Counter(static_cast<double>(nameReads), benchmark::Counter::kAvgIterations);
   state.counters["coord_reads"] =
       benchmark::Counter(static_cast<double>(coordReads), benchmark::Counter::kAvgIterations);
+  state.counters["key_reads"] =
+      benchmark::Counter(static_cast<double>(keyReads), benchmark::Counter::kAvgIterations);
 }
 
 // One F1 on the given text, from field 15 to the filled form.
@@ -103,21 +141,83 @@ void BM_LookupEveryName(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupEveryName);
 
+// What a person types that only the matching key finds, one for every name:
+// its key as typed ("SAN AGATA DE GOTI" for SANT'AGATA DE' GOTI), or where
+// that is the stored name, the name with an apostrophe after it (ROMA').
+std::vector<Text> keyOnlyTexts() {
+  std::vector<Text> texts;
+  for (int32_t i = 0; i < NameCount; ++i) {
+    const Text stored = trimBlanks(storedName(i));
+    const Text key = matchKey(stored.view());
+    texts.push_back(key.view() != stored.view() ? key : stored + "'");
+  }
+  return texts;
+}
+
+// F1 of those texts in turn; exact hits of every name in the same run are
+// BM_LookupEveryName. Counters: the most key records a lookup read, and the
+// bound ceil(log2(NameCount)) + 2.
+void BM_LookupByKey(benchmark::State& state) {
+  if (!openData(state.range(0) == 0 ? DataDir : SyntheticDir))
+    return state.SkipWithError("no data files");
+  const std::vector<Text> texts = keyOnlyTexts();
+  std::size_t next = 0;
+  int64_t names = 0, coords = 0, keys = 0, most = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const Text& typed = texts[next];
+    next = (next + 1) % texts.size();
+    const int64_t names0 = NamesFile.reads, coords0 = CoordsFile.reads, keys0 = KeysFile.reads;
+    state.ResumeTiming();
+    setFieldText(FieldName, typed);
+    lookupByName();
+    names += NamesFile.reads - names0;
+    coords += CoordsFile.reads - coords0;
+    keys += KeysFile.reads - keys0;
+    most = std::max(most, KeysFile.reads - keys0);
+  }
+  reportReads(state, names, coords, keys);
+  state.counters["max_key_reads"] = static_cast<double>(most);
+  state.counters["bound"] = std::ceil(std::log2(static_cast<double>(NameCount))) + 2;
+}
+BENCHMARK(BM_LookupByKey)->Arg(0)->Arg(1);
+
+// Every name of the synthetic file in turn, exactly: the reference for
+// BM_LookupByKey/1.
+void BM_LookupEverySyntheticName(benchmark::State& state) {
+  if (!openData(SyntheticDir)) return state.SkipWithError("no synthetic data");
+  int32_t next = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const Text typed = storedName(next);
+    next = (next + 1) % NameCount;
+    state.ResumeTiming();
+    setFieldText(FieldName, typed);
+    lookupByName();
+  }
+}
+BENCHMARK(BM_LookupEverySyntheticName);
+
 // A full scan: "QQ" matches nothing, "SAN" lists hundreds with a prompt per
-// page, both read every record once.
+// page, both read every record once. Argument 1: the scan with the keys
+// (the program's F2); 0: the stored names alone (no keys file); argument
+// 2: 0 the real names, 1 the synthetic ones.
 void BM_SearchScan(benchmark::State& state) {
-  if (!startUp()) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
+  const bool keys = state.range(1) == 1;
+  if (!openData(state.range(2) == 0 ? DataDir : SyntheticDir, keys))
+    return state.SkipWithError("no data files");
   const Text typed = state.range(0) == 0 ? Text("QQ") : Text("SAN");
-  state.SetLabel(typed.str());
-  const int64_t names0 = NamesFile.reads, coords0 = CoordsFile.reads;
+  state.SetLabel(typed.str() + (keys ? ", keys" : ", exact") +
+                 (state.range(2) == 0 ? "" : ", 65,536 names"));
+  const int64_t names0 = NamesFile.reads, coords0 = CoordsFile.reads, keys0 = KeysFile.reads;
   for (auto _ : state) {
     setFieldText(FieldName, typed);
     searchByText();
     benchmark::DoNotOptimize(BenchConsole.screen);
   }
-  reportReads(state, NamesFile.reads - names0, CoordsFile.reads - coords0);
+  reportReads(state, NamesFile.reads - names0, CoordsFile.reads - coords0, KeysFile.reads - keys0);
 }
-BENCHMARK(BM_SearchScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchScan)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Peak memory (maximum resident set size, from /usr/bin/time -v) of
-# terrix-data find, search and map on the real record files (8,017 names)
+# terrix-data find, search and map on the real record files (8,017 names,
+# with their keys file)
 # and on a synthetic pair of 65,536 names (tools/make_synthetic_table.py),
 # printed as a small table. The files are never loaded, so the two columns
 # should agree within a few per cent: memory does not grow with the data.
@@ -61,7 +62,10 @@ echo
 echo "| command                            | 8,017 real | 65,536 syn. | change   | within 5 % |"
 echo "|------------------------------------|-----------:|------------:|---------:|------------|"
 row "find (Roma / Codefilu)" find Roma -- find Codefilu
+row "find by key (cantu / codefilu')" find cantu -- find "codefilu'"
+row "find --exact (Roma / Codefilu)" find --exact Roma -- find --exact Codefilu
 row "search san (listing every match)" search san -- search san
+row "search --exact san" search --exact san -- search --exact san
 row "map 41:54 N 12:29 E, 3 cells" map -o "$png" 41:54:00 12:29:00 -- map -o "$png" 41:54:00 12:29:00
 row "map 41:54 N 12:29 E, 15 cells" map --keys XXXXXX -o "$png" 41:54:00 12:29:00 -- \
   map --keys XXXXXX -o "$png" 41:54:00 12:29:00

@@ -51,20 +51,18 @@ constexpr HighLetter HighLetters[] = {
     {0xE1, "SS"},  // ß
 };
 
-// Every byte's capitals in a key: "" for a separator.
-constexpr std::array<const char*, 256> keyLetterTable() {
-  std::array<const char*, 256> table{};
-  for (int b = 0; b < 256; ++b) table[b] = "";
-  constexpr const char* Ascii[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B",
-                                   "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N",
-                                   "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
-  for (int d = 0; d < 10; ++d) table['0' + d] = Ascii[d];
-  for (int l = 0; l < 26; ++l) table['A' + l] = table['a' + l] = Ascii[10 + l];
-  for (const HighLetter& h : HighLetters) table[h.byte] = h.capitals;
+// Every byte's capitals in a key, one or two; {0, 0} for a separator.
+using KeyCapitals = std::array<char, 2>;
+
+constexpr std::array<KeyCapitals, 256> keyLetterTable() {
+  std::array<KeyCapitals, 256> table{};
+  for (int d = 0; d < 10; ++d) table['0' + d] = {static_cast<char>('0' + d), 0};
+  for (int l = 0; l < 26; ++l) table['A' + l] = table['a' + l] = {static_cast<char>('A' + l), 0};
+  for (const HighLetter& h : HighLetters) table[h.byte] = {h.capitals[0], h.capitals[1]};
   return table;
 }
 
-constexpr std::array<const char*, 256> KeyLetters = keyLetterTable();
+constexpr std::array<KeyCapitals, 256> KeyLetters = keyLetterTable();
 
 // The words that stand for a saint before a name.
 constexpr std::string_view SaintWords[] = {"SAN", "SANTO", "SANTA", "SANT", "SANTI",
@@ -79,32 +77,45 @@ bool isSaintWord(std::string_view word) {
 
 }  // namespace
 
-// One pass: each word is collected, then appended with the separator before
-// it; a saint word waits until the next word shows it is not the last.
+// One pass into a plain buffer: a separator before each word but the first;
+// a saint word is spelt as typed until the next word shows it is not the
+// last, and is then rewritten as SAN (it is always the end of the buffer
+// then, the separator not yet written).
 Text matchKey(std::string_view cp437) {
-  Text key;
-  Text word;
-  bool saintPending = false;  // key ends with a saint word, spelt as typed
-  std::size_t saintStart = 0;
+  char out[Text::Capacity];
+  std::size_t n = 0;
+  std::size_t wordStart = 0;
+  bool inWord = false;
+  bool saintPending = false;  // the last word written is a saint word
+  auto put = [&out, &n](std::string_view s) {
+    for (char c : s)
+      if (n < sizeof out) out[n++] = c;
+  };
   auto endWord = [&]() {
-    if (word.empty()) return;
-    if (saintPending) {  // it was not the last word
-      key.length = static_cast<uint8_t>(saintStart);
-      key += SaintKey;
-    }
-    if (!key.empty()) key += ' ';
-    saintPending = isSaintWord(word.view());
-    saintStart = key.size();
-    key += word;
-    word = Text();
+    if (!inWord) return;
+    inWord = false;
+    saintPending = isSaintWord(std::string_view(out + wordStart, n - wordStart));
   };
   for (char c : cp437) {
-    const char* capitals = KeyLetters[static_cast<uint8_t>(c)];
-    if (*capitals == '\0')
+    const KeyCapitals capitals = KeyLetters[static_cast<uint8_t>(c)];
+    if (capitals[0] == 0) {
       endWord();
-    else
-      word += capitals;
+      continue;
+    }
+    if (!inWord) {
+      if (saintPending) {  // not the last word after all
+        n = wordStart;
+        put(SaintKey);
+        saintPending = false;
+      }
+      if (n > 0) put(" ");
+      wordStart = n;
+      inWord = true;
+    }
+    if (n + 2 > sizeof out) continue;  // cut at the capacity
+    out[n++] = capitals[0];
+    if (capitals[1] != 0) out[n++] = capitals[1];
   }
   endWord();
-  return key;
+  return Text(std::string_view(out, n));
 }
