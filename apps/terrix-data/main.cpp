@@ -22,7 +22,8 @@ constexpr CommandEntry Commands[] = {
     {"find", commandFind, "find [-d DIR] [--form] NAME  what F1 shows for NAME"},
     {"search", commandSearch, "search [-d DIR] TEXT      every name containing TEXT"},
     {"map", commandMap,
-     "map [-d DIR] [--keys KEYS] [--german] -o FILE.png LAT LON  draw the map as PNG"},
+     "map [-d DIR] [--keys KEYS] [--german] [--texts FILE.tsv] -o FILE.png LAT LON  draw the "
+     "map as PNG (--texts: list its texts and where they landed)"},
     {"screen", commandScreen,
      "screen [-d DIR] [--keys KEYS] -o FILE.png  run the program on KEYS, save the screen"},
 };

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <memory>
 
 #include "raster/font_data.h"
 
@@ -219,6 +220,7 @@ void drawStrokedText(Raster& r, int64_t x, int64_t y, std::string_view text) {
 
 void rasterClear(Raster& r) {
   r.pixels.fill(r.backgroundColor);
+  if (r.textLog != nullptr) r.textLog->clear();
 }
 
 void rasterPutPixel(Raster& r, int x, int y, uint8_t colour) {
@@ -276,9 +278,51 @@ int rasterTextWidth(const Raster& r, std::string_view cp437) {
   return static_cast<int>(std::min<int64_t>(width, INT32_MAX));
 }
 
-void rasterText(Raster& r, int x, int y, std::string_view cp437) {
+namespace {
+
+void drawAnyText(Raster& r, int x, int y, std::string_view cp437) {
   if (r.font == FontId::Bitmap)
     drawBitmapText(r, x, y, cp437);
   else
     drawStrokedText(r, x, y, cp437);
+}
+
+// The log entry of a text: it is drawn again alone on a scratch raster in
+// the same style, and the box of what it set there is its box. Costly, but
+// only a raster with a log pays for it.
+DrawnText describeText(const Raster& r, int x, int y, std::string_view cp437) {
+  static auto scratch = std::make_unique<Raster>();
+  Raster& s = *scratch;
+  s.backgroundColor = 0;
+  s.drawColor = 1;
+  s.pixels.fill(0);
+  s.font = r.font;
+  s.fontSize = r.fontSize;
+  s.scaleMultX = r.scaleMultX, s.scaleDivX = r.scaleDivX;
+  s.scaleMultY = r.scaleMultY, s.scaleDivY = r.scaleDivY;
+  drawAnyText(s, x, y, cp437);
+  DrawnText d;
+  d.x = x, d.y = y;
+  d.font = r.font;
+  d.size = r.fontSize;
+  d.scaleMultX = r.scaleMultX, d.scaleDivX = r.scaleDivX;
+  d.scaleMultY = r.scaleMultY, d.scaleDivY = r.scaleDivY;
+  d.width = rasterTextWidth(r, cp437);
+  d.text = std::string(cp437);
+  d.left = RasterWidth, d.top = RasterHeight;
+  for (int py = 0; py < RasterHeight; ++py)
+    for (int px = 0; px < RasterWidth; ++px)
+      if (s.at(px, py) != 0) {
+        d.left = std::min(d.left, px), d.right = std::max(d.right, px);
+        d.top = std::min(d.top, py), d.bottom = std::max(d.bottom, py);
+      }
+  if (d.right < 0) d.left = d.top = 0;
+  return d;
+}
+
+}  // namespace
+
+void rasterText(Raster& r, int x, int y, std::string_view cp437) {
+  drawAnyText(r, x, y, cp437);
+  if (r.textLog != nullptr) r.textLog->push_back(describeText(r, x, y, cp437));
 }
