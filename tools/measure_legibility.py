@@ -10,7 +10,7 @@ lies wholly on the screen is cut out of the picture (only the pixels inside
 its box; the squares and grid lines that cross it stay), turned black on
 white, enlarged, thickened and smoothed, and given to tesseract as one line. A name counts as read
 when tesseract's line equals it once both are in capitals without accents
-and without blanks. The coordinate labels are measured the same way.
+and without blanks (typographic apostrophes taken as '). The coordinate labels are measured the same way.
 
 Prints one Markdown table per kind of text: per zoom level the texts drawn,
 those clear of every other text, those read back, and the mean share of
@@ -126,6 +126,8 @@ def cut_out(grey, t, path):
 def folded(text):
     """Capitals without accents or blanks, for comparing what was read."""
     text = text.replace("ß", "SS").upper()
+    for quote in "’‘`´":
+        text = text.replace(quote, "'")
     text = unicodedata.normalize("NFKD", text)
     return "".join(c for c in text if not unicodedata.combining(c) and not c.isspace())
 

@@ -15,6 +15,9 @@
 // at size 4 and scale 1/1 they span 7 pixel rows (6 steps), so a unit is
 // size*mult / (14*div) pixels on each axis. Each glyph starts on a whole
 // pixel and advances by its rounded width. Its strokes are always solid.
+// Below its normal height the strokes run together (at two thirds, capitals
+// of 5 rows read as blots): there the stroked font is drawn with the small
+// face, a bitmap face of 6-row capitals, whatever the size and scale asked.
 #include "raster/raster.h"
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include <memory>
 
 #include "raster/font_data.h"
+#include "raster/small_face.h"
 
 namespace {
 
@@ -30,6 +34,7 @@ __extension__ using Wide = __int128;  // products of two 64-bit coordinates
 
 constexpr uint16_t DotPattern = 0xCCCC;  // 2 pixels on, 2 off; bit 15 is step 0
 constexpr int MinTextSize = 1, MaxTextSize = 10;
+constexpr int StrokedNormalSize = 4;  // capitals 7 rows tall
 
 bool patternOn(LineStyle style, int64_t step) {
   if (style == LineStyle::Solid) return true;
@@ -205,7 +210,46 @@ void drawStrokedGlyph(Raster& r, int64_t x, int64_t y, const StrokedGlyph& g,
   }
 }
 
+// --- the small face ---------------------------------------------------------------
+
+// True when the stroked font is set below its normal height. Measured with
+// an OCR engine on the map, capitals of 7 rows read and those of 5 do not.
+bool usesSmallFace(const Raster& r) {
+  return r.font == FontId::SmallStroked &&
+         static_cast<int64_t>(r.fontSize) * r.scaleMultY <
+             static_cast<int64_t>(StrokedNormalSize) * r.scaleDivY;
+}
+
+// The glyph of byte c; a byte the face lacks takes the room of a blank.
+const SmallGlyph& smallGlyph(unsigned char c) {
+  const SmallGlyph& g = SmallFace[c];
+  return g.present ? g : SmallFace[static_cast<unsigned char>(' ')];
+}
+
+void drawSmallText(Raster& r, int64_t x, int64_t y, std::string_view text) {
+  if (y + SmallFaceBottom < 0 || y + SmallFaceTop >= RasterHeight) return;
+  for (unsigned char c : text) {
+    if (x >= RasterWidth) break;  // the rest is off the right edge
+    const SmallGlyph& g = smallGlyph(c);
+    if (x + g.width > 0)
+      for (int row = 0; row < g.height; ++row) {
+        const int64_t py = y + g.top + row;
+        if (py < 0 || py >= RasterHeight) continue;
+        for (int col = 0; col < g.width; ++col) {
+          const int64_t px = x + col;
+          if ((g.rows[static_cast<size_t>(row)] & (0x80 >> col)) && px >= 0 && px < RasterWidth)
+            plot(r, px, py);
+        }
+      }
+    x += g.advance();
+  }
+}
+
 void drawStrokedText(Raster& r, int64_t x, int64_t y, std::string_view text) {
+  if (usesSmallFace(r)) {
+    drawSmallText(r, x, y, text);
+    return;
+  }
   const StrokeScale s = strokeScale(r);
   for (unsigned char c : text) {
     const StrokedGlyph& g = strokedGlyph(c);
@@ -270,6 +314,9 @@ int rasterTextWidth(const Raster& r, std::string_view cp437) {
   int64_t width;
   if (r.font == FontId::Bitmap) {
     width = static_cast<int64_t>(cp437.size()) * 8 * r.fontSize;
+  } else if (usesSmallFace(r)) {
+    width = 0;
+    for (unsigned char c : cp437) width += smallGlyph(c).advance();
   } else {
     const StrokeScale s = strokeScale(r);
     width = 0;

@@ -57,7 +57,8 @@ void rasterPutPixel(Raster& r, int x, int y, uint8_t colour);  // clipped
 void rasterLine(Raster& r, int x1, int y1, int x2, int y2);    // drawColor, lineStyle
 void rasterRectangle(Raster& r, int x1, int y1, int x2, int y2);
 // Font and size (1..10; Bitmap: 8n x 8n a character; SmallStroked: capitals
-// 7 rows tall at 4, descenders 2 more). Also resets the stroked scale to 1/1.
+// 7 rows tall at 4, descenders 2 more, and below that height the small face,
+// capitals 6 rows tall). Also resets the stroked scale to 1/1.
 void rasterSetTextStyle(Raster& r, FontId font, int size);
 // Stroked font only: width x multX/divX, height x multY/divY.
 void rasterSetTextScale(Raster& r, int multX, int divX, int multY, int divY);
