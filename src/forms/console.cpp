@@ -67,6 +67,8 @@ Text readLine() {
   TextScreen& s = scr();
   Text line;
   const int startColumn = s.cursorColumn;
+  const EscapeUse outerEscapeUse = s.escapeUse;
+  s.escapeUse = EscapeUse::Nothing;  // Esc is one more control character here
   for (;;) {
     uint8_t ch = ActiveConsole->readKey();
     if (ch == 0) {  // extended keys mean nothing here: drop the scan code
@@ -89,6 +91,7 @@ Text readLine() {
     line += static_cast<char>(ch);
     if (s.cursorColumn <= ScreenColumns) writeText(std::string_view(reinterpret_cast<char*>(&ch), 1));
   }
+  s.escapeUse = outerEscapeUse;
   newLine();
   return line;
 }
