@@ -30,13 +30,13 @@ class EnterOnlyConsole : public MemoryConsole {
 int commandSearch(const Args& given) {
   Args args = given;
   std::string dir;
-  if (!takeDataDirOption(args, dir)) return 2;
-  if (args.size() != 1) {
-    std::fprintf(stderr, "usage: terrix-data search [-d DIR] TEXT\n");
-    return 2;
-  }
+  if (!takeDataDirOption("search", args, dir)) return ExitUsage;
+  if (refuseUnknownOptions("search", args)) return ExitUsage;
+  if (args.size() != 1)
+    return usageError("search", args.empty() ? "give the TEXT to look for"
+                                             : "give one TEXT only; quote a text with blanks");
   std::string text;
-  if (!nameArgument("search", args[0], text)) return 2;
+  if (!nameArgument("search", args[0], text)) return ExitUsage;
 
   EnterOnlyConsole console;
   startOnMemoryConsole(console, dir);
@@ -49,11 +49,8 @@ int commandSearch(const Args& given) {
     std::printf("%d\t%s\t%s\n", number, cp437ToUtf8(name.view()).c_str(),
                 cp437ToUtf8(provinceCode(r.province).view()).c_str());
   };
-  searchByText();
+  searchByText();  // the text is not blank: the listing runs, no message is left
   SearchMatchListener = nullptr;
-  const Text message = trimBlanks(fieldText(FieldMessage));
-  if (!message.empty())
-    std::fprintf(stderr, "terrix-data: search: %s\n", cp437ToUtf8(message.view()).c_str());
   closeDataFiles();
   ActiveConsole = nullptr;
   return matches > 0 ? 0 : 1;
