@@ -47,6 +47,10 @@ bool refuseUnknownOptions(const char* command, const Args& args);
 // characters of the name field and not blank; false after a usage error.
 bool nameArgument(const char* command, const std::string& utf8, std::string& cp437);
 
+// Both record files of dir opened, as start-up opens them (fatal when one
+// is missing).
+void openDataFiles(const std::string& dir);
+
 // Start-up as the program does it, on a memory console: the main form ready
 // and both files of dir open (fatal when one is missing).
 void startOnMemoryConsole(MemoryConsole& console, const std::string& dir);

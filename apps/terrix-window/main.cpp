@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "data/data_directory.h"
 #include "forms/console.h"
 #include "map/graphics.h"
 #include "platform/window/window_platform.h"

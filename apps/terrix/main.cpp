@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "data/data_directory.h"
 #include "forms/console.h"
 #include "map/graphics.h"
 #include "platform/terminal/escape_delay.h"

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "commands/main_form.h"
 #include "forms/console.h"
 #include "forms/form.h"
 #include "forms/form_builder.h"
 #include "platform/memory/memory_console.h"
-#include "shell/main_form.h"
-#include "shell/shell.h"
 
 namespace {
 
 // Scan codes.
 constexpr uint8_t ShiftTab = 15, Up = 72, Down = 80, Left = 75, Right = 77, Ins = 82, Del = 83,
                   Home = 71;
+constexpr uint8_t CtrlK = 11, CtrlU = 21;
 
 // One key of a script: a character, or an extended key (0 then scan code).
 struct Key {
@@ -172,12 +172,12 @@ TEST_F(InputTest, TypingAndEditingChangeOnlyTheCurrentField) {
        {29, 14}},
       {"cp437 typed as is", chars("citt\x85 \x7F\xE1\xFF"), "citt\x85 \x7F\xE1\xFF", {37, 14}},
       {"Ctrl-U blanks the field, cursor to its start",
-       chars("abc") + std::vector<Key>{ext(Left), {21}},
+       chars("abc") + std::vector<Key>{ext(Left), {CtrlU}},
        "",
        {28, 14}},
       {"Ctrl-U then typing", chars("abc\x15xy"), "xy", {30, 14}},
       {"Ctrl-K blanks from the cursor on",
-       chars("abcd") + std::vector<Key>{ext(Left), ext(Left), {11}},
+       chars("abcd") + std::vector<Key>{ext(Left), ext(Left), {CtrlK}},
        "ab",
        {30, 14}},
       {"Ctrl-K on the first character",
@@ -185,7 +185,7 @@ TEST_F(InputTest, TypingAndEditingChangeOnlyTheCurrentField) {
        "",
        {28, 14}},
       {"Ctrl-K on the last character",
-       chars(a34 + "b") + std::vector<Key>{ext(Left), {11}},
+       chars(a34 + "b") + std::vector<Key>{ext(Left), {CtrlK}},
        a34,
        {62, 14}},
   };
@@ -207,7 +207,7 @@ TEST_F(InputTest, CtrlUAndCtrlKClearOnlyTheCurrentField) {
   setFieldText(26, "28");
   setFieldText(28, "00");
   // Field 26 cleared, then field 28 from its second character.
-  runKeys(std::vector<Key>{{9}, {9}, {21}, ext(Right), ext(Right), ext(Right), {11}});
+  runKeys(std::vector<Key>{{9}, {9}, {CtrlU}, ext(Right), ext(Right), ext(Right), {CtrlK}});
   EXPECT_EQ(field(15).substr(0, 5), "ROMA ");
   EXPECT_EQ(field(26), "  ");
   EXPECT_EQ(field(28), "0 ");

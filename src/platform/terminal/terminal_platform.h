@@ -23,16 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "base/keys.h"
 #include "forms/console.h"
 #include "map/graphics.h"
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/map_frame.h"
 #include "platform/terminal/map_mode.h"
-
-// Failure codes of openGraphics.
-constexpr int GraphicsTerminalTooSmall = -3;
-constexpr int GraphicsInvalidMode = -10;
 
 class TerminalPlatform final : public Console, public Graphics {
  public:
@@ -53,7 +50,6 @@ class TerminalPlatform final : public Console, public Graphics {
 
   void openGraphics(int driver, int mode, std::string_view directory) override;
   int graphicsResult() override { return result_; }
-  std::string graphicsErrorText(int code) override;
   void closeGraphics() override;
 
  private:
@@ -66,7 +62,7 @@ class TerminalPlatform final : public Console, public Graphics {
 
   void pumpInput(int timeoutMs);
   void decodeBytes(const uint8_t* bytes, int count);
-  void deliver(KeyCode key);
+  void deliver(Key key);
   void handleSignals();
   void handleResize();
   [[noreturn]] void endOnSignal(int sig);
@@ -85,7 +81,7 @@ class TerminalPlatform final : public Console, public Graphics {
 
   // Input.
   KeyDecoder decoder_;
-  std::deque<uint8_t> keys_;  // codes for readKey: characters, 0 + scan code
+  KeyQueue keys_;  // codes for readKey: characters, 0 + scan code
   std::chrono::steady_clock::time_point lastByte_;
   int escapeDelayMs_ = 0;  // how long a lone Esc waits for the rest of a key
 
