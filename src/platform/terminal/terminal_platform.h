@@ -27,6 +27,7 @@
 #include "forms/console.h"
 #include "map/graphics.h"
 #include "platform/terminal/cell_style.h"
+#include "platform/terminal/escape_delay.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/map_frame.h"
 #include "platform/terminal/map_mode.h"
@@ -83,7 +84,7 @@ class TerminalPlatform final : public Console, public Graphics {
   KeyDecoder decoder_;
   KeyQueue keys_;  // codes for readKey: characters, 0 + scan code
   std::chrono::steady_clock::time_point lastByte_;
-  int escapeDelayMs_ = 0;  // how long a lone Esc waits for the rest of a key
+  int escapeDelayMs_ = DefaultEscapeDelayMs;  // how long a lone Esc waits for the rest of a key
 
   // Cursor shape as last shown: the terminal's own until the screen first
   // asks for another one.
