@@ -37,6 +37,7 @@ constexpr const char* Help =
     "  F10 map around the coordinates in the form   Esc end\n"
     "  Tab, arrows: move   Ins: insert/overwrite   Ctrl-U: clear the field\n"
     "  Ctrl-K: clear to the end of the field\n"
+    "After F1 or F2 the first character typed replaces the name shown.\n"
     "\n"
     "The data files terrix.nom and terrix.coo are read from the current directory,\n"
     "or else from the installed data directory (share/terrix).\n"
