@@ -7,12 +7,18 @@
 // cursor itself: p, the index of the cursor within the current field (from
 // 1), is read back from cursorColumn whenever a key needs it, and lies in
 // 1..width between keys.
+//
+// Beyond the classic keys: Ctrl-U blanks the field under the cursor and
+// Ctrl-K blanks it from the cursor to its end (the line-editing keys of
+// shells), and ReplaceOnTyping lets a name a command wrote be typed over
+// without first deleting it.
 #include "forms/input.h"
 
 #include <cassert>
 #include <cstring>
 #include <string_view>
 
+#include "base/keys.h"
 #include "forms/console.h"
 #include "forms/form.h"
 
@@ -26,6 +32,8 @@ enum class KeyEffect : uint8_t {
   ToggleInsert,
   DeleteLeft,   // Backspace
   DeleteUnder,  // Del
+  ClearField,   // Ctrl-U
+  ClearToEnd,   // Ctrl-K
   EndRun,       // sets ActionCode to the entry's code
 };
 
@@ -36,49 +44,48 @@ struct KeyEntry {
 };
 
 constexpr KeyEntry CharacterKeys[] = {
-    {9, KeyEffect::NextField, 0},   // Tab
-    {13, KeyEffect::EndRun, 1},     // Enter
-    {3, KeyEffect::EndRun, 2},      // Ctrl-C, Ctrl-Break
-    {27, KeyEffect::EndRun, 3},     // Esc
-    {8, KeyEffect::DeleteLeft, 0},  // Backspace
+    {CharTab, KeyEffect::NextField, 0},          {CharEnter, KeyEffect::EndRun, ActionEnter},
+    {CharCtrlC, KeyEffect::EndRun, ActionBreak},  // also Ctrl-Break
+    {CharEsc, KeyEffect::EndRun, ActionEscape},  {CharBackspace, KeyEffect::DeleteLeft, 0},
+    {CharCtrlU, KeyEffect::ClearField, 0},       {CharCtrlK, KeyEffect::ClearToEnd, 0},
 };
 
 constexpr KeyEntry ExtendedKeys[] = {
-    {15, KeyEffect::PreviousField, 0},  // Shift-Tab
-    {72, KeyEffect::PreviousField, 0},  // Up
-    {80, KeyEffect::NextField, 0},      // Down
-    {75, KeyEffect::CursorLeft, 0},     // Left
-    {77, KeyEffect::CursorRight, 0},    // Right
-    {82, KeyEffect::ToggleInsert, 0},   // Ins
-    {83, KeyEffect::DeleteUnder, 0},    // Del
-    {59, KeyEffect::EndRun, 4},         // F1
-    {60, KeyEffect::EndRun, 5},         // F2
-    {61, KeyEffect::EndRun, 6},         // F3
-    {62, KeyEffect::EndRun, 7},         // F4
-    {63, KeyEffect::EndRun, 8},         // F5
-    {64, KeyEffect::EndRun, 9},         // F6
-    {65, KeyEffect::EndRun, 10},        // F7
-    {66, KeyEffect::EndRun, 11},        // F8
-    {67, KeyEffect::EndRun, 12},        // F9
-    {68, KeyEffect::EndRun, 13},        // F10
-    {133, KeyEffect::EndRun, 14},       // F11
-    {134, KeyEffect::EndRun, 15},       // F12
-    {73, KeyEffect::EndRun, 16},        // PgUp
-    {81, KeyEffect::EndRun, 17},        // PgDn
-    {71, KeyEffect::EndRun, 18},        // Home
-    {79, KeyEffect::EndRun, 19},        // End
-    {84, KeyEffect::EndRun, 21},        // Shift-F1
-    {85, KeyEffect::EndRun, 22},        // Shift-F2
-    {86, KeyEffect::EndRun, 23},        // Shift-F3
-    {87, KeyEffect::EndRun, 24},        // Shift-F4
-    {88, KeyEffect::EndRun, 25},        // Shift-F5
-    {89, KeyEffect::EndRun, 26},        // Shift-F6
-    {90, KeyEffect::EndRun, 27},        // Shift-F7
-    {91, KeyEffect::EndRun, 28},        // Shift-F8
-    {92, KeyEffect::EndRun, 29},        // Shift-F9
-    {93, KeyEffect::EndRun, 30},        // Shift-F10
-    {135, KeyEffect::EndRun, 31},       // Shift-F11
-    {136, KeyEffect::EndRun, 32},       // Shift-F12
+    {ScanShiftTab, KeyEffect::PreviousField, 0},
+    {ScanUp, KeyEffect::PreviousField, 0},
+    {ScanDown, KeyEffect::NextField, 0},
+    {ScanLeft, KeyEffect::CursorLeft, 0},
+    {ScanRight, KeyEffect::CursorRight, 0},
+    {ScanIns, KeyEffect::ToggleInsert, 0},
+    {ScanDel, KeyEffect::DeleteUnder, 0},
+    {ScanF1, KeyEffect::EndRun, 4},
+    {ScanF2, KeyEffect::EndRun, 5},
+    {ScanF3, KeyEffect::EndRun, 6},
+    {ScanF4, KeyEffect::EndRun, 7},
+    {ScanF5, KeyEffect::EndRun, 8},
+    {ScanF6, KeyEffect::EndRun, 9},
+    {ScanF7, KeyEffect::EndRun, 10},
+    {ScanF8, KeyEffect::EndRun, 11},
+    {ScanF9, KeyEffect::EndRun, 12},
+    {ScanF10, KeyEffect::EndRun, 13},
+    {ScanF11, KeyEffect::EndRun, 14},
+    {ScanF12, KeyEffect::EndRun, 15},
+    {ScanPgUp, KeyEffect::EndRun, 16},
+    {ScanPgDn, KeyEffect::EndRun, 17},
+    {ScanHome, KeyEffect::EndRun, 18},
+    {ScanEnd, KeyEffect::EndRun, 19},
+    {shiftFunctionKeyScan(1), KeyEffect::EndRun, 21},
+    {shiftFunctionKeyScan(2), KeyEffect::EndRun, 22},
+    {shiftFunctionKeyScan(3), KeyEffect::EndRun, 23},
+    {shiftFunctionKeyScan(4), KeyEffect::EndRun, 24},
+    {shiftFunctionKeyScan(5), KeyEffect::EndRun, 25},
+    {shiftFunctionKeyScan(6), KeyEffect::EndRun, 26},
+    {shiftFunctionKeyScan(7), KeyEffect::EndRun, 27},
+    {shiftFunctionKeyScan(8), KeyEffect::EndRun, 28},
+    {shiftFunctionKeyScan(9), KeyEffect::EndRun, 29},
+    {shiftFunctionKeyScan(10), KeyEffect::EndRun, 30},
+    {ScanShiftF11, KeyEffect::EndRun, 31},
+    {ScanShiftF12, KeyEffect::EndRun, 32},
 };
 
 // State of one runForm call.
@@ -149,6 +156,23 @@ void deleteUnder(const InputState& st) {
   moveCursor(x, f.row);
 }
 
+// Blanks text characters p..width; the cursor goes to character p.
+void clearFrom(const InputState& st, int p) {
+  FormField& f = formField(st.currentField);
+  assert(p >= 1 && p <= f.width);
+  std::memset(f.text + p - 1, ' ', static_cast<size_t>(f.width) + 1 - static_cast<size_t>(p));
+  redrawField(f);
+  moveCursor(f.column + p - 1, f.row);
+}
+
+// The first character typed over a name a command wrote replaces it whole.
+void replaceIfWritten(const InputState& st) {
+  const bool replace =
+      ReplaceOnTyping == st.currentField && cursorIndex(formField(st.currentField)) == 1;
+  ReplaceOnTyping = 0;
+  if (replace) clearFrom(st, 1);
+}
+
 void cursorLeft(InputState& st) {
   if (cursorIndex(formField(st.currentField)) > 1) {
     moveCursor(cursorColumn() - 1, cursorRow());
@@ -198,6 +222,12 @@ void apply(InputState& st, const KeyEntry& key) {
     case KeyEffect::DeleteUnder:
       deleteUnder(st);
       break;
+    case KeyEffect::ClearField:
+      clearFrom(st, 1);
+      break;
+    case KeyEffect::ClearToEnd:
+      clearFrom(st, cursorIndex(formField(st.currentField)));
+      break;
     case KeyEffect::EndRun:
       assert(key.action != 0 && key.action != 20);
       ActionCode = key.action;
@@ -213,15 +243,20 @@ void handleKey(InputState& st) {
   if (ch == 0) {
     key = findKey(ExtendedKeys, readKey());
   } else if (ch >= 32) {
+    replaceIfWritten(st);
     typeCharacter(st, ch);
     return;
   } else {
     key = findKey(CharacterKeys, ch);
   }
-  if (key != nullptr) apply(st, *key);  // any other key changes nothing
+  if (key == nullptr) return;                                 // any other key changes nothing
+  if (key->effect != KeyEffect::EndRun) ReplaceOnTyping = 0;  // moved or edited first
+  apply(st, *key);
 }
 
 }  // namespace
+
+uint8_t ReplaceOnTyping = 0;
 
 uint8_t stepInputField(uint8_t from, int step) {
   assert(step == 1 || step == -1);

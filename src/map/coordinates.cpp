@@ -3,8 +3,9 @@
 
 #include "base/rounding.h"
 #include "base/whole_number.h"
+#include "commands/main_form.h"
+#include "data/records.h"
 #include "forms/form.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -20,16 +21,13 @@ int32_t bandMiddle(int32_t total, int32_t step) {
          half;
 }
 
-constexpr int32_t LatOrigin = 126000;  // 35 degrees
-constexpr int32_t LonOrigin = 18000;   // 5 degrees
-
 }  // namespace
 
 std::optional<TypedCoordinates> readTypedCoordinates() {
   uint8_t value[6];
   for (int i = 0; i < 6; ++i) {
     Text text = fieldText(CoordinateFields[i]);  // the whole blank-padded text
-    std::optional<int32_t> n = parseDecimalNumber(text.view());
+    std::optional<int32_t> n = parsePaddedDecimalNumber(text.view());  // "9  " is 9
     if (!n) return std::nullopt;          // the rest are not read
     value[i] = static_cast<uint8_t>(*n);  // low 8 bits, no range check
   }
@@ -40,7 +38,7 @@ MapCentre snapToLattice(const TypedCoordinates& t) {
   int32_t latTotal = t.latDeg * 3600 + t.latMin * 60 + t.latSec;
   int32_t lonTotal = t.lonDeg * 3600 + t.lonMin * 60 + t.lonSec;
   MapCentre c;
-  c.centreLat = static_cast<uint16_t>(bandMiddle(latTotal, CellLat) - LatOrigin);
-  c.centreLon = static_cast<uint16_t>(bandMiddle(lonTotal, CellLon) - LonOrigin);
+  c.centreLat = static_cast<uint16_t>(bandMiddle(latTotal, CellLat) - LatitudeOriginSeconds);
+  c.centreLon = static_cast<uint16_t>(bandMiddle(lonTotal, CellLon) - LongitudeOriginSeconds);
   return c;
 }

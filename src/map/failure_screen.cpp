@@ -1,9 +1,9 @@
 // The failure screen of the map: graphics could not be opened.
 #include "map/failure_screen.h"
 
+#include "commands/messages.h"
 #include "forms/console.h"
 #include "map/graphics.h"
-#include "shell/messages.h"
 
 namespace {
 
@@ -28,5 +28,6 @@ void showGraphicsFailure(int code) {
     Text line = id == 0 ? Text() : messageText(id);
     writeLine(line.view());
   }
+  ActiveConsole->screen.escapeUse = EscapeUse::Continue;
   if (readKey() == 0) readKey();  // an extended key is taken whole
 }

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "base/fatal.h"
-#include "data/language.h"
+#include "commands/language_command.h"
+#include "data/data_directory.h"
 #include "data/records.h"
 #include "forms/console.h"
 #include "forms/form.h"
@@ -126,6 +127,32 @@ TEST_F(ShellTest, KeysOutsideTheCommandTableRedrawWithTheMessageLineBlank) {
     if (c.keys.size() > 2) {
       EXPECT_EQ(console.rowText(14, 28, 30), "ab ");
     }
+  }
+}
+
+// F1 and F2 leave the name they wrote to be typed over; the other commands
+// leave the name field to ordinary typing.
+TEST_F(ShellTest, AfterF1OrF2TheFirstTypedCharacterReplacesTheName) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> keys;
+    std::string name;  // field 15 on the screen of the last run
+  };
+  const Case cases[] = {
+      {"F1", {'q', 'w', 'e', 'r', 't', 'y', 0, 59, 'a', 'b'}, "ab     "},
+      {"F2", {'q', 'w', 'e', 'r', 't', 'y', 0, 60, 'a', 'b'}, "ab     "},
+      {"F1 then Enter", {'q', 'w', 'e', 'r', 't', 'y', 0, 59, 13, 'a', 'b'}, "ab     "},
+      {"F1 then Right", {'q', 'w', 'e', 'r', 't', 'y', 0, 59, 0, 77, 'a', 'b'}, "QabRTY "},
+      {"F8", {'q', 'w', 'e', 'r', 't', 'y', 0, 66, 'a', 'b'}, "aberty "},
+      {"F10 with bad coordinates", {'q', 'w', 'e', 'r', 't', 'y', 0, 68, 'a', 'b'}, "aberty "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    for (uint8_t k : c.keys) console.pushKey(k);
+    ASSERT_TRUE(runUntilKeysRunOut());
+    EXPECT_EQ(console.rowText(14, 28, 34), c.name);
   }
 }
 

@@ -1,7 +1,8 @@
 // KeyDecoder: terminal input bytes -> the character and scan codes of the core.
 //
 // A pure state machine, fed one byte at a time plus a "timeout elapsed" event
-// (no byte for KeyTimeoutMs while a sequence is incomplete). It knows the
+// (no byte for the Esc delay while a sequence is incomplete: escape_delay.h,
+// which the caller times). It knows the
 // escape sequences that common terminals send for function, cursor and
 // editing keys (one table, KeySequences), swallows every other escape
 // sequence whole (CSI, SS3, and string sequences such as DCS/OSC/APC up to
@@ -20,29 +21,21 @@
 #include <string_view>
 
 #include "base/cp437.h"
+#include "base/keys.h"
 
-// How long a lone Esc waits for the rest of a sequence.
-constexpr int KeyTimeoutMs = 40;
 constexpr std::size_t KeyBufferCapacity = 64;  // room for a device-attributes reply
-
-// One key as the core reads it: a character code, or 0 and a scan code.
-struct KeyCode {
-  uint8_t ch = 0;
-  uint8_t scan = 0;
-  friend bool operator==(const KeyCode&, const KeyCode&) = default;
-};
 
 // One row of the sequence table.
 struct KeySequence {
   std::string_view bytes;
-  KeyCode key;
+  Key key;
 };
 
 // Every escape sequence the decoder turns into a key.
 std::span<const KeySequence> keySequenceTable();
 
 // The key of a complete escape sequence, or nullptr when it is not in the table.
-const KeyCode* lookupKeySequence(std::string_view sequence);
+const Key* lookupKeySequence(std::string_view sequence);
 
 // A complete reply the terminal sent to a query, which the decoder sets
 // aside: the primary device attributes (CSI ? ... c) or the cell size in
@@ -58,9 +51,9 @@ class KeyDecoder {
   // The keys one byte (or a time-out) completes: at most one today ("Esc
   // Esc" gives Esc at once and keeps the second waiting); room for two.
   struct Output {
-    KeyCode keys[2];
+    Key keys[2];
     int count = 0;
-    void push(KeyCode k) {
+    void push(Key k) {
       assert(count < 2);
       if (count < 2) keys[count++] = k;  // never past the end, even if reused
     }
@@ -69,7 +62,7 @@ class KeyDecoder {
   // Feeds one byte; the keys it completes are appended to out, which should
   // be empty (a fresh Output for each byte).
   void feed(uint8_t byte, Output& out);
-  // No byte came for KeyTimeoutMs: a lone Esc becomes the Esc key, any other
+  // No byte came for the Esc delay: a lone Esc becomes the Esc key, any other
   // incomplete sequence is dropped.
   void timeout(Output& out);
   // True while a sequence is incomplete (the caller should time it out).
