@@ -3,6 +3,8 @@
 
 #include <cassert>
 
+#include "base/keys.h"
+
 Console* ActiveConsole = nullptr;
 
 static TextScreen& scr() {
@@ -87,8 +89,8 @@ Text readLine() {
       ActiveConsole->readKey();
       continue;
     }
-    if (ch == 13) break;
-    if (ch == 8 || ch == 127) {
+    if (ch == CharEnter) break;
+    if (ch == CharBackspace || ch == 127) {
       if (line.length > 0) {
         --line.length;
         if (s.cursorColumn > startColumn && s.cursorColumn > 1) {

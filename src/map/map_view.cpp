@@ -80,7 +80,7 @@ void runMapLoop() {
     plotMunicipalities();
     uint8_t key = readMapKey();
     applyMapKey(key);
-    if (key == MapKeyEsc) return;  // no redraw after Esc
+    if (key == CharEsc) return;  // no redraw after Esc
   }
 }
 

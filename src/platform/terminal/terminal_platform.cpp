@@ -284,10 +284,9 @@ void TerminalPlatform::presentMap() {
 
 // --- input ---
 
-void TerminalPlatform::deliver(KeyCode key) {
-  if (tooSmall() && key.ch != 27) return;  // nothing is visible to type into; Esc still leaves
-  keys_.push_back(key.ch);
-  if (key.ch == 0) keys_.push_back(key.scan);
+void TerminalPlatform::deliver(Key key) {
+  if (tooSmall() && key.ch != CharEsc) return;  // nothing is visible to type into; Esc still leaves
+  keys_.push(key);
 }
 
 void TerminalPlatform::decodeBytes(const uint8_t* bytes, int count) {
@@ -355,9 +354,7 @@ uint8_t TerminalPlatform::readKey() {
     present();
     pumpInput(-1);
   }
-  const uint8_t k = keys_.front();
-  keys_.pop_front();
-  return k;
+  return keys_.take();
 }
 
 void TerminalPlatform::handleSignals() {

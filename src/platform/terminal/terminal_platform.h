@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/keys.h"
 #include "forms/console.h"
 #include "map/graphics.h"
 #include "platform/terminal/cell_style.h"
@@ -59,7 +60,7 @@ class TerminalPlatform final : public Console, public Graphics {
 
   void pumpInput(int timeoutMs);
   void decodeBytes(const uint8_t* bytes, int count);
-  void deliver(KeyCode key);
+  void deliver(Key key);
   void handleSignals();
   void handleResize();
   [[noreturn]] void endOnSignal(int sig);
@@ -76,7 +77,7 @@ class TerminalPlatform final : public Console, public Graphics {
 
   // Input.
   KeyDecoder decoder_;
-  std::deque<uint8_t> keys_;  // codes for readKey: characters, 0 + scan code
+  KeyQueue keys_;  // codes for readKey: characters, 0 + scan code
   std::chrono::steady_clock::time_point lastByte_;
 
   // Cursor shape as last shown: the terminal's own until the screen first

@@ -72,12 +72,12 @@ class WindowPlatform : public Console, public Graphics {
   void paint(SDL_Surface* surface, const RgbImage& image, const DisplayRect& region,
              const DisplayRect& dest);
   void requestClose();
-  void pushKey(const ConsoleKey& key);
+  void pushKey(Key key);
 
   SDL_Window* window_ = nullptr;
   bool videoStarted_ = false;
 
-  std::deque<uint8_t> keys_;
+  KeyQueue keys_;
   bool closing_ = false;
   uint8_t closeKeysSent_ = 0;   // parity decides Esc or Enter
   uint64_t closeKeyCount_ = 0;  // keys delivered since the close request
