@@ -22,7 +22,7 @@
 // One municipality of a fixture pair of files: what its name record holds,
 // then what its coordinate record holds.
 struct Place {
-  std::string name;  // code page 437, stored as given (upper case)
+  std::string name{};  // code page 437, stored as given (upper case)
   uint8_t kind = BothLanguages;
   uint8_t province = 1;
   uint8_t region = 1;
