@@ -115,5 +115,5 @@ TEST(DataCommands, ExitStatus) {
   EXPECT_EQ(status(tool + " check -d " + builtDataDir()), 0);
   EXPECT_EQ(status(tool + " check -d " + builtDataDir() + "/no-such-dir"), 2);
   EXPECT_EQ(status(tool + " dump -d " + builtDataDir() + "/no-such-dir"), 2);
-  EXPECT_EQ(status(tool + " build"), 2);
+  EXPECT_EQ(status(tool + " build"), 64);  // a usage error
 }

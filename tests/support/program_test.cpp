@@ -7,6 +7,7 @@
 #include "commands/main_form.h"
 #include "data/records.h"
 #include "forms/form.h"
+#include "forms/input.h"
 #include "map/map_view.h"
 #include "query/language.h"
 
@@ -15,6 +16,7 @@ void resetProgramState() {
   ActiveGraphics = nullptr;
   WorkingForm = FormDefinition{};
   ActionCode = 0;
+  ReplaceOnTyping = 0;
   NameLanguage = LanguageItalian;
   for (RecordFile* f : {&NamesFile, &CoordsFile}) {
     if (f->fd >= 0) ::close(f->fd);
@@ -27,6 +29,7 @@ void resetProgramState() {
   MapView = MapState{};
   setFatalIoErrorThrows(false);
   setFatalCleanupHook(nullptr);
+  setProgramName("terrix");
 }
 
 void startTestProgram(Console& console, Graphics& graphics, ProgramStart start) {

@@ -2,9 +2,10 @@
 // does it around every test.
 //
 // The program keeps its state in plain globals: the active console and
-// graphics, the working form and its action code, the name-language mode,
-// the two open record files with their counts, current records and read
-// counters, the map's MapView, and the fatal-error mode and hook.
+// graphics, the working form, its action code and the field a typed
+// character replaces, the name-language mode, the two open record files
+// with their counts, current records and read counters, the map's MapView,
+// the fatal-error mode and hook, and the program name of the reports.
 // resetProgramState gives all of them the values a program has before its
 // start-up; ProgramTestWith does that before and after each test, so no
 // test sees what another left behind.
@@ -22,11 +23,12 @@
 #include "support/record_files.h"
 #include "support/scratch_dir.h"
 
-// No console or graphics, the working form empty (as initForms leaves it)
-// and ActionCode 0, Italian names, both record files closed with their
-// counts, records and read counters at zero, MapView as declared, fatal
-// I/O errors ending the program and no cleanup hook. Descriptors still
-// open are closed without the checks of closeDataFiles.
+// No console or graphics, the working form empty (as initForms leaves it),
+// ActionCode 0 and no field to type over, Italian names, both record files
+// closed with their counts, records and read counters at zero, MapView as
+// declared, fatal I/O errors ending the program, no cleanup hook, and
+// "terrix" as the program name. Descriptors still open are closed without
+// the checks of closeDataFiles.
 void resetProgramState();
 
 enum class ProgramStart {
