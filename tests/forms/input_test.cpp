@@ -199,9 +199,9 @@ TEST_F(InputTest, CtrlUAndCtrlKClearOnlyTheCurrentField) {
   setFieldText(28, "00");
   // Field 26 cleared, then field 28 from its second character.
   runKeys(std::vector<Key>{{9}, {9}, {CtrlU}, ext(Right), ext(Right), ext(Right), {CtrlK}});
-  EXPECT_EQ(field(15).substr(0, 5), "ROMA ");
-  EXPECT_EQ(field(26), "  ");
-  EXPECT_EQ(field(28), "0 ");
+  EXPECT_EQ(paddedField(15).substr(0, 5), "ROMA ");
+  EXPECT_EQ(paddedField(26), "  ");
+  EXPECT_EQ(paddedField(28), "0 ");
   EXPECT_EQ(console.rowText(17, 32, 36), "  '0 ");
 }
 
@@ -238,7 +238,7 @@ TEST_F(InputTest, TheFirstCharacterTypedReplacesAWrittenName) {
     runKeys(c.keys);
     std::string expected = c.name;
     expected.resize(35, ' ');
-    EXPECT_EQ(field(15), expected);
+    EXPECT_EQ(paddedField(15), expected);
     EXPECT_EQ(console.rowText(14, 28, 62), expected);
     EXPECT_EQ(ReplaceOnTyping, 0);
   }
@@ -253,7 +253,7 @@ TEST_F(InputTest, KeysThatEndTheRunKeepTheMarkForTheNextRun) {
     EXPECT_EQ(ReplaceOnTyping, 15);
   }
   runKeys(chars("N"));
-  EXPECT_EQ(field(15).substr(0, 5), "N    ");
+  EXPECT_EQ(paddedField(15).substr(0, 5), "N    ");
 }
 
 TEST_F(InputTest, TypingLeavesOtherFieldsAndCellsAlone) {
