@@ -71,14 +71,14 @@ TEST_F(MapCommandTest, BadArgumentsWriteNoFile) {
 // --texts lists the frame's texts in drawing order, each with the box of the
 // pixels it set; a name at 1 cell in the stroked font, at 9 in the small face.
 TEST_F(MapCommandTest, ListsTheTextsOfTheFrameWithTheirBoxes) {
-  useTowns({Town{"MILANO", 37725, 15150, 800, 2}});
+  useTowns({{.name = "MILANO", .population = 800, .lat = 37725, .lon = 15150}});
   struct Case {
     const char* keys;
     const char* scale;
   };
   for (Case c : {Case{"z", "1/1x1/1"}, Case{"xxx", "2/3x2/3"}}) {
     SCOPED_TRACE(c.keys);
-    const std::string list = dir + "/texts.tsv";
+    const std::string list = dir.file("texts.tsv");
     ASSERT_EQ(runMap(std::string("--keys ") + c.keys + " --texts " + list + " -o " + out() +
                      " 45:28:00 9:11:00"),
               0);
