@@ -29,24 +29,20 @@ std::string commonNamesBeside(const std::string& table) {
 int commandBuild(const Args& given) {
   Args args = given;
   std::string dir;
-  if (!takeDataDirOption(args, dir)) return 2;
+  if (!takeDataDirOption("build", args, dir, ".")) return ExitUsage;  // written where it runs
   std::string aliases;
   bool aliasesGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] != "--aliases") continue;
-    if (i + 1 >= args.size()) {
-      std::fprintf(stderr, "terrix-data: --aliases needs a file\n");
-      return 2;
-    }
+    if (i + 1 >= args.size()) return usageError("build", "--aliases needs a file");
     aliases = args[i + 1];
     aliasesGiven = true;
     args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
     --i;
   }
-  if (args.size() != 1) {
-    std::fprintf(stderr, "usage: terrix-data build TABLE [-d DIR] [--aliases FILE]\n");
-    return 2;
-  }
+  if (refuseUnknownOptions("build", args)) return ExitUsage;
+  if (args.size() != 1)
+    return usageError("build", args.empty() ? "give the TABLE to read" : "give one TABLE only");
   if (!aliasesGiven) aliases = commonNamesBeside(args[0]);
   std::string error;
   int32_t count = 0;

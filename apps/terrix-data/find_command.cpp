@@ -103,15 +103,15 @@ bool printResolution(const Text& query, const Resolution& res) {
 int commandFind(const Args& given) {
   Args args = given;
   std::string dir;
-  if (!takeDataDirOption(args, dir)) return 2;
+  if (!takeDataDirOption("find", args, dir)) return ExitUsage;
   const bool rawFields = takeFlag(args, "--form");
   const bool exact = takeFlag(args, "--exact");
-  if (args.size() != 1) {
-    std::fprintf(stderr, "usage: terrix-data find [-d DIR] [--form] [--exact] NAME\n");
-    return 2;
-  }
+  if (refuseUnknownOptions("find", args)) return ExitUsage;
+  if (args.size() != 1)
+    return usageError("find", args.empty() ? "give the NAME to look up"
+                                           : "give one NAME only; quote a name with blanks");
   std::string name;
-  if (!nameArgument("find", args[0], name, exact)) return 2;
+  if (!nameArgument("find", args[0], name, exact)) return ExitUsage;
 
   bool found = false;
   if (rawFields) {

@@ -13,12 +13,11 @@
 int commandKeys(const Args& given) {
   Args args = given;
   std::string dir;
-  if (!takeDataDirOption(args, dir)) return 2;
+  if (!takeDataDirOption("keys", args, dir)) return ExitUsage;
   const bool collisions = takeFlag(args, "--collisions");
-  if (!args.empty()) {
-    std::fprintf(stderr, "usage: terrix-data keys [-d DIR] [--collisions]\n");
-    return 2;
-  }
+  if (refuseUnknownOptions("keys", args)) return ExitUsage;
+  if (!args.empty())
+    return usageError("keys", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
   std::string nom, coo, keys, error;
   if (!readRecordFiles(dir, nom, coo, error) ||
       !readWholeFile(dataFilePath(dir, KeysFileName), keys, error)) {

@@ -10,7 +10,6 @@
 
 #include "apps/terrix-data/commands.h"
 #include "base/cp437.h"
-#include "commands/messages.h"
 #include "commands/search_listing.h"
 #include "data/records.h"
 #include "data/tables.h"
@@ -20,22 +19,17 @@
 int commandSearch(const Args& given) {
   Args args = given;
   std::string dir;
-  if (!takeDataDirOption(args, dir)) return 2;
+  if (!takeDataDirOption("search", args, dir)) return ExitUsage;
   const bool exact = takeFlag(args, "--exact");
-  if (args.size() != 1) {
-    std::fprintf(stderr, "usage: terrix-data search [-d DIR] [--exact] TEXT\n");
-    return 2;
-  }
+  if (refuseUnknownOptions("search", args)) return ExitUsage;
+  if (args.size() != 1)
+    return usageError("search", args.empty() ? "give the TEXT to look for"
+                                             : "give one TEXT only; quote a text with blanks");
   std::string text;
-  if (!nameArgument("search", args[0], text, exact)) return 2;
+  if (!nameArgument("search", args[0], text, exact)) return ExitUsage;
 
-  Text query = trimBlanks(upperText(Text(text)));
+  Text query = trimBlanks(upperText(Text(text)));  // not blank: nameArgument saw to it
   if (query.size() > RecordNameLength) query.length = RecordNameLength;  // as the field holds it
-  if (query.empty()) {
-    std::fprintf(stderr, "terrix-data: search: %s\n",
-                 cp437ToUtf8(trimBlanks(messageText(MsgNameMissing)).view()).c_str());
-    return 1;
-  }
   openDataFiles(dir, !exact);
   int matches = 0;
   const Text key = exact ? Text() : matchKey(query.view());

@@ -9,14 +9,18 @@
 namespace {
 FatalCleanupHook CleanupHook = nullptr;
 bool ThrowInstead = false;
+const char* ProgramName = "terrix";
 }  // namespace
 
-void setFatalCleanupHook(FatalCleanupHook hook) {
-  CleanupHook = hook;
+void setProgramName(const char* name) {
+  ProgramName = name;
 }
-void setFatalIoErrorThrows(bool throws) {
-  ThrowInstead = throws;
+const char* programName() {
+  return ProgramName;
 }
+
+void setFatalCleanupHook(FatalCleanupHook hook) { CleanupHook = hook; }
+void setFatalIoErrorThrows(bool throws) { ThrowInstead = throws; }
 
 int ioErrorNumber(int systemErrno) {
   switch (systemErrno) {
@@ -49,7 +53,7 @@ static const char* reasonText(int code) {
 void fatalIoError(int code, const char* fileName, const char* what) {
   if (ThrowInstead) throw FatalIoErrorThrown{code};
   if (CleanupHook) CleanupHook();
-  std::fprintf(stderr, "terrix: fatal I/O error %d: %s %s: %s\n", code, what,
+  std::fprintf(stderr, "%s: fatal I/O error %d: %s %s: %s\n", ProgramName, code, what,
                fileName ? fileName : "", reasonText(code));
   std::fflush(stderr);
   std::exit(code);

@@ -22,8 +22,19 @@ void setFatalCleanupHook(FatalCleanupHook hook);
 // EACCES/EPERM/EROFS -> 5, others unchanged).
 int ioErrorNumber(int systemErrno);
 
-// Writes "terrix: <file>: <what>: <reason> (error N)" on standard error and
-// exits with status `code`.
+// The name the program's messages start with ("terrix" unless set): each
+// program sets its own at the start of main.
+void setProgramName(const char* name);
+const char* programName();
+
+// Runs the cleanup hook, then writes one line on standard error and exits
+// with status `code`:
+//   <program>: fatal I/O error <code>: <what> <file>: <reason>
+// e.g. "terrix: fatal I/O error 2: opening terrix.nom: file not found".
+// <what> is the operation ("opening", "reading", "closing"); <reason> the
+// text of 2, 5 or 100, the system's strerror(code) for any other number.
+// In the tests' mode (setFatalIoErrorThrows) it throws instead, before the
+// hook runs.
 [[noreturn]] void fatalIoError(int code, const char* fileName, const char* what);
 
 // For tests: instead of exiting, fatalIoError throws FatalIoErrorThrown.

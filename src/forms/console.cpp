@@ -84,6 +84,8 @@ Text readLine(bool* escaped) {
   Text line;
   if (escaped) *escaped = false;
   const int startColumn = s.cursorColumn;
+  const EscapeUse outerEscapeUse = s.escapeUse;
+  s.escapeUse = EscapeUse::Nothing;  // Esc is one more control character here
   for (;;) {
     uint8_t ch = ActiveConsole->readKey();
     if (ch == 0) {  // extended keys mean nothing here: drop the scan code
@@ -111,6 +113,7 @@ Text readLine(bool* escaped) {
     if (s.cursorColumn <= ScreenColumns)
       writeText(std::string_view(reinterpret_cast<char*>(&ch), 1));
   }
+  s.escapeUse = outerEscapeUse;
   newLine();
   return line;
 }

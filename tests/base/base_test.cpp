@@ -1,10 +1,14 @@
 // Tests of the shared pieces: cp437 <-> Unicode, whole-number conversion,
-// rounding and the fixed-capacity Text.
+// rounding, the fixed-capacity Text and the fatal I/O report.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "base/cp437.h"
+#include "base/fatal.h"
 #include "base/rounding.h"
 #include "base/text.h"
 #include "base/whole_number.h"
@@ -120,6 +124,29 @@ TEST(WholeNumber, ConversionTable) {
   }
 }
 
+// A number typed at the start of a blank-padded field: blanks after it are
+// allowed, blanks inside it are not.
+TEST(WholeNumber, PaddedConversionTable) {
+  struct Case {
+    const char* text;
+    std::optional<int32_t> value;
+  } cases[] = {
+      {"9  ", 9},
+      {" 9 ", 9},
+      {"  9", 9},
+      {"12 ", 12},
+      {"-1 ", -1},
+      {"4 5", std::nullopt},
+      {"   ", std::nullopt},
+      {"", std::nullopt},
+      {"9x ", std::nullopt},
+      {"+ 9", std::nullopt},
+      {"$9 ", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(parsePaddedDecimalNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
 TEST(Rounding, HalvesGoAwayFromZero) {
   EXPECT_EQ(roundHalfAway(2.5), 3);
   EXPECT_EQ(roundHalfAway(-2.5), -3);
@@ -138,4 +165,30 @@ TEST(TextType, CutsAtCapacity) {
   u += 'c';
   EXPECT_EQ(u, "abc");
   EXPECT_EQ(u.byte(0), 'a');
+}
+
+// The cleanup hook first, then the one report line, then the exit with the
+// error number as status.
+TEST(FatalIoError, HookThenOneLineThenTheExitStatus) {
+  struct Case {
+    int code;
+    const char* file;
+    const char* what;
+    std::string line;
+  } cases[] = {
+      {IoFileNotFound, "terrix.nom", "opening", "2: opening terrix.nom: file not found"},
+      {IoAccessDenied, "terrix.coo", "opening", "5: opening terrix.coo: access denied"},
+      {IoShortRead, "terrix.nom", "reading", "100: reading terrix.nom: read shorter than a record"},
+      {EISDIR, "data", "opening", "21: opening data: " + std::string(std::strerror(EISDIR))},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          setFatalIoErrorThrows(false);
+          setFatalCleanupHook([] { std::fputs("cleanup\n", stderr); });
+          fatalIoError(c.code, c.file, c.what);
+        },
+        ::testing::ExitedWithCode(c.code), "^cleanup\nterrix: fatal I/O error " + c.line + "\n$")
+        << c.line;
+  }
 }

@@ -4,11 +4,11 @@
 // the checker of the keys file. The files are built by the real builder
 // from a small table.
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/cp437.h"
+#include "base/fatal.h"
 #include "commands/lookup_command.h"
 #include "commands/search_listing.h"
 #include "data/builder.h"
@@ -115,34 +115,23 @@ class MatchingTest : public DataFilesTest {
                std::to_string(38 + n * 0.25) + "\t" + std::to_string(8 + n * 0.25) + "\t" +
                std::to_string(1000 * n) + "\n";
     }
-    write(tablePath(), table);
-    write(aliasesPath(), CommonNames);
+    writeFile(tablePath(), table);
+    writeFile(aliasesPath(), CommonNames);
     std::string error;
-    ASSERT_EQ(buildDataFiles(tablePath(), dir, error, nullptr, keysFileMaker(aliasesPath())), 0)
+    ASSERT_EQ(buildDataFiles(tablePath(), dir.path, error, nullptr, keysFileMaker(aliasesPath())),
+              0)
         << error;
     openAll();
   }
-  void TearDown() override {
-    for (const std::string& p : {tablePath(), aliasesPath(), keysPath()}) std::remove(p.c_str());
-    DataFilesTest::TearDown();
-  }
 
-  std::string tablePath() const { return dir + "/comuni.tsv"; }
-  std::string aliasesPath() const { return dir + "/aliases.tsv"; }
-  std::string keysPath() const { return dir + "/" + KeysFileName; }
+  std::string tablePath() const { return dir.file("comuni.tsv"); }
+  std::string aliasesPath() const { return dir.file("aliases.tsv"); }
+  std::string namesPath() const { return dir.file(NamesFileName); }
+  std::string keysPath() const { return dir.file(KeysFileName); }
 
   void openAll() {
-    openNamesFile(namesPath());
-    openCoordsFile(coordsPath());
+    openRecordFiles(dir.path);
     openKeysFile(keysPath());
-  }
-  static void write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  static std::string read(const std::string& path) {
-    std::string bytes, error;
-    EXPECT_TRUE(readWholeFile(path, bytes, error)) << error;
-    return bytes;
   }
 
   // "NAME (PC)" of each candidate, names trimmed, in UTF-8.
@@ -299,8 +288,8 @@ TEST_F(MatchingTest, LookupShowsOneOrListsSeveral) {
 }
 
 TEST_F(MatchingTest, CheckerFindsEveryDamage) {
-  const std::string nom = read(namesPath());
-  const std::string good = read(keysPath());
+  const std::string nom = readFile(namesPath());
+  const std::string good = readFile(keysPath());
   CheckReport sound;
   checkKeysBytes(good, nom, sound);
   EXPECT_EQ(sound.faultCount, 0) << (sound.faults.empty() ? "" : sound.faults[0]);
@@ -356,7 +345,7 @@ TEST_F(MatchingTest, CheckerFindsEveryDamage) {
     std::string all;
     for (const std::string& f : report.faults) all += f + "\n";
     EXPECT_NE(all.find(c.fault), std::string::npos) << c.what << ":\n" << all;
-    write(keysPath(), c.bytes);
+    writeFile(keysPath(), c.bytes);
     bool opened = true;
     try {
       openKeysFile(keysPath());
@@ -386,19 +375,20 @@ TEST_F(MatchingTest, BadCommonNamesStopTheBuild) {
       {"日本\t013041\t\tx", "no code-page-437 letter"},
       {"A B C D E F G H I J K L M N O P Q R S T U V\t013041\t\tx", "characters, 1 to 40"},
   };
-  const std::string before = read(keysPath());
+  const std::string before = readFile(keysPath());
   for (const auto& c : cases) {
-    write(aliasesPath(), std::string(CommonNamesHeader) + "\n" + c.line + "\n");
+    writeFile(aliasesPath(), std::string(CommonNamesHeader) + "\n" + c.line + "\n");
     std::string error;
-    EXPECT_EQ(buildDataFiles(tablePath(), dir, error, nullptr, keysFileMaker(aliasesPath())), 1)
+    EXPECT_EQ(buildDataFiles(tablePath(), dir.path, error, nullptr, keysFileMaker(aliasesPath())),
+              1)
         << c.line;
     EXPECT_NE(error.find(aliasesPath() + ": line 2: "), std::string::npos) << error;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.line << ": " << error;
-    EXPECT_EQ(read(keysPath()), before) << "nothing is written: " << c.line;
+    EXPECT_EQ(readFile(keysPath()), before) << "nothing is written: " << c.line;
   }
-  write(aliasesPath(), "alias\tistat\n");
+  writeFile(aliasesPath(), "alias\tistat\n");
   std::string error;
-  EXPECT_EQ(buildDataFiles(tablePath(), dir, error, nullptr, keysFileMaker(aliasesPath())), 1);
+  EXPECT_EQ(buildDataFiles(tablePath(), dir.path, error, nullptr, keysFileMaker(aliasesPath())), 1);
   EXPECT_NE(error.find("the header is not"), std::string::npos) << error;
 }
 

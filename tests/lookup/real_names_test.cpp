@@ -22,17 +22,16 @@
 #include "query/keys_build.h"
 #include "query/keys_file.h"
 #include "query/resolve.h"
+#include "support/program_test.h"
 
 namespace {
-
-const std::string BuiltDir = TERRIX_BINARY_DIR "/data";
 
 // Standard output of terrix-data with args (already shell-quoted), and its
 // exit status.
 int runTool(const std::string& args, std::string& out) {
   out.clear();
-  const std::string command =
-      std::string(TERRIX_BINARY_DIR "/terrix-data ") + args + " -d '" + BuiltDir + "' 2>/dev/null";
+  const std::string command = std::string(TERRIX_BINARY_DIR "/terrix-data ") + args + " -d '" +
+                              builtDataDir() + "' 2>/dev/null";
   FILE* p = popen(command.c_str(), "r");
   if (p == nullptr) return -1;
   char buffer[4096];
@@ -182,25 +181,17 @@ TEST(RealNames, ExactIsTheStoredNameAlone) {
   EXPECT_EQ(foundComuni(out).size(), 1u);
   EXPECT_EQ(runTool("search --exact forli", out), 0);
   EXPECT_EQ(out, "1\tFORLIMPOPOLI\tFO\n");
-  EXPECT_EQ(runTool("find --exact " + quoted("Sant’Antioco"), out), 2);  // ’ is not cp437
+  EXPECT_EQ(runTool("find --exact " + quoted("Sant’Antioco"), out), 64);  // ’ is not cp437
 }
 
-class RealNamesTest : public ::testing::Test {
+class RealNamesTest : public ProgramTest {
  protected:
   void SetUp() override {
-    setFatalIoErrorThrows(true);
-    ActiveConsole = &console;
-    prepareMainForm();
-    openNamesFile(BuiltDir + "/" + NamesFileName);
-    openCoordsFile(BuiltDir + "/" + CoordsFileName);
-    openKeysFile(BuiltDir + "/" + KeysFileName);
+    ProgramTest::SetUp();
+    ASSERT_TRUE(builtDataFilesPresent());
+    openRecordFiles(builtDataDir());
+    openKeysFile(builtDataDir() + "/" + KeysFileName);
   }
-  void TearDown() override {
-    closeDataFiles();
-    ActiveConsole = nullptr;
-    setFatalIoErrorThrows(false);
-  }
-  MemoryConsole console;
 };
 
 // Every stored name, typed as stored, finds its own record by the exact
@@ -240,8 +231,8 @@ TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
 // already equal, and for Paterno (PZ) and Paternò (CT).
 TEST_F(RealNamesTest, TheKeysCollideOnlyWhereTheyMust) {
   std::string nom, coo, keys, error;
-  ASSERT_TRUE(readRecordFiles(BuiltDir, nom, coo, error)) << error;
-  ASSERT_TRUE(readWholeFile(BuiltDir + "/" + KeysFileName, keys, error)) << error;
+  ASSERT_TRUE(readRecordFiles(builtDataDir(), nom, coo, error)) << error;
+  ASSERT_TRUE(readWholeFile(builtDataDir() + "/" + KeysFileName, keys, error)) << error;
   CheckReport report;
   checkKeysBytes(keys, nom, report);
   EXPECT_EQ(report.faultCount, 0) << (report.faults.empty() ? "" : report.faults[0]);

@@ -3,7 +3,6 @@
 // F2, through the real program on the built data files. The screen is read
 // when the form waits again.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -14,10 +13,9 @@
 #include "base/cp437.h"
 #include "platform/window/window_platform.h"
 #include "shell/shell.h"
+#include "support/program_test.h"
 
 namespace {
-
-const std::string DataDir = std::string(TERRIX_BINARY_DIR) + "/data";
 
 struct Step {
   enum Kind { Key, Text, Close, None } kind;
@@ -101,8 +99,7 @@ const std::vector<Step> F2 = key(SDLK_F2, true);
 const std::vector<Step> Close = {{Step::Close, 0, ""}};
 
 TEST(WindowTypedNames, TheComuneMeantIsShown) {
-  struct stat st {};
-  if (stat((DataDir + "/terrix.key").c_str(), &st) != 0) GTEST_SKIP() << "no data files built";
+  ASSERT_TRUE(builtDataFilesPresent());
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   const struct {
     const char* what;
@@ -138,9 +135,10 @@ TEST(WindowTypedNames, TheComuneMeantIsShown) {
     std::string error;
     ASSERT_TRUE(window->open("test", &error)) << error;
     window->script = c.script;
+    resetProgramState();
     ActiveConsole = window.get();
     ActiveGraphics = window.get();
-    EXPECT_EQ(runTerrix(DataDir), 0);
+    EXPECT_EQ(runTerrix(builtDataDir()), 0);
     EXPECT_EQ(window->next, c.script.size());
     for (const std::string& text : c.shown)
       EXPECT_NE(window->screenAtClose.find(*utf8ToCp437(text)), std::string::npos)
@@ -148,8 +146,7 @@ TEST(WindowTypedNames, TheComuneMeantIsShown) {
           << cp437ToUtf8(window->screenAtClose);
     for (const std::string& text : c.notShown)
       EXPECT_EQ(window->screenAtClose.find(*utf8ToCp437(text)), std::string::npos) << text;
-    ActiveConsole = nullptr;
-    ActiveGraphics = nullptr;
+    resetProgramState();
     window.reset();
     SDL_Quit();
   }
