@@ -1,5 +1,6 @@
 // terrix-data check [-d DIR]: every invariant of DIR/terrix.nom and
-// DIR/terrix.coo; one line per fault, exit status 1 when there is any.
+// DIR/terrix.coo, and that they are the files their set file lists; one
+// line per fault, exit status 1 when there is any.
 #include <cstdio>
 
 #include "apps/terrix-data/commands.h"
@@ -12,11 +13,18 @@ int commandCheck(const Args& given) {
   if (!args.empty())
     return usageError("check", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
   std::string nom, coo, error;
-  if (!readRecordFiles(dir, nom, coo, error)) {
+  if (const int code = readRecordFiles(dir, nom, coo, error); code != 0) {
     std::fprintf(stderr, "terrix-data: check: %s\n", error.c_str());
-    return 2;
+    return code;  // as the program's fatal error: 2 missing, 101 not a regular file ...
   }
-  CheckReport report = checkRecordBytes(nom, coo);
+  // Files of two builds explain every fault between them: that comes first.
+  CheckReport report;
+  checkDataSet(dir, report);
+  const CheckReport records = checkRecordBytes(nom, coo);
+  report.nameCount = records.nameCount;
+  report.coordCount = records.coordCount;
+  report.faultCount += records.faultCount;
+  report.faults.insert(report.faults.end(), records.faults.begin(), records.faults.end());
   for (const std::string& fault : report.faults) std::printf("%s\n", fault.c_str());
   auto listed = static_cast<long long>(report.faults.size());
   if (report.faultCount > listed)
