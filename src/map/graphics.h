@@ -16,6 +16,20 @@
 constexpr int VgaDriver = 9;  // driver number the map asks for
 constexpr int VgaHiMode = 2;  // its 640x480 16-colour mode
 
+// A click on the graphics screen, as the platform saw it: the framebuffer
+// pixels under the pointer (a terminal cell covers several), and the tag of
+// the layer text shown there when the platform shows texts as characters
+// of its own (-1 otherwise).
+struct GraphicsClick {
+  PixelBox probe;
+  int tag = -1;
+};
+
+// While graphics is open a platform announces a click as an extended key
+// with this scan code (0, then ScanGraphicsClick), which no keyboard key
+// has; takeGraphicsClick then gives where it was.
+constexpr uint8_t ScanGraphicsClick = 0xF0;
+
 class Graphics {
  public:
   virtual ~Graphics() = default;
@@ -30,6 +44,13 @@ class Graphics {
   virtual int graphicsResult() = 0;  // 0 after success
   virtual std::string graphicsErrorText(int code) = 0;
   virtual void closeGraphics() = 0;  // back to the text screen
+
+  // The click announced by the last ScanGraphicsClick key; false when there
+  // is none (a platform without a pointer has none).
+  virtual bool takeGraphicsClick(GraphicsClick& click) {
+    (void)click;
+    return false;
+  }
 
   Raster raster;
 };
@@ -52,4 +73,7 @@ void setLineStyle(LineStyle style);
 void setTextStyle(FontId font, int size);
 void setTextScale(int multX, int divX, int multY, int divY);
 int textWidth(std::string_view cp437);
+int textHeight();  // of a line in the current text style, descenders included
 void drawText(int x, int y, std::string_view cp437);
+// What the following texts and lines are (recorded in the raster's layer).
+void setLayerRole(const LayerRole& role);

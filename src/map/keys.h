@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "map/hits.h"
 
 constexpr uint8_t MapKeyEsc = 27;
 constexpr uint8_t MapKeyExtended = 0;
@@ -12,3 +15,7 @@ uint8_t readMapKey();
 
 // Changes MapView for key; for MapKeyExtended reads the second code itself.
 void applyMapKey(uint8_t key);
+
+// The comune the key given to the last applyMapKey picked (a click on it),
+// which ends the map; none after every other key.
+std::optional<MapHit> pickedComune();

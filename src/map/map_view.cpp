@@ -6,6 +6,8 @@
 #include <numbers>
 
 #include "base/rounding.h"
+#include "data/lookup.h"
+#include "data/records.h"
 #include "forms/form.h"
 #include "map/coordinates.h"
 #include "map/failure_screen.h"
@@ -74,14 +76,26 @@ int16_t mapY(uint16_t latOffset) {
   return static_cast<int16_t>(v.screenHeight - fromTop - 1);
 }
 
-void runMapLoop() {
+std::optional<MapHit> runMapLoop() {
   for (;;) {
     drawMapFrame();
     plotMunicipalities();
     uint8_t key = readMapKey();
     applyMapKey(key);
-    if (key == MapKeyEsc) return;  // no redraw after Esc
+    if (key == MapKeyEsc) return std::nullopt;  // no redraw after Esc
+    if (std::optional<MapHit> picked = pickedComune()) return picked;
   }
+}
+
+void showPickedComune(const MapHit& hit) {
+  if (hit.coord.nameIndex >= NameCount) return;  // the plot drew no name for it
+  seekNameRecord(hit.coord.nameIndex);
+  readNameRecord();
+  const NameRecord name = CurrentNameRecord;
+  clearFormValues();
+  setFieldText(FieldName, Text(std::string_view(name.name.data(), RecordNameLength)));
+  if (name.coordIndex != hit.coordIndex) setFieldText(FieldMessage, messageText(MsgFileError));
+  showMunicipality(name, hit.coord);
 }
 
 void showMap() {
@@ -99,6 +113,7 @@ void showMap() {
   }
   openMapView(centre, static_cast<uint16_t>(graphicsMaxX() + 1),
               static_cast<uint16_t>(graphicsMaxY() + 1));
-  runMapLoop();
+  std::optional<MapHit> picked = runMapLoop();
   closeGraphics();
+  if (picked) showPickedComune(*picked);
 }

@@ -37,7 +37,9 @@ bool patternOn(LineStyle style, int64_t step) {
 
 void plot(Raster& r, int64_t x, int64_t y) {
   assert(x >= 0 && x < RasterWidth && y >= 0 && y < RasterHeight);
-  r.pixels[static_cast<size_t>(y * RasterWidth + x)] = r.drawColor;
+  const auto at = static_cast<size_t>(y * RasterWidth + x);
+  r.pixels[at] = r.drawColor;
+  if (!r.drawingText) r.shapes[at] = r.drawColor;
 }
 
 // n / d rounded, halves away from zero; d > 0.
@@ -213,20 +215,48 @@ void drawStrokedText(Raster& r, int64_t x, int64_t y, std::string_view text) {
   }
 }
 
+// --- the layer ---------------------------------------------------------------------
+
+void recordRule(Raster& r, int x1, int y1, int x2, int y2) {
+  if (!r.layer.recordsRules()) return;
+  r.layer.rules.push_back(LayerRule{x1, y1, x2, y2, r.drawColor, r.lineStyle, r.layer.role.kind});
+}
+
+void recordText(Raster& r, int x, int y, std::string_view cp437) {
+  LayerText t;
+  t.text.assign(cp437);
+  t.x = x;
+  t.y = y;
+  const int64_t width = rasterTextWidth(r, cp437), height = rasterTextHeight(r);
+  t.box = PixelBox{x, y, static_cast<int>(std::min<int64_t>(x + width - 1, INT32_MAX)),
+                   static_cast<int>(std::min<int64_t>(y + height - 1, INT32_MAX))};
+  t.colour = r.drawColor;
+  t.font = r.font;
+  t.size = r.fontSize;
+  t.role = r.layer.role;
+  r.layer.texts.push_back(std::move(t));
+}
+
 }  // namespace
 
 // --- public operations ------------------------------------------------------------
 
 void rasterClear(Raster& r) {
   r.pixels.fill(r.backgroundColor);
+  r.shapes.fill(r.backgroundColor);
+  r.layer.texts.clear();
+  r.layer.rules.clear();
 }
 
 void rasterPutPixel(Raster& r, int x, int y, uint8_t colour) {
   if (x < 0 || x >= RasterWidth || y < 0 || y >= RasterHeight) return;
-  r.pixels[static_cast<size_t>(y) * RasterWidth + static_cast<size_t>(x)] = colour;
+  const size_t at = static_cast<size_t>(y) * RasterWidth + static_cast<size_t>(x);
+  r.pixels[at] = colour;
+  r.shapes[at] = colour;
 }
 
 void rasterLine(Raster& r, int x1, int y1, int x2, int y2) {
+  recordRule(r, x1, y1, x2, y2);
   drawWholeLine(r, x1, y1, x2, y2, r.lineStyle);
 }
 
@@ -237,6 +267,12 @@ void rasterRectangle(Raster& r, int x1, int y1, int x2, int y2) {
   const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
   const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
   const LineStyle style = r.lineStyle;
+  recordRule(r, left, top, right, top);
+  if (bottom != top) {
+    recordRule(r, left, bottom, right, bottom);
+    recordRule(r, left, top, left, bottom);
+    if (right != left) recordRule(r, right, top, right, bottom);
+  }
   drawWholeLine(r, left, top, right, top, style);
   if (bottom == top) return;
   drawWholeLine(r, left, bottom, right, bottom, style);
@@ -276,9 +312,18 @@ int rasterTextWidth(const Raster& r, std::string_view cp437) {
   return static_cast<int>(std::min<int64_t>(width, INT32_MAX));
 }
 
+int rasterTextHeight(const Raster& r) {
+  if (r.font == FontId::Bitmap) return 8 * r.fontSize;
+  const StrokeScale s = strokeScale(r);
+  return static_cast<int>(roundDiv((StrokeDescent - StrokeCapTop) * s.yNum, s.yDen) + 1);
+}
+
 void rasterText(Raster& r, int x, int y, std::string_view cp437) {
+  recordText(r, x, y, cp437);
+  r.drawingText = true;  // the shapes picture has no texts
   if (r.font == FontId::Bitmap)
     drawBitmapText(r, x, y, cp437);
   else
     drawStrokedText(r, x, y, cp437);
+  r.drawingText = false;
 }

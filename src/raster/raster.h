@@ -4,11 +4,17 @@
 // plain functions that draw into it. The terminal, the window, the PNG writer
 // and the tests all read these same pixels. Coordinates are 0-based pixels;
 // everything off the screen is clipped, never an error.
+//
+// Beside the pixels the raster keeps the same picture without its texts
+// (shapes) and the list of its texts and ruled lines (layer, layer.h): a
+// screen that shows the texts as characters of its own draws those.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "raster/layer.h"
 
 constexpr int RasterWidth = 640;
 constexpr int RasterHeight = 480;
@@ -32,12 +38,20 @@ struct Raster {
   int fontSize = 1;
   int scaleMultX = 1, scaleDivX = 1, scaleMultY = 1, scaleDivY = 1;
 
+  // The picture as pixels has it, less every text: lines, rectangles and
+  // single pixels are drawn into both, texts only into pixels.
+  std::array<uint8_t, RasterWidth * RasterHeight> shapes{};
+  RasterLayer layer;
+  bool drawingText = false;  // inside rasterText: shapes are left alone
+
   uint8_t at(int x, int y) const { return pixels[y * RasterWidth + x]; }
 };
 
-void rasterClear(Raster& r);                                   // every pixel := backgroundColor
+void rasterClear(Raster& r);  // every pixel := backgroundColor; the layer emptied
 void rasterPutPixel(Raster& r, int x, int y, uint8_t colour);  // clipped
-void rasterLine(Raster& r, int x1, int y1, int x2, int y2);    // drawColor, lineStyle
+// In drawColor and lineStyle. While the layer's role is a frame or grid
+// line, each line (each side of a rectangle) is also recorded as a rule.
+void rasterLine(Raster& r, int x1, int y1, int x2, int y2);
 void rasterRectangle(Raster& r, int x1, int y1, int x2, int y2);
 // Font and size (1..10; Bitmap: 8n x 8n a character; SmallStroked: capitals
 // 7 rows tall at 4, descenders 2 more). Also resets the stroked scale to 1/1.
@@ -45,6 +59,10 @@ void rasterSetTextStyle(Raster& r, FontId font, int size);
 // Stroked font only: width x multX/divX, height x multY/divY.
 void rasterSetTextScale(Raster& r, int multX, int divX, int multY, int divY);
 int rasterTextWidth(const Raster& r, std::string_view cp437);
+// Height in pixels of a line of text in the current style, descenders
+// included (Bitmap: 8n; SmallStroked: cap line to the lowest descender).
+int rasterTextHeight(const Raster& r);
 // Text with its top-left corner (the stroked font's cap line) at (x, y), in
 // drawColor over what is there; stroked lines are solid in any line style.
+// Also records the text in r.layer with the current role.
 void rasterText(Raster& r, int x, int y, std::string_view cp437);
