@@ -39,7 +39,7 @@ void plot(Raster& r, int64_t x, int64_t y) {
   assert(x >= 0 && x < RasterWidth && y >= 0 && y < RasterHeight);
   const auto at = static_cast<size_t>(y * RasterWidth + x);
   r.pixels[at] = r.drawColor;
-  if (!r.drawingText) r.shapes[at] = r.drawColor;
+  if (!r.shapesPaused) r.shapes[at] = r.drawColor;
 }
 
 // n / d rounded, halves away from zero; d > 0.
@@ -257,7 +257,9 @@ void rasterPutPixel(Raster& r, int x, int y, uint8_t colour) {
 
 void rasterLine(Raster& r, int x1, int y1, int x2, int y2) {
   recordRule(r, x1, y1, x2, y2);
+  r.shapesPaused = r.layer.recordsRules();  // a rule is not one of the shapes
   drawWholeLine(r, x1, y1, x2, y2, r.lineStyle);
+  r.shapesPaused = false;
 }
 
 // The four sides, each corner drawn once: the top and bottom sides hold the
@@ -273,13 +275,15 @@ void rasterRectangle(Raster& r, int x1, int y1, int x2, int y2) {
     recordRule(r, left, top, left, bottom);
     if (right != left) recordRule(r, right, top, right, bottom);
   }
+  r.shapesPaused = r.layer.recordsRules();  // rules are not among the shapes
   drawWholeLine(r, left, top, right, top, style);
-  if (bottom == top) return;
-  drawWholeLine(r, left, bottom, right, bottom, style);
   const int64_t inner = bottom - top - 1;  // steps 1..inner of the vertical sides
-  if (inner < 1) return;
-  drawSteps(r, left, top, left, bottom, style, 1, inner);
-  if (right != left) drawSteps(r, right, top, right, bottom, style, 1, inner);
+  if (bottom != top) drawWholeLine(r, left, bottom, right, bottom, style);
+  if (bottom != top && inner >= 1) {
+    drawSteps(r, left, top, left, bottom, style, 1, inner);
+    if (right != left) drawSteps(r, right, top, right, bottom, style, 1, inner);
+  }
+  r.shapesPaused = false;
 }
 
 // Selects the font and size (clamped to 1..10) and resets the stroked
@@ -320,10 +324,10 @@ int rasterTextHeight(const Raster& r) {
 
 void rasterText(Raster& r, int x, int y, std::string_view cp437) {
   recordText(r, x, y, cp437);
-  r.drawingText = true;  // the shapes picture has no texts
+  r.shapesPaused = true;  // texts are not among the shapes
   if (r.font == FontId::Bitmap)
     drawBitmapText(r, x, y, cp437);
   else
     drawStrokedText(r, x, y, cp437);
-  r.drawingText = false;
+  r.shapesPaused = false;
 }

@@ -5,9 +5,10 @@
 // and the tests all read these same pixels. Coordinates are 0-based pixels;
 // everything off the screen is clipped, never an error.
 //
-// Beside the pixels the raster keeps the same picture without its texts
-// (shapes) and the list of its texts and ruled lines (layer, layer.h): a
-// screen that shows the texts as characters of its own draws those.
+// Beside the pixels the raster keeps the same picture without its texts and
+// its frame and grid lines (shapes), and the list of those texts and lines
+// (layer, layer.h): a screen that shows them as characters of its own
+// draws shapes under them.
 #pragma once
 
 #include <array>
@@ -38,11 +39,11 @@ struct Raster {
   int fontSize = 1;
   int scaleMultX = 1, scaleDivX = 1, scaleMultY = 1, scaleDivY = 1;
 
-  // The picture as pixels has it, less every text: lines, rectangles and
-  // single pixels are drawn into both, texts only into pixels.
+  // The picture as pixels has it, less the texts and the lines recorded as
+  // rules: everything else is drawn into both.
   std::array<uint8_t, RasterWidth * RasterHeight> shapes{};
   RasterLayer layer;
-  bool drawingText = false;  // inside rasterText: shapes are left alone
+  bool shapesPaused = false;  // drawing a text or a rule: shapes are left alone
 
   uint8_t at(int x, int y) const { return pixels[y * RasterWidth + x]; }
 };

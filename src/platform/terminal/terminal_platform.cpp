@@ -40,6 +40,10 @@ constexpr int TtyIn = STDIN_FILENO;
 constexpr int TtyOut = STDOUT_FILENO;
 constexpr int AttributesWaitMs = 150;  // how long openGraphics waits for the reply
 
+// Mouse reporting: button presses and releases (1000) in the SGR form (1006).
+constexpr std::string_view MouseReportingOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view MouseReportingOff = "\x1b[?1006l\x1b[?1000l";
+
 const char* TooSmallNotice[] = {
     "Terminale troppo piccolo.",
     "TERRIX ha bisogno di almeno 80x25 caratteri:",
@@ -121,8 +125,9 @@ bool TerminalPlatform::start(const char* mapModeName, std::string& errorText) {
   colours_.blink = *capability("blink") != '\0';
   initColourPairs(colours_);
   haveCursorStyle_ = *capability("Ss") != '\0';
-  TtyGuard::setCrashRestoreBytes(std::string(haveCursorStyle_ ? "\x1b[0 q" : "") +
-                                 capability("sgr0") + capability("cnorm") + capability("rmcup"));
+  TtyGuard::setCrashRestoreBytes(std::string(MouseReportingOff) +
+                                 (haveCursorStyle_ ? "\x1b[0 q" : "") + capability("sgr0") +
+                                 capability("cnorm") + capability("rmcup"));
   setFatalCleanupHook([] {
     if (Instance != nullptr) Instance->stop();
   });
@@ -140,6 +145,7 @@ bool TerminalPlatform::start(const char* mapModeName, std::string& errorText) {
 void TerminalPlatform::stop() {
   if (!started_) return;
   started_ = false;
+  setMouseReporting(false);
   if (mapShown_ && mode_ == MapMode::Kitty) writeRaw(KittyDeleteAll);
   if (shapeChanged_ && haveCursorStyle_) writeRaw("\x1b[0 q");
   curs_set(1);
@@ -181,6 +187,7 @@ void TerminalPlatform::present() {
 }
 
 void TerminalPlatform::presentTooSmall() {
+  setMouseReporting(false);  // nothing there to click
   if (mapShown_) {
     if (mode_ == MapMode::Kitty) writeRaw(KittyDeleteAll);
     mapShown_ = false;
@@ -262,8 +269,12 @@ void TerminalPlatform::presentMap() {
   const MapLayout layout = planMapLayout(mode_, COLS, LINES, cellPixelWidth_, cellPixelHeight_);
   const bool samePixels =
       shownPixels_.size() == raster.pixels.size() &&
-      std::equal(shownPixels_.begin(), shownPixels_.end(), raster.pixels.begin());
-  if (mapShown_ && layout == shownLayout_ && samePixels) return;  // already on the screen
+      std::equal(shownPixels_.begin(), shownPixels_.end(), raster.pixels.begin()) &&
+      shownLayer_.texts == raster.layer.texts && shownLayer_.rules == raster.layer.rules;
+  if (mapShown_ && layout == shownLayout_ && samePixels) {
+    setMouseReporting(true);
+    return;  // already on the screen
+  }
   if (!mapShown_ || !(layout == shownLayout_)) {
     if (shownVisibility_ != 0) curs_set(shownVisibility_ = 0);
     erase();
@@ -271,7 +282,12 @@ void TerminalPlatform::presentMap() {
     wnoutrefresh(stdscr);
     doupdate();
   }
-  writeRaw(encoder_.encode(raster, layout, unicode_, foregroundCount(colours_) >= 16 ? 16 : 8));
+  const bool symbols = mode_ == MapMode::Symbols;
+  shownOverlay_ =
+      symbols ? planMapOverlay(raster.layer, raster.backgroundColor, layout, COLS, LINES, unicode_)
+              : MapOverlay{};
+  writeRaw(encoder_.encode(raster, layout, unicode_, foregroundCount(colours_) >= 16 ? 16 : 8,
+                           symbols ? &shownOverlay_ : nullptr));
   // Put the cursor back where the library believes it is: its next repaint
   // starts from there.
   int y = 0, x = 0;
@@ -279,7 +295,10 @@ void TerminalPlatform::presentMap() {
   writeRaw("\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H");
   shownLayout_ = layout;
   shownPixels_.assign(raster.pixels.begin(), raster.pixels.end());
+  shownLayer_.texts = raster.layer.texts;
+  shownLayer_.rules = raster.layer.rules;
   mapShown_ = true;
+  setMouseReporting(true);
 }
 
 // --- input ---
@@ -295,6 +314,7 @@ void TerminalPlatform::decodeBytes(const uint8_t* bytes, int count) {
     KeyDecoder::Output out;
     decoder_.feed(bytes[i], out);
     for (int k = 0; k < out.count; ++k) deliver(out.keys[k]);
+    if (decoder_.hasMouse()) handleMouse(decoder_.takeMouse());
     if (decoder_.hasReply()) {
       const TerminalReply r = decoder_.takeReply();
       if (r.deviceAttributes) {
@@ -369,6 +389,7 @@ void TerminalPlatform::handleSignals() {
       TtyGuard::enterRawMode();
       repaint_ = true;
       mapShown_ = false;
+      mouseReporting_ = false;  // asked again with the next picture
     } else {
       endOnSignal(sig);
     }
@@ -444,12 +465,78 @@ std::string TerminalPlatform::graphicsErrorText(int code) {
 
 void TerminalPlatform::closeGraphics() {
   if (!graphicsOpen_) return;
+  setMouseReporting(false);
+  dropClicks();
   if (mapShown_ && mode_ == MapMode::Kitty) writeRaw(KittyDeleteAll);
   graphicsOpen_ = false;
   mapShown_ = false;
   shownPixels_.clear();
+  shownLayer_ = RasterLayer{};
+  shownOverlay_ = MapOverlay{};
   erase();
   clearok(curscr, TRUE);  // nothing of the picture stays, and the cells are all repainted
   wnoutrefresh(stdscr);
   doupdate();
+}
+
+// --- mouse ---
+//
+// The terminal reports clicks (button presses and releases, SGR form) only
+// while the map is on the screen: the form has no use for them, and a
+// terminal left reporting would send the user's clicks to the shell as
+// text after the program ends. So every way out turns it off: closing the
+// map, the too-small notice, stop() (Esc, signals, fatal errors), and the
+// crash handler's bytes.
+
+void TerminalPlatform::setMouseReporting(bool on) {
+  if (on == mouseReporting_) return;
+  writeRaw(on ? MouseReportingOn : MouseReportingOff);
+  mouseReporting_ = on;
+  decoder_.expectMouse(on);
+}
+
+// A left press on the shown map: the clicked cell's pixels (in symbols, the
+// text shown in the cell, if any), queued with its key.
+void TerminalPlatform::handleMouse(const MouseReport& report) {
+  if (!graphicsOpen_ || !mapShown_ || !isLeftPress(report)) return;
+  const int column = report.column - 1, row = report.row - 1;
+  GraphicsClick click;
+  click.probe = cellPixelBox(shownLayout_, column, row);
+  if (mode_ == MapMode::Symbols && column < shownOverlay_.columns && row < shownOverlay_.rows) {
+    const int text = shownOverlay_.at(column, row).text;
+    if (text >= 0) {
+      click.probe = shownOverlay_.texts[static_cast<std::size_t>(text)].box;
+      click.tag = shownOverlay_.texts[static_cast<std::size_t>(text)].tag;
+    }
+  }
+  if (click.probe.empty()) return;  // beside the picture
+  clicks_.push_back(click);
+  keys_.push_back(0);
+  keys_.push_back(ScanGraphicsClick);
+}
+
+bool TerminalPlatform::takeGraphicsClick(GraphicsClick& click) {
+  if (clicks_.empty()) return false;
+  click = clicks_.front();
+  clicks_.pop_front();
+  return true;
+}
+
+// Clicks not yet read are void once the map is gone: their keys leave the
+// queue (the other keys typed ahead stay, in their order).
+void TerminalPlatform::dropClicks() {
+  std::deque<uint8_t> kept;
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (keys_[i] == 0 && i + 1 < keys_.size()) {
+      if (keys_[i + 1] != ScanGraphicsClick) {
+        kept.push_back(0);
+        kept.push_back(keys_[i + 1]);
+      }
+      ++i;
+      continue;
+    }
+    kept.push_back(keys_[i]);
+  }
+  keys_ = std::move(kept);
+  clicks_.clear();
 }
