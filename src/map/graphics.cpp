@@ -32,3 +32,17 @@ int textWidth(std::string_view cp437) { return rasterTextWidth(ras(), cp437); }
 int textHeight() { return rasterTextHeight(ras()); }
 void drawText(int x, int y, std::string_view cp437) { rasterText(ras(), x, y, cp437); }
 void setLayerRole(const LayerRole& role) { ras().layer.role = role; }
+
+void dropClickKeys(std::deque<uint8_t>& keys) {
+  std::deque<uint8_t> kept;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const bool pair = keys[i] == 0 && i + 1 < keys.size();
+    if (pair && keys[i + 1] == ScanGraphicsClick) {
+      ++i;  // the click's scan code goes with it
+      continue;
+    }
+    kept.push_back(keys[i]);
+    if (pair) kept.push_back(keys[++i]);  // a scan code is never read as a character
+  }
+  keys = std::move(kept);
+}

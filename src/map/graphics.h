@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,15 @@ struct GraphicsClick {
 // with this scan code (0, then ScanGraphicsClick), which no keyboard key
 // has; takeGraphicsClick then gives where it was.
 constexpr uint8_t ScanGraphicsClick = 0xF0;
+
+// Framebuffer pixels a pointer's click reaches each way from the pixel under
+// it: a map point (3x3 pixels) is then a 7x7 target.
+constexpr int PointerReach = 2;
+
+// Takes the ScanGraphicsClick keys out of a platform's queue of key codes
+// (characters, and 0 followed by a scan code), keeping every other key in
+// its order: clicks not read while the map was shown are void after it.
+void dropClickKeys(std::deque<uint8_t>& keys);
 
 class Graphics {
  public:

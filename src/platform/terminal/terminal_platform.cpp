@@ -522,21 +522,8 @@ bool TerminalPlatform::takeGraphicsClick(GraphicsClick& click) {
   return true;
 }
 
-// Clicks not yet read are void once the map is gone: their keys leave the
-// queue (the other keys typed ahead stay, in their order).
+// Clicks not yet read are void once the map is gone.
 void TerminalPlatform::dropClicks() {
-  std::deque<uint8_t> kept;
-  for (std::size_t i = 0; i < keys_.size(); ++i) {
-    if (keys_[i] == 0 && i + 1 < keys_.size()) {
-      if (keys_[i + 1] != ScanGraphicsClick) {
-        kept.push_back(0);
-        kept.push_back(keys_[i + 1]);
-      }
-      ++i;
-      continue;
-    }
-    kept.push_back(keys_[i]);
-  }
-  keys_ = std::move(kept);
+  dropClickKeys(keys_);
   clicks_.clear();
 }

@@ -15,6 +15,7 @@ namespace {
 // ending by itself: far more than the longest search listing needs.
 constexpr uint64_t CloseKeyLimit = 1000000;
 
+
 // Cells, cursor position and cursor shape: what the text picture depends on.
 bool sameTextPicture(const TextScreen& a, const TextScreen& b) {
   return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0 && a.cursorColumn == b.cursorColumn &&
@@ -69,8 +70,8 @@ bool WindowPlatform::open(const char* title, std::string* error) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  for (uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
-    SDL_EventState(type, SDL_IGNORE);  // the program has no use for the mouse
+  for (uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
+    SDL_EventState(type, SDL_IGNORE);  // only a click on the map means something
   SDL_StartTextInput();
   return true;
 }
@@ -135,6 +136,10 @@ void WindowPlatform::handleEvent(const SDL_Event& event) {
       // the combination types nothing.
       if (closing_ || (keyDownMods_ & KMOD_LALT)) break;
       for (char c : textInputToCp437(event.text.text)) keys_.push_back(static_cast<uint8_t>(c));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (!closing_ && graphicsOpen_ && event.button.button == SDL_BUTTON_LEFT)
+        pushClick(event.button.x, event.button.y);
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
@@ -303,4 +308,38 @@ std::string WindowPlatform::graphicsErrorText(int code) {
 
 void WindowPlatform::closeGraphics() {
   graphicsOpen_ = false;
+  dropClicks();
+}
+
+// --- clicks ---
+
+// A click at window point (x, y): the framebuffer pixels there, by the
+// geometry present() shows the picture with; nothing beside the picture.
+void WindowPlatform::pushClick(int x, int y) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  int windowW = 0, windowH = 0;
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  if (windowW > 0 && windowH > 0) {  // points to surface pixels, where they differ
+    x = static_cast<int>(int64_t{x} * surface->w / windowW);
+    y = static_cast<int>(int64_t{y} * surface->h / windowH);
+  }
+  GraphicsClick click;
+  click.probe = framebufferProbe(fitDisplayRect(surface->w, surface->h), x, y, PointerReach);
+  if (click.probe.empty()) return;
+  clicks_.push_back(click);
+  pushKey(ConsoleKey{0, ScanGraphicsClick});
+}
+
+bool WindowPlatform::takeGraphicsClick(GraphicsClick& click) {
+  if (clicks_.empty()) return false;
+  click = clicks_.front();
+  clicks_.pop_front();
+  return true;
+}
+
+// Clicks not yet read are void once the map is gone.
+void WindowPlatform::dropClicks() {
+  dropClickKeys(keys_);
+  clicks_.clear();
 }
