@@ -29,9 +29,12 @@ void setTextScale(int multX, int divX, int multY, int divY) {
   rasterSetTextScale(ras(), multX, divX, multY, divY);
 }
 int textWidth(std::string_view cp437) { return rasterTextWidth(ras(), cp437); }
-int textHeight() { return rasterTextHeight(ras()); }
 void drawText(int x, int y, std::string_view cp437) { rasterText(ras(), x, y, cp437); }
 void setLayerRole(const LayerRole& role) { ras().layer.role = role; }
+PixelBox lastTextBox() {
+  const std::vector<LayerText>& texts = ras().layer.texts;
+  return texts.empty() ? PixelBox{} : texts.back().box;
+}
 
 void dropClickKeys(std::deque<uint8_t>& keys) {
   std::deque<uint8_t> kept;

@@ -83,7 +83,9 @@ void setLineStyle(LineStyle style);
 void setTextStyle(FontId font, int size);
 void setTextScale(int multX, int divX, int multY, int divY);
 int textWidth(std::string_view cp437);
-int textHeight();  // of a line in the current text style, descenders included
 void drawText(int x, int y, std::string_view cp437);
+// The pixels the last text drawn spans: its letters (trailing blanks left
+// out) and every pixel it set; empty before any text.
+PixelBox lastTextBox();
 // What the following texts and lines are (recorded in the raster's layer).
 void setLayerRole(const LayerRole& role);

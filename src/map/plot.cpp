@@ -74,9 +74,7 @@ PixelBox drawName(int x, int y, const CoordRecord& r, int tag) {
   role.anchorY = y;
   setLayerRole(role);
   drawText(at.x, at.y, name);
-  const std::size_t letters = name.find_last_not_of(' ') + 1;  // 0 for an all-blank name
-  const int width = textWidth(name.substr(0, letters));
-  return PixelBox{at.x, at.y, at.x + width - 1, at.y + textHeight() - 1};
+  return lastTextBox();
 }
 
 void drawRecord(const CoordRecord& r, uint16_t coordIndex) {

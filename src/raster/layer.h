@@ -59,7 +59,7 @@ struct LayerRole {
 struct LayerText {
   std::string text;  // code page 437, as drawn (trailing blanks included)
   int x = 0, y = 0;  // top-left corner
-  PixelBox box;      // the pixels the text spans: its advance by its height
+  PixelBox box;      // its letters' advance by its line height, and all its ink
   uint8_t colour = 15;
   FontId font{};
   int size = 1;

@@ -39,7 +39,14 @@ void plot(Raster& r, int64_t x, int64_t y) {
   assert(x >= 0 && x < RasterWidth && y >= 0 && y < RasterHeight);
   const auto at = static_cast<size_t>(y * RasterWidth + x);
   r.pixels[at] = r.drawColor;
-  if (!r.shapesPaused) r.shapes[at] = r.drawColor;
+  if (!r.shapesPaused) {
+    r.shapes[at] = r.drawColor;
+  } else if (r.drawingText) {  // the text's ink, for its box in the layer
+    PixelBox& b = r.textInk;
+    b = b.empty() ? PixelBox{int(x), int(y), int(x), int(y)}
+                  : PixelBox{std::min(b.left, int(x)), std::min(b.top, int(y)),
+                             std::max(b.right, int(x)), std::max(b.bottom, int(y))};
+  }
 }
 
 // n / d rounded, halves away from zero; d > 0.
@@ -222,14 +229,23 @@ void recordRule(Raster& r, int x1, int y1, int x2, int y2) {
   r.layer.rules.push_back(LayerRule{x1, y1, x2, y2, r.drawColor, r.lineStyle, r.layer.role.kind});
 }
 
+// Records a text just drawn, whose ink is r.textInk: its box is the advance
+// of its letters (trailing blanks left out) by its line height, widened to
+// every pixel it drew (strokes may reach past the advance and above the cap
+// line).
 void recordText(Raster& r, int x, int y, std::string_view cp437) {
   LayerText t;
   t.text.assign(cp437);
   t.x = x;
   t.y = y;
-  const int64_t width = rasterTextWidth(r, cp437), height = rasterTextHeight(r);
+  const std::string_view letters = cp437.substr(0, cp437.find_last_not_of(' ') + 1);
+  const int64_t width = rasterTextWidth(r, letters), height = rasterTextHeight(r);
   t.box = PixelBox{x, y, static_cast<int>(std::min<int64_t>(x + width - 1, INT32_MAX)),
                    static_cast<int>(std::min<int64_t>(y + height - 1, INT32_MAX))};
+  const PixelBox& ink = r.textInk;
+  if (!ink.empty() && width > 0)
+    t.box = PixelBox{std::min(t.box.left, ink.left), std::min(t.box.top, ink.top),
+                     std::max(t.box.right, ink.right), std::max(t.box.bottom, ink.bottom)};
   t.colour = r.drawColor;
   t.font = r.font;
   t.size = r.fontSize;
@@ -323,11 +339,14 @@ int rasterTextHeight(const Raster& r) {
 }
 
 void rasterText(Raster& r, int x, int y, std::string_view cp437) {
-  recordText(r, x, y, cp437);
   r.shapesPaused = true;  // texts are not among the shapes
+  r.drawingText = true;
+  r.textInk = PixelBox{};
   if (r.font == FontId::Bitmap)
     drawBitmapText(r, x, y, cp437);
   else
     drawStrokedText(r, x, y, cp437);
   r.shapesPaused = false;
+  r.drawingText = false;
+  recordText(r, x, y, cp437);
 }

@@ -44,6 +44,8 @@ struct Raster {
   std::array<uint8_t, RasterWidth * RasterHeight> shapes{};
   RasterLayer layer;
   bool shapesPaused = false;  // drawing a text or a rule: shapes are left alone
+  bool drawingText = false;   // inside rasterText: its ink is gathered
+  PixelBox textInk;           // the pixels the text being drawn has set
 
   uint8_t at(int x, int y) const { return pixels[y * RasterWidth + x]; }
 };
