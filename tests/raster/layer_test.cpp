@@ -31,7 +31,9 @@ TEST(RasterLayer, TextBoxHoldsEveryPixelOfTheText) {
       {FontId::Bitmap, 4, 1, 1, 1, 1, "TERRIX"},
       {FontId::SmallStroked, 4, 1, 1, 1, 1, "SESTO SAN GIOVANNI"},
       {FontId::SmallStroked, 4, 2, 3, 2, 3, "BRESSANONE/BRIXEN gjpqy"},
-      {FontId::SmallStroked, 4, 2, 3, 1, 1, "45\xF8" "32'"},
+      {FontId::SmallStroked, 4, 2, 3, 1, 1,
+       "45\xF8"
+       "32'"},
       {FontId::SmallStroked, 4, 1, 1, 1, 1, "CANT\x97 M\x81NSTER \x8E\x99\x9A \xE1"},
   };
   for (const Case& c : cases) {
@@ -102,7 +104,7 @@ TEST(RasterLayer, ShapesLeaveOutTextsAndRulesAndClearEmptiesAll) {
   rasterText(*full, 110, 120, "MILANO");  // inside the square
   EXPECT_EQ(full->shapes, only->pixels);
   EXPECT_NE(full->pixels, only->pixels);
-  EXPECT_EQ(full->at(60, 200), 15);      // the frame is in the pixels
+  EXPECT_EQ(full->at(60, 200), 15);  // the frame is in the pixels
   EXPECT_EQ(full->shapes[200 * RasterWidth + 60], 0);
 
   full->backgroundColor = 1;
