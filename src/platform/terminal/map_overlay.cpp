@@ -238,7 +238,8 @@ std::optional<Placement> Planner::find(const Piece& p, int minRow, bool allowCut
   int column = std::max(overlayColumnOf(layout_, p.box.left), leftmost);
   if (column + n > columns_) column = std::max(leftmost, columns_ - n);
 
-  // Rows: the ideal one, then its neighbours, the nearer first.
+  // Rows: the ideal one, then its neighbours, the nearer first; on each the
+  // ideal column, then one to the left and one to the right.
   struct Candidate {
     int row, column;
   };
@@ -246,7 +247,8 @@ std::optional<Placement> Planner::find(const Piece& p, int minRow, bool allowCut
   const int near = p.upperHalf ? -1 : 1;
   for (int row : {p.idealRow, p.idealRow + near, p.idealRow - near}) {
     if (row < lowest || row > highest) continue;
-    candidates.push_back({row, column});
+    for (int c : {column, column - 1, column + 1})
+      if (c >= leftmost && c >= 0 && c + n <= columns_) candidates.push_back({row, c});
     if (p.anchored && row == p.anchorRow && p.anchorColumn >= column)
       candidates.push_back({row, std::max(p.anchorColumn + 1, leftmost)});  // beside its symbol
   }

@@ -12,7 +12,8 @@
 //    title, scale, then the names by population, the version and credit
 //    lines last); a text keeps the side of each frame or grid line it lies
 //    on, never covers a frame line, and keeps a blank between itself and
-//    another text. A text without room moves one row up or down, else a
+//    another text. A text without room moves a column left or right, or a
+//    row up or down, else a
 //    name or the help line is cut short (ending in '.'), else it is left
 //    out; a name moves off the cell of its own symbol when it can. The
 //    lines of a stacked label (latitude degrees, minutes, seconds) that
