@@ -4,17 +4,17 @@ pkg_check_modules(NCURSESW REQUIRED IMPORTED_TARGET ncursesw)
 pkg_check_modules(CHAFA REQUIRED IMPORTED_TARGET chafa)
 
 terrix_library(terrix_terminal src/platform/terminal)
-target_link_libraries(terrix_terminal PUBLIC terrix_core PkgConfig::NCURSESW PkgConfig::CHAFA)
+target_link_libraries(terrix_terminal PUBLIC terrix_map PkgConfig::NCURSESW PkgConfig::CHAFA)
 
 add_executable(terrix ${CMAKE_SOURCE_DIR}/apps/terrix/main.cpp)
 target_compile_options(terrix PRIVATE ${TERRIX_WARNINGS})
 target_compile_definitions(terrix PRIVATE
   TERRIX_VERSION="${PROJECT_VERSION}")
-target_link_libraries(terrix PRIVATE terrix_terminal terrix_core)
+target_link_libraries(terrix PRIVATE terrix_terminal terrix_shell)
 install(TARGETS terrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # End-to-end runs of the real binary inside tmux.
-if(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)  # included before CTest sets it
+if(BUILD_TESTING)
   add_test(NAME e2e_terrix
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/terrix_e2e.sh $<TARGET_FILE:terrix>
                    ${CMAKE_BINARY_DIR}/data)

@@ -8,14 +8,28 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 
+#include "base/keys.h"
 #include "raster/raster.h"
 
 constexpr int VgaDriver = 9;  // driver number the map asks for
 constexpr int VgaHiMode = 2;  // its 640x480 16-colour mode
+
+// Results of openGraphics, on every platform.
+enum : int {
+  GraphicsOk = 0,
+  GraphicsTerminalTooSmall = -3,  // the terminal has fewer than 80x25 cells
+  GraphicsInvalidMode = -10,      // a driver or mode other than VgaDriver/VgaHiMode
+};
+
+// True for the one driver and mode every platform draws: VgaDriver, VgaHiMode.
+bool isSupportedGraphicsMode(int driver, int mode);
+
+// The failure screen's text for an openGraphics result (Italian, like the
+// rest of the screen).
+std::string graphicsFailureText(int code);
 
 // A click on the graphics screen, as the platform saw it: the framebuffer
 // pixels under the pointer (a terminal cell covers several), and the tag of
@@ -26,19 +40,12 @@ struct GraphicsClick {
   int tag = -1;
 };
 
-// While graphics is open a platform announces a click as an extended key
-// with this scan code (0, then ScanGraphicsClick), which no keyboard key
-// has; takeGraphicsClick then gives where it was.
-constexpr uint8_t ScanGraphicsClick = 0xF0;
+// While graphics is open a platform announces a click as the extended key
+// ScanGraphicsClick (base/keys.h); takeGraphicsClick then gives where it was.
 
 // Framebuffer pixels a pointer's click reaches each way from the pixel under
 // it: a map point (3x3 pixels) is then a 7x7 target.
 constexpr int PointerReach = 2;
-
-// Takes the ScanGraphicsClick keys out of a platform's queue of key codes
-// (characters, and 0 followed by a scan code), keeping every other key in
-// its order: clicks not read while the map was shown are void after it.
-void dropClickKeys(std::deque<uint8_t>& keys);
 
 class Graphics {
  public:
@@ -52,7 +59,7 @@ class Graphics {
   // Switches to the graphics screen; graphicsResult() tells how it went.
   virtual void openGraphics(int driver, int mode, std::string_view directory) = 0;
   virtual int graphicsResult() = 0;  // 0 after success
-  virtual std::string graphicsErrorText(int code) = 0;
+  virtual std::string graphicsErrorText(int code) { return graphicsFailureText(code); }
   virtual void closeGraphics() = 0;  // back to the text screen
 
   // The click announced by the last ScanGraphicsClick key; false when there

@@ -4,16 +4,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/keys.h"
 #include "map/hits.h"
-
-constexpr uint8_t MapKeyEsc = 27;
-constexpr uint8_t MapKeyExtended = 0;
 
 // Reads console codes, upper-cased (a..z only), until one the map accepts;
 // the others are dropped without a redraw.
 uint8_t readMapKey();
 
-// Changes MapView for key; for MapKeyExtended reads the second code itself.
+// Changes MapView for key; for the 0 of an extended key reads the second code itself.
 void applyMapKey(uint8_t key);
 
 // The comune the key given to the last applyMapKey picked (a click on it),

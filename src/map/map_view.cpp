@@ -6,7 +6,9 @@
 #include <numbers>
 
 #include "base/rounding.h"
-#include "data/lookup.h"
+#include "commands/lookup_command.h"
+#include "commands/main_form.h"
+#include "commands/messages.h"
 #include "data/records.h"
 #include "forms/form.h"
 #include "map/coordinates.h"
@@ -15,8 +17,7 @@
 #include "map/graphics.h"
 #include "map/keys.h"
 #include "map/plot.h"
-#include "shell/messages.h"
-#include "shell/shell.h"
+#include "query/municipality.h"
 
 MapState MapView;
 
@@ -82,20 +83,20 @@ std::optional<MapHit> runMapLoop() {
     plotMunicipalities();
     uint8_t key = readMapKey();
     applyMapKey(key);
-    if (key == MapKeyEsc) return std::nullopt;  // no redraw after Esc
+    if (key == CharEsc) return std::nullopt;  // no redraw after Esc
     if (std::optional<MapHit> picked = pickedComune()) return picked;
   }
 }
 
 void showPickedComune(const MapHit& hit) {
   if (hit.coord.nameIndex >= NameCount) return;  // the plot drew no name for it
-  seekNameRecord(hit.coord.nameIndex);
-  readNameRecord();
-  const NameRecord name = CurrentNameRecord;
+  const NameRecord name = readNameAt(hit.coord.nameIndex);
+  Municipality m = municipalityOf(hit.coord.nameIndex, name, hit.coord);
+  if (name.coordIndex != hit.coordIndex) m.link = LinkState::BadBackReference;  // points elsewhere
   clearFormValues();
   setFieldText(FieldName, Text(std::string_view(name.name.data(), RecordNameLength)));
-  if (name.coordIndex != hit.coordIndex) setFieldText(FieldMessage, messageText(MsgFileError));
-  showMunicipality(name, hit.coord);
+  if (m.link != LinkState::Sound) setFieldText(FieldMessage, messageText(MsgFileError));
+  showMunicipality(m);
 }
 
 void showMap() {

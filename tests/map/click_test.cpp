@@ -4,13 +4,14 @@
 
 #include <string>
 
-#include "data/language.h"
+#include "commands/main_form.h"
 #include "forms/form.h"
 #include "map/frame.h"
 #include "map/hits.h"
 #include "map/map_view.h"
 #include "map/plot.h"
 #include "map_fixture.h"
+#include "query/language.h"
 #include "shell/shell.h"
 
 namespace {

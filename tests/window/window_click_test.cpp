@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "commands/main_form.h"
 #include "data/records.h"
 #include "forms/form.h"
 #include "map/hits.h"
