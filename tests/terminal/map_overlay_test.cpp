@@ -362,3 +362,33 @@ TEST(MapOverlay, CellsAndPixelsAgree) {
     EXPECT_TRUE(cellPixelBox(l, l.left, l.top + l.rows).empty());
   }
 }
+
+// A frame after another shows what it would show alone: texts beside the
+// picture that moved or went are blanked.
+TEST(MapOverlay, ANewFrameLeavesNothingOfTheOldBesideThePicture) {
+  auto frameWithLabel = [](int y, const char* label) {
+    auto r = std::make_unique<Raster>();
+    r->backgroundColor = 1;
+    rasterClear(*r);
+    r->layer.role.kind = LayerKind::Label;
+    rasterSetTextStyle(*r, FontId::Bitmap, 1);
+    rasterText(*r, 600, y, label);
+    return r;
+  };
+  const auto first = frameWithLabel(100,
+                                    "45\xF8"
+                                    "30'00''");
+  const auto second = frameWithLabel(300,
+                                     "45\xF8"
+                                     "27'30''");
+  const MapLayout l = planMapLayout(MapMode::Symbols, 80, 25, 0, 0);
+  const MapOverlay a = planMapOverlay(first->layer, 1, l, 80, 25, true);
+  const MapOverlay b = planMapOverlay(second->layer, 1, l, 80, 25, true);
+  MapFrameEncoder encoder;
+  const std::string both = encoder.encode(*first, l, true, 16, &a) +
+                           blankStaleOverlayCells(a, b, l) +
+                           encoder.encode(*second, l, true, 16, &b);
+  EXPECT_EQ(screenAfter(both, 80, 25),
+            screenAfter(encoder.encode(*second, l, true, 16, &b), 80, 25));
+  EXPECT_EQ(blankStaleOverlayCells(b, b, l), "");
+}

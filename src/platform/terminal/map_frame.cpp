@@ -432,3 +432,20 @@ std::string MapFrameEncoder::encode(const Raster& raster, const MapLayout& layou
   out += "\x1b[0m";
   return out;
 }
+
+std::string blankStaleOverlayCells(const MapOverlay& before, const MapOverlay& now,
+                                   const MapLayout& l) {
+  std::string out;
+  if (before.columns != now.columns || before.rows != now.rows) return out;  // redrawn whole
+  for (int row = 0; row < before.rows; ++row)
+    for (int column = 0; column < before.columns; ++column) {
+      const bool inPicture =
+          row >= l.top && row < l.top + l.rows && column >= l.left && column < l.left + l.columns;
+      if (inPicture || before.at(column, row).glyph == 0 || now.at(column, row).glyph != 0)
+        continue;
+      if (out.empty()) out += "\x1b[0m";
+      appendCursorTo(out, row, column);
+      out += ' ';
+    }
+  return out;
+}

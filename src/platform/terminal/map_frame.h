@@ -72,5 +72,11 @@ class MapFrameEncoder {
   std::unique_ptr<State> state_;
 };
 
+// The bytes that blank the cells beside the picture of layout that the
+// overlay before wrote and the overlay now leaves empty: a label that moved
+// or went leaves nothing behind (the picture's own cells are all redrawn).
+std::string blankStaleOverlayCells(const MapOverlay& before, const MapOverlay& now,
+                                   const MapLayout& layout);
+
 // Removes every kitty image (and frees its data).
 constexpr std::string_view KittyDeleteAll = "\x1b_Ga=d,d=A\x1b\\";

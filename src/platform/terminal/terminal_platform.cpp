@@ -283,9 +283,12 @@ void TerminalPlatform::presentMap() {
     doupdate();
   }
   const bool symbols = mode_ == MapMode::Symbols;
-  shownOverlay_ =
+  MapOverlay overlay =
       symbols ? planMapOverlay(raster.layer, raster.backgroundColor, layout, COLS, LINES, unicode_)
               : MapOverlay{};
+  if (mapShown_ && layout == shownLayout_)  // same place: only the old texts beside it linger
+    writeRaw(blankStaleOverlayCells(shownOverlay_, overlay, layout));
+  shownOverlay_ = std::move(overlay);
   writeRaw(encoder_.encode(raster, layout, unicode_, foregroundCount(colours_) >= 16 ? 16 : 8,
                            symbols ? &shownOverlay_ : nullptr));
   // Put the cursor back where the library believes it is: its next repaint
