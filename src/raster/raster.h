@@ -13,7 +13,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "raster/layer.h"
 
@@ -29,6 +31,19 @@ struct Rgb {
 
 // The standard 16-colour palette (0 black, 1 blue ... 15 white).
 extern const std::array<Rgb, 16> StandardPalette;
+
+// One text as it was drawn: its anchor, its style, its width and the box of
+// the pixels it set on the screen (right < left when none landed there).
+// Recorded only for a raster given a text log, for tools that must know
+// where each text went.
+struct DrawnText {
+  int x = 0, y = 0;
+  FontId font = FontId::Bitmap;
+  int size = 1, scaleMultX = 1, scaleDivX = 1, scaleMultY = 1, scaleDivY = 1;
+  int width = 0;                                   // rasterTextWidth
+  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
+  std::string text;                                // code page 437, as given
+};
 
 struct Raster {
   std::array<uint8_t, RasterWidth * RasterHeight> pixels{};  // colour index, row-major
@@ -47,17 +62,21 @@ struct Raster {
   bool drawingText = false;   // inside rasterText: its ink is gathered
   PixelBox textInk;           // the pixels the text being drawn has set
 
+  std::vector<DrawnText>* textLog = nullptr;  // when set: every text drawn since the last clear
+
   uint8_t at(int x, int y) const { return pixels[y * RasterWidth + x]; }
 };
 
-void rasterClear(Raster& r);  // every pixel := backgroundColor; the layer emptied
+// Every pixel := backgroundColor; empties the layer and the text log.
+void rasterClear(Raster& r);
 void rasterPutPixel(Raster& r, int x, int y, uint8_t colour);  // clipped
 // In drawColor and lineStyle. While the layer's role is a frame or grid
 // line, each line (each side of a rectangle) is also recorded as a rule.
 void rasterLine(Raster& r, int x1, int y1, int x2, int y2);
 void rasterRectangle(Raster& r, int x1, int y1, int x2, int y2);
 // Font and size (1..10; Bitmap: 8n x 8n a character; SmallStroked: capitals
-// 7 rows tall at 4, descenders 2 more). Also resets the stroked scale to 1/1.
+// 7 rows tall at 4, descenders 2 more, and below that height the small face,
+// capitals 6 rows tall). Also resets the stroked scale to 1/1.
 void rasterSetTextStyle(Raster& r, FontId font, int size);
 // Stroked font only: width x multX/divX, height x multY/divY.
 void rasterSetTextScale(Raster& r, int multX, int divX, int multY, int divY);

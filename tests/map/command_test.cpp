@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "map_fixture.h"
 #include "raster/png_writer.h"
@@ -56,11 +59,59 @@ TEST_F(MapCommandTest, BadArgumentsWriteNoFile) {
       "-o MAP 45:28",
       "--keys -o MAP 45:28 9:11 12",
       "--bogus -o MAP 45:28 9:11",
+      "-o MAP 45:28 9:11 --texts",
   };
   for (std::string args : bad) {
     if (std::size_t at = args.find("MAP"); at != std::string::npos) args.replace(at, 3, out());
     EXPECT_EQ(runMap(args), 64) << args;
     EXPECT_FALSE(std::filesystem::exists(out())) << args;
+  }
+}
+
+// --texts lists the frame's texts in drawing order, each with the box of the
+// pixels it set; a name at 1 cell in the stroked font, at 9 in the small face.
+TEST_F(MapCommandTest, ListsTheTextsOfTheFrameWithTheirBoxes) {
+  useTowns({Town{"MILANO", 37725, 15150, 800, 2}});
+  struct Case {
+    const char* keys;
+    const char* scale;
+  };
+  for (Case c : {Case{"z", "1/1x1/1"}, Case{"xxx", "2/3x2/3"}}) {
+    SCOPED_TRACE(c.keys);
+    const std::string list = dir + "/texts.tsv";
+    ASSERT_EQ(runMap(std::string("--keys ") + c.keys + " --texts " + list + " -o " + out() +
+                     " 45:28:00 9:11:00"),
+              0);
+    Raster png;
+    std::string error;
+    ASSERT_TRUE(readPng(out(), png, &error)) << error;
+    std::ifstream in(list);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "font\tsize\tscale\tx\ty\twidth\tleft\ttop\tright\tbottom\ttext");
+    std::getline(in, line);
+    EXPECT_EQ(line, "bitmap\t4\t1/1x1/1\t224\t10\t192\t228\t18\t411\t37\tTERRIX");
+    int names = 0;
+    while (std::getline(in, line)) {
+      std::vector<std::string> f;
+      std::stringstream fields(line);
+      for (std::string v; std::getline(fields, v, '\t');) f.push_back(v);
+      ASSERT_EQ(f.size(), 11u) << line;
+      if (f[10] != "MILANO") continue;
+      ++names;
+      EXPECT_EQ(f[0], "stroked");
+      EXPECT_EQ(f[2], c.scale);
+      int x = std::stoi(f[3]), y = std::stoi(f[4]), width = std::stoi(f[5]);
+      int left = std::stoi(f[6]), top = std::stoi(f[7]);
+      int right = std::stoi(f[8]), bottom = std::stoi(f[9]);
+      EXPECT_GE(left, x);
+      EXPECT_LT(right, x + width);
+      EXPECT_EQ(top, y);  // capitals start on the cap line
+      EXPECT_LE(bottom, y + 7);
+      EXPECT_EQ(png.at(left, top), 15);  // M's stem
+      EXPECT_EQ(png.at(left, bottom), 15);
+    }
+    EXPECT_EQ(names, 1);
   }
 }
 

@@ -274,7 +274,8 @@ TEST_F(PlotTest, NameLabelPositions) {
 }
 
 // Names are drawn in the normal stroked font up to 5 cells and at two
-// thirds from 7 cells on, all 35 characters of the record.
+// thirds (which the small face draws) from 7 cells on, all 35 characters
+// of the record.
 TEST_F(PlotTest, NamesAreDrawnBesideTheirSymbols) {
   for (int cells : {3, 9}) {
     openAt(45, 28, 0, 9, 11, 0);

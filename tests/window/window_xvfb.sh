@@ -90,6 +90,7 @@ keys() {
 
 "$tool" screen -d "$data" --keys "roma{F1}" -o "$work/lookup.png"
 "$tool" map -d "$data" -o "$work/map.png" 41:53:34 12:29:01  # Roma, as the form holds it
+"$tool" map -d "$data" --keys xx -o "$work/map-7.png" 41:53:34 12:29:01  # names in the small face
 "$tool" screen -d "$data" --keys "san{F2}" -o "$work/listing.png"
 # 464,212 lies on the name SEGRATE in the map of Milano.
 "$tool" screen -d "$data" --keys "milano{F1}" -o "$work/milano.png"
@@ -103,6 +104,9 @@ same lookup "$work/lookup.png" && pass "the lookup screen equals the memory cons
   fail "the lookup screen differs"
 keys key F10
 same map "$work/map.png" && pass "the map equals the framebuffer" || fail "the map differs"
+keys type --delay 30 xx
+same map-7 "$work/map-7.png" && pass "the map at 7 cells equals the framebuffer" ||
+  fail "the map at 7 cells differs"
 keys key Escape
 same back "$work/lookup.png" && pass "Esc on the map gives the form back as it was" ||
   fail "the form after the map differs"
