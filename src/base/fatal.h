@@ -25,8 +25,14 @@ int ioErrorNumber(int systemErrno);
 void setProgramName(const char* name);
 const char* programName();
 
-// Writes "<program>: fatal I/O error N: <what> <file>: <reason>" on standard
-// error and exits with status `code`.
+// Runs the cleanup hook, then writes one line on standard error and exits
+// with status `code`:
+//   <program>: fatal I/O error <code>: <what> <file>: <reason>
+// e.g. "terrix: fatal I/O error 2: opening terrix.nom: file not found".
+// <what> is the operation ("opening", "reading", "closing"); <reason> the
+// text of 2, 5 or 100, the system's strerror(code) for any other number.
+// In the tests' mode (setFatalIoErrorThrows) it throws instead, before the
+// hook runs.
 [[noreturn]] void fatalIoError(int code, const char* fileName, const char* what);
 
 // For tests: instead of exiting, fatalIoError throws FatalIoErrorThrown.

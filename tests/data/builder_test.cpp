@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal.h"
 #include "data/checker.h"
-#include "scratch_dir.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -193,8 +192,12 @@ TEST(Builder, HoldsAtMost65536Names) {
   EXPECT_EQ(error.substr(0, 33), "line 65538: more than 65536 names");
 }
 
-TEST(Builder, WritesBothFilesOrNothing) {
-  ScratchDir dir;
+class BuilderFilesTest : public ProgramTest {
+ protected:
+  BuilderFilesTest() : ProgramTest(ProgramStart::BeforeStartUp) {}
+};
+
+TEST_F(BuilderFilesTest, WritesBothFilesOrNothing) {
   std::string good = dir.file("good.tsv");
   writeFile(good, header() + row("Roma", "2", "58", "12", "41.89277044", "12.48366723", "2617175") +
                       row("Aosta", "2", "7", "2", "45.7376", "7.3172", "34062"));
@@ -204,9 +207,7 @@ TEST(Builder, WritesBothFilesOrNothing) {
   ASSERT_EQ(buildDataFiles(good, out, error, &count), 0) << error;
   EXPECT_EQ(count, 2);
 
-  setFatalIoErrorThrows(true);
-  openNamesFile(out + "/terrix.nom");
-  openCoordsFile(out + "/terrix.coo");
+  openRecordFiles(out);
   EXPECT_EQ(NameCount, 2);
   EXPECT_EQ(CoordCount, 2);
   seekNameRecord(1);
@@ -218,7 +219,6 @@ TEST(Builder, WritesBothFilesOrNothing) {
   EXPECT_EQ(CurrentCoordRecord.latOffset, 24814);
   EXPECT_EQ(CurrentCoordRecord.population, 52344);
   closeDataFiles();
-  setFatalIoErrorThrows(false);
 
   std::string nomBefore = readFile(out + "/terrix.nom");
   std::string bad = dir.file("bad.tsv");

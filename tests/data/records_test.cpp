@@ -13,7 +13,7 @@
 #include <string>
 
 #include "base/fatal.h"
-#include "scratch_dir.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -110,16 +110,9 @@ TEST(RecordLayout, NamesAreBlankPaddedToExactly35) {
   EXPECT_EQ(storedName(makeNameRecord(full + "XYZ", 2, 1, 1, 0)), full);  // cut, never grown
 }
 
-class RecordFileTest : public ::testing::Test {
+class RecordFileTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    setFatalIoErrorThrows(true);
-    ASSERT_FALSE(dir.path.empty());
-  }
-  void TearDown() override {
-    closeDataFiles();
-    setFatalIoErrorThrows(false);
-  }
+  RecordFileTest() : ProgramTest(ProgramStart::BeforeStartUp) {}
   // The error number of the fatal report that op ends with, 0 if none.
   static int fatalCode(const std::function<void()>& op) {
     try {
@@ -129,7 +122,6 @@ class RecordFileTest : public ::testing::Test {
     }
     return 0;
   }
-  ScratchDir dir;
 };
 
 TEST_F(RecordFileTest, CountsWholeRecordsOnly) {

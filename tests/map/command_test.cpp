@@ -18,16 +18,16 @@ class MapCommandTest : public MapTest {
  protected:
   // Runs terrix-data map with args; returns its exit status.
   int runMap(const std::string& args) {
-    std::string command = std::string(TERRIX_BINARY_DIR) + "/terrix-data map -d " + dir + " " +
-                          args + " 2>" + dir + "/stderr";
+    std::string command = std::string(TERRIX_BINARY_DIR) + "/terrix-data map -d " + dir.path + " " +
+                          args + " 2>" + dir.path + "/stderr";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string out() const { return dir + "/map.png"; }
+  std::string out() const { return dir.file("map.png"); }
 };
 
 TEST_F(MapCommandTest, DrawsTheMapAfterTheKeys) {
-  useTowns({Town{"MILANO", 37725, 15150, 800, 2}});
+  useTowns({{.name = "MILANO", .population = 800, .lat = 37725, .lon = 15150}});
   ASSERT_EQ(runMap("--keys zP -o " + out() + " 45:28:00 9:11:00"), 0);
   Raster png;
   std::string error;
@@ -43,9 +43,9 @@ TEST_F(MapCommandTest, DrawsTheMapAfterTheKeys) {
   EXPECT_EQ(gridPixels, 0);
 
   // Decimal degrees give the same map.
-  ASSERT_EQ(runMap("--keys Zp -o " + dir + "/same.png 45.4667 9.1833"), 0);
+  ASSERT_EQ(runMap("--keys Zp -o " + dir.file("same.png") + " 45.4667 9.1833"), 0);
   Raster same;
-  ASSERT_TRUE(readPng(dir + "/same.png", same, &error)) << error;
+  ASSERT_TRUE(readPng(dir.file("same.png"), same, &error)) << error;
   EXPECT_TRUE(png.pixels == same.pixels);
 }
 
@@ -71,14 +71,14 @@ TEST_F(MapCommandTest, BadArgumentsWriteNoFile) {
 // --texts lists the frame's texts in drawing order, each with the box of the
 // pixels it set; a name at 1 cell in the stroked font, at 9 in the small face.
 TEST_F(MapCommandTest, ListsTheTextsOfTheFrameWithTheirBoxes) {
-  useTowns({Town{"MILANO", 37725, 15150, 800, 2}});
+  useTowns({{.name = "MILANO", .population = 800, .lat = 37725, .lon = 15150}});
   struct Case {
     const char* keys;
     const char* scale;
   };
   for (Case c : {Case{"z", "1/1x1/1"}, Case{"xxx", "2/3x2/3"}}) {
     SCOPED_TRACE(c.keys);
-    const std::string list = dir + "/texts.tsv";
+    const std::string list = dir.file("texts.tsv");
     ASSERT_EQ(runMap(std::string("--keys ") + c.keys + " --texts " + list + " -o " + out() +
                      " 45:28:00 9:11:00"),
               0);

@@ -53,7 +53,7 @@ class ScaleTest : public ReliabilityTest {
     ASSERT_EQ(built.exitStatus, 0) << built.output;
     std::string error;
     rows = std::make_unique<std::vector<TableRow>>();
-    ASSERT_TRUE(parseComuniTable(readBytes(table), *rows, error)) << error;
+    ASSERT_TRUE(parseComuniTable(readFile(table), *rows, error)) << error;
   }
   static void TearDownTestSuite() {
     rows.reset();
@@ -63,8 +63,7 @@ class ScaleTest : public ReliabilityTest {
   void SetUp() override {
     ReliabilityTest::SetUp();
     ASSERT_TRUE(rows && rows->size() == Names) << "the synthetic table was not made";
-    openNamesFile(shared->file(NamesFileName));
-    openCoordsFile(shared->file(CoordsFileName));
+    openRecordFiles(shared->path);
     ASSERT_EQ(NameCount, Names);
     ASSERT_EQ(CoordCount, Names);
   }
@@ -213,8 +212,8 @@ TEST_F(ScaleTest, MapDrawsTheRecordsOfTheWindow) {
 TEST_F(ScaleTest, FilesOneRecordPastTheLimit) {
   NameRecord extra = makeNameRecord("ZZZZ", BothLanguages, 1, 1, 0);
   const CoordRecord extraCoord{60000, 30000, 0, BothLanguages, 10};
-  openBytes(readBytes(shared->file(NamesFileName)) + namesBytes({extra}),
-            readBytes(shared->file(CoordsFileName)) + coordsBytes({extraCoord}));
+  openBytes(readFile(shared->file(NamesFileName)) + namesBytes({extra}),
+            readFile(shared->file(CoordsFileName)) + coordsBytes({extraCoord}));
   ASSERT_EQ(NameCount, Names + 1);
   const int64_t bound = static_cast<int64_t>(std::ceil(std::log2(Names))) + 2;
   for (const char* name : {"ZZZZ", "CODEFILU", "SAN BABABABA"}) {
@@ -253,8 +252,8 @@ TEST(ScaleLimit, BuildRefusesOneNameMore) {
                               "65536 (16-bit record numbers)"),
             std::string::npos)
       << built.output;
-  EXPECT_TRUE(readBytes(dir.file(NamesFileName)).empty());
-  EXPECT_TRUE(readBytes(dir.file(CoordsFileName)).empty());
+  EXPECT_TRUE(readFile(dir.file(NamesFileName)).empty());
+  EXPECT_TRUE(readFile(dir.file(CoordsFileName)).empty());
 }
 
 }  // namespace

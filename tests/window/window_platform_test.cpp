@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "support/program_test.h"
+
 namespace {
 
 class WindowPlatformTest : public ::testing::Test {
@@ -19,12 +21,12 @@ class WindowPlatformTest : public ::testing::Test {
     ASSERT_TRUE(platform->open("test", &error)) << error;
     SDL_SetWindowSize(platform->window(), DisplayWidth, DisplayHeight);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    resetProgramState();
     ActiveConsole = platform.get();
     ActiveGraphics = platform.get();
   }
   void TearDown() override {
-    ActiveConsole = nullptr;
-    ActiveGraphics = nullptr;
+    resetProgramState();
     platform.reset();
     SDL_Quit();
   }

@@ -18,6 +18,7 @@
 #include <cassert>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,10 +72,12 @@ const char* tooSmallWayOut(EscapeUse use) {
   return TooSmallWayOut[0].text;  // an unknown use offers nothing
 }
 
-// A capability string of the terminal, or "" when it has none.
+// A capability string of the terminal, or "" when it has none. tigetstr
+// answers (char*)-1 for a name that is not a string capability; compared as
+// a number, so no integer becomes a pointer.
 const char* capability(const char* name) {
   const char* s = tigetstr(name);
-  return (s == nullptr || s == reinterpret_cast<const char*>(-1)) ? "" : s;
+  return (s == nullptr || reinterpret_cast<std::intptr_t>(s) == -1) ? "" : s;
 }
 
 int msSince(std::chrono::steady_clock::time_point t) {
