@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "commands/main_form.h"
 #include "forms/form.h"
@@ -24,16 +26,37 @@ class ClickTest : public MapTest {
   void SetUp() override {
     MapTest::SetUp();
     console.marking = false;
-    // In file order (south to north): later ones are drawn on top.
-    useTowns({
-        {"APART", 37550, 14800, 20},
-        {"BIG", CentreLat, CentreLon, 800},            // h 30: a large square
-        {"SMALL", CentreLat + 20, CentreLon + 40, 1},  // inside BIG's square
-        {"UNDER", 37850, 15400, 100},
-        {"OVER", 37851, 15400, 100},          // its name over UNDER's
-        {"ZWEITNAME", 37900, 14900, 100, 3},  // German only
-        {"ASTRAY", 37910, 15500, 100, 2, 0},  // its name record is APART's
-    });
+    // Drawn in latitude order (south to north): later ones lie on top.
+    auto place = [](const char* name, uint16_t lat, uint16_t lon, uint16_t population,
+                    uint8_t kind = BothLanguages) {
+      Place p;
+      p.name = name;
+      p.kind = kind;
+      p.lat = lat;
+      p.lon = lon;
+      p.population = population;
+      return p;
+    };
+    useTowns(
+        {
+            place("APART", 37550, 14800, 20),
+            place("BIG", CentreLat, CentreLon, 800),            // h 30: a large square
+            place("SMALL", CentreLat + 20, CentreLon + 40, 1),  // inside BIG's square
+            place("UNDER", 37850, 15400, 100),
+            place("OVER", 37851, 15400, 100),  // its name over UNDER's
+            place("ZWEITNAME", 37900, 14900, 100, GermanOnly),
+            place("ASTRAY", 37910, 15500, 100),  // its record names APART's name
+        },
+        [](std::vector<NameRecord>& names, std::vector<CoordRecord>& coords) {
+          auto isNamed = [](const NameRecord& n, std::string_view s) {
+            return std::string_view(n.name.data(), s.size()) == s && n.name[s.size()] == ' ';
+          };
+          uint16_t apart = 0;
+          for (size_t i = 0; i < names.size(); ++i)
+            if (isNamed(names[i], "APART")) apart = static_cast<uint16_t>(i);
+          for (CoordRecord& c : coords)
+            if (c.latOffset == 37910) c.nameIndex = apart;
+        });
     typeCoordinates("  9", "11", "00", "45", "28", "00");
     openAt(45, 28, 0, 9, 11, 0);
   }
@@ -41,12 +64,14 @@ class ClickTest : public MapTest {
     drawMapFrame();
     plotMunicipalities();
   }
+  // The entry of the comune of that name whose records point at each other.
   const MapHit& hitNamed(const std::string& name) {
     for (const MapHit& h : mapHits()) {
       seekNameRecord(h.coord.nameIndex);
       readNameRecord();
       if (std::string(CurrentNameRecord.name.data(), name.size()) == name &&
-          CurrentNameRecord.name[name.size()] == ' ' && h.coord.nameIndex == h.coordIndex)
+          CurrentNameRecord.name[name.size()] == ' ' &&
+          CurrentNameRecord.coordIndex == h.coordIndex)
         return h;
     }
     ADD_FAILURE() << name << " not drawn";
@@ -130,9 +155,12 @@ TEST_F(ClickTest, AClickOnAComuneShowsItInTheForm) {
     openAt(45, 28, 0, 9, 11, 0);
     draw();
     PixelBox target;
-    if (std::string(c.clicked) == "ASTRAY") {
-      for (const MapHit& h : mapHits())
-        if (h.coord.nameIndex != h.coordIndex) target = h.symbol;
+    if (std::string(c.clicked) == "ASTRAY") {  // the entry whose name points elsewhere
+      for (const MapHit& h : mapHits()) {
+        seekNameRecord(h.coord.nameIndex);
+        readNameRecord();
+        if (CurrentNameRecord.coordIndex != h.coordIndex) target = h.symbol;
+      }
     } else {
       target = hitNamed(c.clicked).symbol;
     }
