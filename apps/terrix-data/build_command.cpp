@@ -1,10 +1,12 @@
 // terrix-data build TABLE [-d DIR] [--aliases FILE]: the table of comuni ->
-// DIR/terrix.nom, DIR/terrix.coo and DIR/terrix.key.
+// DIR/terrix.nom, DIR/terrix.coo, the keys file DIR/terrix.key and their set
+// file DIR/terrix.set, all or nothing.
 //
 // The common names of the keys file come from FILE, or else from
 // aliases.tsv beside TABLE when there is one.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "apps/terrix-data/commands.h"
@@ -49,8 +51,13 @@ int commandBuild(const Args& given) {
   int status = buildDataFiles(args[0], dir, error, &count, keysFileMaker(aliases));
   if (status != 0) {
     std::fprintf(stderr, "terrix-data: build: %s\n", error.c_str());
+    if (status > 128) {  // cleaned up after a signal: now end by it
+      std::signal(status - 128, SIG_DFL);
+      std::raise(status - 128);
+    }
     return status;
   }
+  if (!error.empty()) std::fprintf(stderr, "terrix-data: build: %s\n", error.c_str());
   std::printf("terrix-data: wrote %d name records and %d coordinate records to %s\n", count, count,
               dir.c_str());
   return 0;

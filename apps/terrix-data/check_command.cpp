@@ -1,12 +1,13 @@
 // terrix-data check [-d DIR]: every invariant of DIR/terrix.nom and
-// DIR/terrix.coo, and of DIR/terrix.key when there is one; one line per
-// fault, exit status 1 when there is any.
-#include <sys/stat.h>
-
+// DIR/terrix.coo, of DIR/terrix.key when there is one, and that they are
+// the files their set file lists; one line per fault, exit status 1 when
+// there is any.
 #include <cstdio>
 
 #include "apps/terrix-data/commands.h"
+#include "base/fatal.h"
 #include "data/checker.h"
+#include "data/data_file.h"
 #include "data/records.h"
 #include "query/keys_build.h"
 #include "query/keys_file.h"
@@ -18,22 +19,27 @@ int commandCheck(const Args& given) {
   if (!args.empty())
     return usageError("check", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
   std::string nom, coo, error;
-  if (!readRecordFiles(dir, nom, coo, error)) {
+  if (const int code = readRecordFiles(dir, nom, coo, error); code != 0) {
     std::fprintf(stderr, "terrix-data: check: %s\n", error.c_str());
-    return 2;
+    return code;  // as the program's fatal error: 2 missing, 101 not a regular file ...
   }
-  CheckReport report = checkRecordBytes(nom, coo);
+  // Files of two builds explain every fault between them: that comes first.
+  CheckReport report;
+  checkDataSet(dir, report);
+  const CheckReport records = checkRecordBytes(nom, coo);
+  report.nameCount = records.nameCount;
+  report.coordCount = records.coordCount;
+  report.faultCount += records.faultCount;
+  report.faults.insert(report.faults.end(), records.faults.begin(), records.faults.end());
   const std::string keysPath = dataFilePath(dir, KeysFileName);
-  struct stat st;
-  const bool haveKeys = ::stat(keysPath.c_str(), &st) == 0;
   std::string keys;
-  if (haveKeys) {
-    if (!readWholeFile(keysPath, keys, error)) {
-      std::fprintf(stderr, "terrix-data: check: %s\n", error.c_str());
-      return 2;
-    }
-    checkKeysBytes(keys, nom, report);
+  const int keysRead = readDataFile(keysPath, MaxKeyRecords * KeyRecordSize, keys);
+  if (keysRead != 0 && keysRead != IoFileNotFound) {
+    std::fprintf(stderr, "terrix-data: check: %s: %s\n", keysPath.c_str(), ioErrorText(keysRead));
+    return keysRead;
   }
+  const bool haveKeys = keysRead == 0;
+  if (haveKeys) checkKeysBytes(keys, nom, report);
   for (const std::string& fault : report.faults) std::printf("%s\n", fault.c_str());
   auto listed = static_cast<long long>(report.faults.size());
   if (report.faultCount > listed)

@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "apps/terrix-data/commands.h"
+#include "base/fatal.h"
 #include "data/checker.h"
+#include "data/data_file.h"
 #include "data/records.h"
 #include "query/keys_build.h"
 #include "query/keys_file.h"
@@ -19,10 +21,14 @@ int commandKeys(const Args& given) {
   if (!args.empty())
     return usageError("keys", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
   std::string nom, coo, keys, error;
-  if (!readRecordFiles(dir, nom, coo, error) ||
-      !readWholeFile(dataFilePath(dir, KeysFileName), keys, error)) {
+  if (const int code = readRecordFiles(dir, nom, coo, error); code != 0) {
     std::fprintf(stderr, "terrix-data: keys: %s\n", error.c_str());
-    return 2;
+    return code;
+  }
+  const std::string keysPath = dataFilePath(dir, KeysFileName);
+  if (const int code = readDataFile(keysPath, MaxKeyRecords * KeyRecordSize, keys); code != 0) {
+    std::fprintf(stderr, "terrix-data: keys: %s: %s\n", keysPath.c_str(), ioErrorText(code));
+    return code;
   }
   CheckReport report;
   checkKeysBytes(keys, nom, report, 1);

@@ -15,6 +15,7 @@
 
 #include "apps/terrix-data/commands.h"
 #include "base/cp437.h"
+#include "base/excerpt.h"
 #include "commands/language_command.h"
 #include "commands/main_form.h"
 #include "data/records.h"
@@ -111,6 +112,26 @@ int commandMap(const Args& args) {
                                  bad.substr(0, 40) +
                                  "\": degrees:minutes:seconds such as 45:28:00, or decimal "
                                  "degrees such as 45.4667, fitting the form's fields");
+  }
+  // The map of the form wraps a point outside the offsets' range around;
+  // typed here it is a mistake: refused with the range the files can hold.
+  struct Range {
+    const char* what;
+    const std::string& text;
+    const CoordinateFieldTexts& fields;
+    int64_t origin;
+    const char* limits;
+  } ranges[] = {
+      {"latitude", o->lat, *lat, LatitudeOriginSeconds, "35:00:00 to 53:12:15 (north)"},
+      {"longitude", o->lon, *lon, LongitudeOriginSeconds, "5:00:00 to 23:12:15 (east)"},
+  };
+  for (const Range& r : ranges) {
+    const int64_t offset = coordinateSeconds(r.fields) - r.origin;
+    if (offset < 0 || offset > 65535) {
+      return usageError("map", std::string(r.what) + " " + quotedExcerpt(r.text) +
+                                   " is outside the data's range, " + r.limits +
+                                   ": the record files hold no place there");
+    }
   }
   std::optional<std::string> keys = mapKeyScript(o->keys);
   if (!keys)

@@ -12,7 +12,6 @@
 #include "data/records.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -20,6 +19,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "data/data_file.h"
 
 RecordFile NamesFile;
 RecordFile CoordsFile;
@@ -130,37 +130,25 @@ NameRecord makeNameRecord(std::string_view name, uint8_t kind, uint8_t province,
 
 namespace {
 
-// Opens path read-only into f and returns its number of whole records; -1,
-// with f closed, when mayBeMissing and there is no file at path.
-int32_t openRecordFile(RecordFile& f, const std::string& path, int recordSize,
+// Opens path into f as a data file (a regular file of at most maxBytes,
+// matching its set file) and returns its number of whole records; -1, with
+// f closed, when mayBeMissing and there is no file at path.
+int32_t openRecordFile(RecordFile& f, const std::string& path, int recordSize, int64_t maxBytes,
                        bool mayBeMissing = false) {
   if (f.fd >= 0) ::close(f.fd);  // reopened (tests): the old one is done with
   f = RecordFile{};
   f.path = path;
   f.recordSize = recordSize;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0 && mayBeMissing && errno == ENOENT) {
+  DataFile file;
+  if (!mayBeMissing) {
+    file = openDataFile(path, maxBytes);  // fatal on failure
+  } else if (!openOptionalDataFile(path, maxBytes, file)) {
     f = RecordFile{};
     return -1;
   }
-  if (fd < 0) fatalIoError(ioErrorNumber(errno), path.c_str(), "opening");
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    int e = errno;
-    ::close(fd);
-    fatalIoError(ioErrorNumber(e), path.c_str(), "opening");
-  }
-  if (S_ISDIR(st.st_mode)) {  // open succeeds on a directory; reading would not
-    ::close(fd);
-    fatalIoError(EISDIR, path.c_str(), "opening");
-  }
-  f.fd = fd;
-  f.bytes = static_cast<int64_t>(st.st_size);
-  int64_t records = static_cast<int64_t>(st.st_size) / recordSize;  // partial one not counted
-  return records > INT32_MAX ? INT32_MAX : static_cast<int32_t>(records);
+  f.fd = file.fd;
+  f.bytes = file.size;
+  return static_cast<int32_t>(file.size / recordSize);  // partial one not counted
 }
 
 // Reads up to size bytes at offset into out; returns how many (fewer only at
@@ -215,11 +203,11 @@ void closeRecordFile(RecordFile& f) {
 }
 
 void openNamesFile(const std::string& path) {
-  NameCount = openRecordFile(NamesFile, path, NameRecordSize);
+  NameCount = openRecordFile(NamesFile, path, NameRecordSize, recordFileLimit(NameRecordSize));
 }
 
 void openCoordsFile(const std::string& path) {
-  CoordCount = openRecordFile(CoordsFile, path, CoordRecordSize);
+  CoordCount = openRecordFile(CoordsFile, path, CoordRecordSize, recordFileLimit(CoordRecordSize));
 }
 
 void closeDataFiles() {
@@ -228,8 +216,9 @@ void closeDataFiles() {
   closeRecordFile(KeysFile);
 }
 
-int32_t openOptionalRecordFile(RecordFile& f, const std::string& path, int recordSize) {
-  return openRecordFile(f, path, recordSize, true);
+int32_t openOptionalRecordFile(RecordFile& f, const std::string& path, int recordSize,
+                               int64_t maxBytes) {
+  return openRecordFile(f, path, recordSize, maxBytes, true);
 }
 
 void seekRecord(RecordFile& f, int64_t record) {

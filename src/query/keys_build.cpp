@@ -280,6 +280,11 @@ bool buildKeysFileBytes(const std::vector<TableRow>& rows, const BuiltRecords& b
     if (r.origin != KeyOfName) further.push_back(r);
   std::sort(further.begin(), further.end(), furtherBefore);
 
+  if (1 + static_cast<int64_t>(sorted.size() + further.size()) > MaxKeyRecords) {
+    error = std::to_string(sorted.size()) + " keys and " + std::to_string(further.size()) +
+            " further keys: more than a keys file holds";
+    return false;
+  }
   KeysHeader header;
   header.nameCount = static_cast<int64_t>(built.names.size());
   header.keyCount = static_cast<int64_t>(sorted.size());
@@ -297,7 +302,7 @@ bool buildKeysFileBytes(const std::vector<TableRow>& rows, const BuiltRecords& b
 
 FurtherFilesMaker keysFileMaker(const std::string& commonNamesPath) {
   return [commonNamesPath](const std::vector<TableRow>& rows, const BuiltRecords& built,
-                           std::vector<FurtherDataFile>& files, std::string& error) {
+                           std::vector<DataSetFile>& files, std::string& error) {
     std::vector<CommonName> common;
     if (!commonNamesPath.empty()) {
       std::ifstream in(commonNamesPath, std::ios::binary);
@@ -312,10 +317,16 @@ FurtherFilesMaker keysFileMaker(const std::string& commonNamesPath) {
         return false;
       }
     }
-    FurtherDataFile keys{KeysFileName, {}};
+    DataSetFile keys{KeysFileName, {}};
     if (!buildKeysFileBytes(rows, built, common, keys.bytes, error)) {
       if (!commonNamesPath.empty() && error.rfind("common names", 0) == 0)
         error = commonNamesPath + ":" + error.substr(std::strlen("common names"));
+      return false;
+    }
+    CheckReport report;  // what the checker would find stops the build too
+    checkKeysBytes(keys.bytes, namesFileBytes(built), report, 1);
+    if (report.faultCount != 0) {
+      error = "the built keys file would not pass the check: " + report.faults.front();
       return false;
     }
     files.push_back(std::move(keys));

@@ -104,7 +104,8 @@ std::string_view keyView(const KeyText& key) {
 
 void openKeysFile(const std::string& path) {
   Keys = KeysHeader{};
-  const int32_t records = openOptionalRecordFile(KeysFile, path, KeyRecordSize);
+  const int32_t records =
+      openOptionalRecordFile(KeysFile, path, KeyRecordSize, MaxKeyRecords * KeyRecordSize);
   if (records < 0) return;  // no keys file: exact names only
   KeysHeader h;
   bool sound = false;

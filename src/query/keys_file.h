@@ -35,6 +35,10 @@ constexpr const char* KeysFileName = "terrix.key";
 constexpr int KeyRecordSize = 48;
 constexpr int KeyTextLength = static_cast<int>(MatchKeyLength);  // 40, blank-padded
 constexpr std::string_view KeysSignature = "terrix keys 1";      // NUL-padded to 16 bytes
+// The most records a keys file may hold: its header, and for every name of
+// the largest names file its own key and a spelling, twice (both parts),
+// with room for common names.
+constexpr int64_t MaxKeyRecords = 1 + 4 * int64_t{MaxRecordCount};
 
 // Where a key comes from.
 enum KeyOrigin : uint8_t {

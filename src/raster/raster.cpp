@@ -43,7 +43,16 @@ bool patternOn(LineStyle style, int64_t step) {
 
 void plot(Raster& r, int64_t x, int64_t y) {
   assert(x >= 0 && x < RasterWidth && y >= 0 && y < RasterHeight);
-  r.pixels[static_cast<size_t>(y * RasterWidth + x)] = r.drawColor;
+  const auto at = static_cast<size_t>(y * RasterWidth + x);
+  r.pixels[at] = r.drawColor;
+  if (!r.shapesPaused) {
+    r.shapes[at] = r.drawColor;
+  } else if (r.drawingText) {  // the text's ink, for its box in the layer
+    PixelBox& b = r.textInk;
+    b = b.empty() ? PixelBox{int(x), int(y), int(x), int(y)}
+                  : PixelBox{std::min(b.left, int(x)), std::min(b.top, int(y)),
+                             std::max(b.right, int(x)), std::max(b.bottom, int(y))};
+  }
 }
 
 // n / d rounded, halves away from zero; d > 0.
@@ -258,22 +267,61 @@ void drawStrokedText(Raster& r, int64_t x, int64_t y, std::string_view text) {
   }
 }
 
+// --- the layer ---------------------------------------------------------------------
+
+void recordRule(Raster& r, int x1, int y1, int x2, int y2) {
+  if (!r.layer.recordsRules()) return;
+  r.layer.rules.push_back(LayerRule{x1, y1, x2, y2, r.drawColor, r.lineStyle, r.layer.role.kind});
+}
+
+// Records a text just drawn, whose ink is r.textInk: its box is the advance
+// of its letters (trailing blanks left out) by its line height, widened to
+// every pixel it drew (strokes may reach past the advance and above the cap
+// line).
+void recordText(Raster& r, int x, int y, std::string_view cp437) {
+  LayerText t;
+  t.text.assign(cp437);
+  t.x = x;
+  t.y = y;
+  const std::string_view letters = cp437.substr(0, cp437.find_last_not_of(' ') + 1);
+  const int64_t width = rasterTextWidth(r, letters), height = rasterTextHeight(r);
+  t.box = PixelBox{x, y, static_cast<int>(std::min<int64_t>(x + width - 1, INT32_MAX)),
+                   static_cast<int>(std::min<int64_t>(y + height - 1, INT32_MAX))};
+  const PixelBox& ink = r.textInk;
+  if (!ink.empty() && width > 0)
+    t.box = PixelBox{std::min(t.box.left, ink.left), std::min(t.box.top, ink.top),
+                     std::max(t.box.right, ink.right), std::max(t.box.bottom, ink.bottom)};
+  t.colour = r.drawColor;
+  t.font = r.font;
+  t.size = r.fontSize;
+  t.role = r.layer.role;
+  r.layer.texts.push_back(std::move(t));
+}
+
 }  // namespace
 
 // --- public operations ------------------------------------------------------------
 
 void rasterClear(Raster& r) {
   r.pixels.fill(r.backgroundColor);
+  r.shapes.fill(r.backgroundColor);
+  r.layer.texts.clear();
+  r.layer.rules.clear();
   if (r.textLog != nullptr) r.textLog->clear();
 }
 
 void rasterPutPixel(Raster& r, int x, int y, uint8_t colour) {
   if (x < 0 || x >= RasterWidth || y < 0 || y >= RasterHeight) return;
-  r.pixels[static_cast<size_t>(y) * RasterWidth + static_cast<size_t>(x)] = colour;
+  const size_t at = static_cast<size_t>(y) * RasterWidth + static_cast<size_t>(x);
+  r.pixels[at] = colour;
+  r.shapes[at] = colour;
 }
 
 void rasterLine(Raster& r, int x1, int y1, int x2, int y2) {
+  recordRule(r, x1, y1, x2, y2);
+  r.shapesPaused = r.layer.recordsRules();  // a rule is not one of the shapes
   drawWholeLine(r, x1, y1, x2, y2, r.lineStyle);
+  r.shapesPaused = false;
 }
 
 // The four sides, each corner drawn once: the top and bottom sides hold the
@@ -283,13 +331,21 @@ void rasterRectangle(Raster& r, int x1, int y1, int x2, int y2) {
   const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
   const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
   const LineStyle style = r.lineStyle;
+  recordRule(r, left, top, right, top);
+  if (bottom != top) {
+    recordRule(r, left, bottom, right, bottom);
+    recordRule(r, left, top, left, bottom);
+    if (right != left) recordRule(r, right, top, right, bottom);
+  }
+  r.shapesPaused = r.layer.recordsRules();  // rules are not among the shapes
   drawWholeLine(r, left, top, right, top, style);
-  if (bottom == top) return;
-  drawWholeLine(r, left, bottom, right, bottom, style);
   const int64_t inner = bottom - top - 1;  // steps 1..inner of the vertical sides
-  if (inner < 1) return;
-  drawSteps(r, left, top, left, bottom, style, 1, inner);
-  if (right != left) drawSteps(r, right, top, right, bottom, style, 1, inner);
+  if (bottom != top) drawWholeLine(r, left, bottom, right, bottom, style);
+  if (bottom != top && inner >= 1) {
+    drawSteps(r, left, top, left, bottom, style, 1, inner);
+    if (right != left) drawSteps(r, right, top, right, bottom, style, 1, inner);
+  }
+  r.shapesPaused = false;
 }
 
 // Selects the font and size (clamped to 1..10) and resets the stroked
@@ -323,6 +379,13 @@ int rasterTextWidth(const Raster& r, std::string_view cp437) {
     for (unsigned char c : cp437) width += strokedAdvance(strokedGlyph(c), s);
   }
   return static_cast<int>(std::min<int64_t>(width, INT32_MAX));
+}
+
+int rasterTextHeight(const Raster& r) {
+  if (r.font == FontId::Bitmap) return 8 * r.fontSize;
+  if (usesSmallFace(r)) return SmallFaceBottom + 1;  // cap line to the lowest row
+  const StrokeScale s = strokeScale(r);
+  return static_cast<int>(roundDiv((StrokeDescent - StrokeCapTop) * s.yNum, s.yDen) + 1);
 }
 
 namespace {
@@ -370,6 +433,12 @@ DrawnText describeText(const Raster& r, int x, int y, std::string_view cp437) {
 }  // namespace
 
 void rasterText(Raster& r, int x, int y, std::string_view cp437) {
+  r.shapesPaused = true;  // texts are not among the shapes
+  r.drawingText = true;
+  r.textInk = PixelBox{};
   drawAnyText(r, x, y, cp437);
+  r.shapesPaused = false;
+  r.drawingText = false;
+  recordText(r, x, y, cp437);
   if (r.textLog != nullptr) r.textLog->push_back(describeText(r, x, y, cp437));
 }

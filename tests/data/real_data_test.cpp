@@ -57,7 +57,7 @@ TEST_F(RealDataTest, CountsAndCleanCheck) {
   EXPECT_EQ(NameCount, 8017);
   EXPECT_EQ(CoordCount, 8017);
   std::string nom, coo, error;
-  ASSERT_TRUE(readRecordFiles(builtDataDir(), nom, coo, error)) << error;
+  ASSERT_EQ(readRecordFiles(builtDataDir(), nom, coo, error), 0) << error;
   CheckReport r = checkRecordBytes(nom, coo);
   EXPECT_EQ(r.faultCount, 0) << (r.faults.empty() ? "" : r.faults[0]);
 }

@@ -13,6 +13,7 @@
 #include "commands/search_listing.h"
 #include "data/builder.h"
 #include "data/checker.h"
+#include "data/data_file.h"
 #include "data/tables.h"
 #include "fixture.h"
 #include "query/keys_build.h"
@@ -108,8 +109,10 @@ class MatchingTest : public DataFilesTest {
     DataFilesTest::SetUp();
     std::string table = std::string(ComuniTableHeader) + "\n";
     int n = 0;
+    std::string lastIstat;
     for (const Row& r : Comuni) {
-      ++n;
+      if (r.istat != lastIstat) ++n;  // the names of one comune share its place
+      lastIstat = r.istat;
       table += std::string(r.istat) + "\t" + r.name + "\t" + std::to_string(r.kind) + "\t" +
                std::to_string(r.province) + "\t" + std::to_string(r.region) + "\t" +
                std::to_string(38 + n * 0.25) + "\t" + std::to_string(8 + n * 0.25) + "\t" +
@@ -339,6 +342,11 @@ TEST_F(MatchingTest, CheckerFindsEveryDamage) {
       {"further part", edit(h.keyCount + 1, [](KeyRecord& k) { k.nameIndex = 0; }), "further keys",
        true},
   };
+  // Beside the set file the build wrote, any change is another build's file.
+  writeFile(keysPath(), cases[3].bytes);
+  EXPECT_THROW(openKeysFile(keysPath()), FatalIoErrorThrown);
+  EXPECT_FALSE(keysAvailable());
+  std::remove(dir.file(DataSetFileName).c_str());  // the keys file alone decides from here
   for (const auto& c : cases) {
     CheckReport report;
     checkKeysBytes(c.bytes, nom, report);

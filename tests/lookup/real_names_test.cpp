@@ -231,8 +231,8 @@ TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
 // already equal, and for Paterno (PZ) and Paternò (CT).
 TEST_F(RealNamesTest, TheKeysCollideOnlyWhereTheyMust) {
   std::string nom, coo, keys, error;
-  ASSERT_TRUE(readRecordFiles(builtDataDir(), nom, coo, error)) << error;
-  ASSERT_TRUE(readWholeFile(builtDataDir() + "/" + KeysFileName, keys, error)) << error;
+  ASSERT_EQ(readRecordFiles(builtDataDir(), nom, coo, error), 0) << error;
+  keys = readFile(builtDataDir() + "/" + KeysFileName);
   CheckReport report;
   checkKeysBytes(keys, nom, report);
   EXPECT_EQ(report.faultCount, 0) << (report.faults.empty() ? "" : report.faults[0]);

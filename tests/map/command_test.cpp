@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,6 +66,31 @@ TEST_F(MapCommandTest, BadArgumentsWriteNoFile) {
     if (std::size_t at = args.find("MAP"); at != std::string::npos) args.replace(at, 3, out());
     EXPECT_EQ(runMap(args), 64) << args;
     EXPECT_FALSE(std::filesystem::exists(out())) << args;
+  }
+}
+
+// A typed position must lie where the record files can hold one (the form's
+// F10 wraps around instead); the edges of that range are drawn.
+TEST_F(MapCommandTest, PositionsOutsideTheDataAreRefused) {
+  useTowns({{.name = "MILANO", .population = 800, .lat = 37725, .lon = 15150}});
+  struct Case {
+    const char* position;
+    int status;
+  } cases[] = {
+      {"95 9", 64},      {"34:59:59 9", 64},      {"53:12:16 9", 64},
+      {"-5 9", 64},      {"45 4:59:59", 64},      {"45 23:12:16", 64},
+      {"45 -9", 64},     {"35:00:00 5:00:00", 0}, {"53:12:15 23:12:15", 0},
+      {"45:99:99 9", 0},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(out());
+    EXPECT_EQ(runMap("-o " + out() + " " + c.position), c.status) << c.position;
+    EXPECT_EQ(std::filesystem::exists(out()), c.status == 0) << c.position;
+    if (c.status != 0) {
+      std::ifstream err(dir.file("stderr"));
+      std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+      EXPECT_NE(text.find("is outside the data's range"), std::string::npos) << text;
+    }
   }
 }
 

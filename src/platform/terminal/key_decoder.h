@@ -10,7 +10,10 @@
 // wants it (TypedComposer, cp437.h: ’ as ', È as è, a letter and a combining
 // accent as the accented letter) and maps Backspace and Enter variants onto
 // 8 and 13. Text is UTF-8 unless the decoder is given the table of a
-// single-byte character set (the locale's, input_charset.h).
+// single-byte character set (the locale's, input_charset.h). Mouse reports
+// (SGR: ESC [ < b ; column ; row M or m; while told to expect them, the older
+// ESC [ M and three bytes) are set aside, like the replies to queries, never
+// turned into keys.
 //
 // A Latin letter is held until the next byte shows whether a combining
 // accent follows; endOfInput (called once the bytes of one read are fed)
@@ -55,6 +58,20 @@ struct TerminalReply {
   int cellWidth = 0, cellHeight = 0;  // 0 when this is not a cell-size reply
 };
 
+// A mouse report: the button code as the terminal sends it (low two bits
+// the button, 0 left, 1 middle, 2 right, 3 a release in the older form;
+// +4 Shift, +8 Alt, +16 Ctrl, +32 motion, +64 wheel) and the 1-based cell.
+struct MouseReport {
+  int button = 0;
+  int column = 0, row = 0;
+  bool press = true;  // false: a button let go
+  friend bool operator==(const MouseReport&, const MouseReport&) = default;
+};
+
+// A press of the left button, with or without modifiers, not a motion or a
+// wheel turn.
+bool isLeftPress(const MouseReport& m);
+
 class KeyDecoder {
  public:
   // The keys one byte (or a time-out) completes: at most one today ("Esc
@@ -89,6 +106,13 @@ class KeyDecoder {
   bool hasReply() const { return replyReady_; }
   TerminalReply takeReply();
 
+  // The last mouse report seen, cleared by takeMouse.
+  bool hasMouse() const { return mouseReady_; }
+  MouseReport takeMouse();
+  // While true, ESC [ M is the start of an older mouse report and takes the
+  // three bytes after it (only a terminal asked for mouse reports sends it).
+  void expectMouse(bool on) { expectMouse_ = on; }
+
  private:
   enum class State : uint8_t {
     Ground,
@@ -98,7 +122,8 @@ class KeyDecoder {
     LinuxFunction,
     Ss3,
     String,
-    StringEscape
+    StringEscape,
+    OldMouse,  // the three bytes of ESC [ M
   };
 
   void ground(uint8_t byte, Output& out);
@@ -113,6 +138,7 @@ class KeyDecoder {
   }
   void keep(uint8_t byte);
   void noteReply();
+  bool noteMouse();
 
   State state_ = State::Ground;
   uint8_t buffer_[KeyBufferCapacity] = {};
@@ -124,4 +150,7 @@ class KeyDecoder {
   bool singleByte_ = false;
   TerminalReply reply_;
   bool replyReady_ = false;
+  MouseReport mouse_;
+  bool mouseReady_ = false;
+  bool expectMouse_ = false;
 };
