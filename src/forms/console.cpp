@@ -85,7 +85,8 @@ Text readLine(bool* escaped) {
   if (escaped) *escaped = false;
   const int startColumn = s.cursorColumn;
   const EscapeUse outerEscapeUse = s.escapeUse;
-  s.escapeUse = EscapeUse::Nothing;  // Esc is one more control character here
+  // Esc is one more control character here, unless it ends the line
+  s.escapeUse = escaped ? EscapeUse::LeaveList : EscapeUse::Nothing;
   for (;;) {
     uint8_t ch = ActiveConsole->readKey();
     if (ch == 0) {  // extended keys mean nothing here: drop the scan code
@@ -95,6 +96,7 @@ Text readLine(bool* escaped) {
     if (ch == CharEnter) break;
     if (ch == CharEsc && escaped) {
       *escaped = true;
+      s.escapeUse = outerEscapeUse;
       return {};
     }
     if (ch == CharBackspace || ch == 127) {

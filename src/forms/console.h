@@ -31,6 +31,7 @@ enum class EscapeUse : uint8_t {
   Nothing,     // Esc means nothing here (a typed line)
   EndProgram,  // the main form: Esc ends the program
   LeaveMap,    // the map: back to the form
+  LeaveList,   // the listing's prompt: back to the form
   Continue,    // a notice that waits for any key
 };
 

@@ -194,3 +194,43 @@ TEST(TextOperations, UpperTextAndTrimBlanks) {
 }
 
 }  // namespace
+
+// A typed line: Esc ends it only for a caller that asks (the listing's
+// prompt), which the notice of a terminal too small then offers.
+namespace {
+
+class EscapeConsole : public MemoryConsole {
+ public:
+  uint8_t readKey() override {
+    usesSeen.push_back(screen.escapeUse);
+    return MemoryConsole::readKey();
+  }
+  std::vector<EscapeUse> usesSeen;
+};
+
+class ReadLineTest : public ProgramTestWith<EscapeConsole> {};
+
+TEST_F(ReadLineTest, EscEndsALineOnlyWhenAsked) {
+  console.screen.escapeUse = EscapeUse::EndProgram;
+  console.pushKeys(
+      "1\x1b"
+      "2\r");
+  EXPECT_EQ(readLine().str(), "12");  // Esc is one more control character
+  EXPECT_EQ(console.usesSeen.front(), EscapeUse::Nothing);
+  EXPECT_EQ(console.screen.escapeUse, EscapeUse::EndProgram);
+
+  console.usesSeen.clear();
+  console.pushKeys(
+      "3\x1b"
+      "4\r");
+  bool escaped = false;
+  EXPECT_EQ(readLine(&escaped).str(), "");
+  EXPECT_TRUE(escaped);
+  EXPECT_EQ(console.usesSeen.front(), EscapeUse::LeaveList);
+  EXPECT_EQ(console.screen.escapeUse, EscapeUse::EndProgram);
+  EXPECT_EQ(console.keys.size(), 2u);  // "4\r" still waits
+  EXPECT_EQ(readLine(&escaped).str(), "4");
+  EXPECT_FALSE(escaped);
+}
+
+}  // namespace

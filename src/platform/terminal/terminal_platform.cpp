@@ -64,6 +64,7 @@ constexpr WayOutLine TooSmallWayOut[] = {
     {EscapeUse::Nothing, "allargare la finestra."},
     {EscapeUse::EndProgram, "allargare la finestra, oppure premere Esc per terminare."},
     {EscapeUse::LeaveMap, "allargare la finestra, oppure premere Esc per tornare al modulo."},
+    {EscapeUse::LeaveList, "allargare la finestra, oppure premere Esc per tornare al modulo."},
     {EscapeUse::Continue, "allargare la finestra, oppure premere Esc per continuare."},
 };
 
