@@ -449,10 +449,10 @@ if [ -s "$work/data/terrix.nom" ]; then  # needs names to list
         T send-keys -t "$name" -l "san"
         T send-keys -t "$name" F2
         wait_for "$name" "Numero del comune:" || { fail "$name: no listing prompt"; continue; }
-        if [ "$sig" = TERM:143 ]; then  # once: the notice there offers no Esc, which does nothing
+        if [ "$sig" = TERM:143 ]; then  # once: the notice there offers Esc back to the form
           T resize-window -t "$name" -x 80 -y 24
-          wait_for "$name" "allargare la finestra." && ! screen_of "$name" | grep -q "Esc" &&
-            pass "80x24 in the listing: the notice offers no Esc" ||
+          wait_for "$name" "Esc per tornare al modulo" &&
+            pass "80x24 in the listing: the notice offers Esc back to the form" ||
             fail "listing notice: $(screen_of "$name" | head -3)"
         fi
         T resize-window -t "$name" -x 120 -y 40
