@@ -417,9 +417,12 @@ void checkKeysBytes(std::string_view keys, std::string_view nom, CheckReport& re
     }
     ++ownKeys[k.nameIndex];
     const std::string own = keyOf(storedNameText(nameAt(nom, k.nameIndex)));
-    if (own != key)
-      faults.add(record, "'" + key + "' for name " + std::to_string(k.nameIndex) +
-                             ", whose key is '" + own + "'");
+    if (own != key) {
+      std::string what = "'" + key + "' for name ";
+      what += std::to_string(k.nameIndex);
+      what += ", whose key is '" + own + "'";
+      faults.add(record, what);
+    }
   }
   for (std::size_t i = 0; i < ownKeys.size(); ++i)
     if (ownKeys[i] != 1)

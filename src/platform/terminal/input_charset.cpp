@@ -20,6 +20,7 @@ bool isUtf8OrAscii(const char* codeset) {
 std::optional<std::array<char32_t, 128>> singleByteCharset(const char* codeset) {
   if (codeset == nullptr || *codeset == '\0' || isUtf8OrAscii(codeset)) return std::nullopt;
   iconv_t cd = iconv_open("UTF-32LE", codeset);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's own failure value
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;  // not a set it knows
   std::array<char32_t, 128> table{};
   bool singleByte = true;
