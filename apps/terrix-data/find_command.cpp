@@ -88,6 +88,7 @@ bool printResolution(const Text& query, const Resolution& res) {
   for (const Municipality& m : res.candidates) {
     if (!first) std::printf("\n");
     first = false;
+    NameLanguage = LanguageItalian;  // each block as F1 would show it after start-up
     LookupAnswer answer;
     answer.municipality = m;
     answer.outcome = m.link == LinkState::Sound           ? LookupOutcome::Found

@@ -184,6 +184,16 @@ TEST(RealNames, ExactIsTheStoredNameAlone) {
   EXPECT_EQ(runTool("find --exact " + quoted("Sant’Antioco"), out), 64);  // ’ is not cp437
 }
 
+// Each block of several is what F1 shows for that comune: Corvara in Badia
+// by its German name, then Corvara (PE) in Italian.
+TEST(RealNames, EachCandidateInItsOwnLanguage) {
+  std::string out;
+  ASSERT_EQ(runTool("find corvara", out), 0);
+  const std::size_t german = out.find("language: Deutsch\n");
+  ASSERT_NE(german, std::string::npos) << out;
+  EXPECT_NE(out.find("language: Italiano\n", german), std::string::npos) << out;
+}
+
 class RealNamesTest : public ProgramTest {
  protected:
   void SetUp() override {
