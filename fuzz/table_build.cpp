@@ -5,7 +5,8 @@
 // the checker finds sound: whole records, equal counts, both orders, mutual
 // links, every number within its table, upper-case names, each province in
 // its region, names that can be told apart, partners of the bilingual
-// comuni. The first line of the input is replaced by the header (or kept
+// comuni; and into a keys file the keys checker finds sound, unless a key is
+// too long for it. The first line of the input is replaced by the header (or kept
 // when it already is one), so the rows get tried at all.
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 #include "data/builder.h"
 #include "data/checker.h"
+#include "query/keys_build.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -36,5 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const CheckReport report = checkRecordBytes(namesFileBytes(built), coordsFileBytes(built), 5);
   if (report.faultCount != 0) std::abort();  // the builder wrote something the checker refuses
   if (report.nameCount != static_cast<int64_t>(rows.size())) std::abort();
+  std::string keys;
+  if (!buildKeysFileBytes(rows, built, {}, keys, error)) {
+    if (error.find("its key has") == std::string::npos) std::abort();
+    return 0;
+  }
+  CheckReport keysReport;
+  checkKeysBytes(keys, namesFileBytes(built), keysReport, 5);
+  if (keysReport.faultCount != 0) std::abort();  // the keys builder and checker disagree
   return 0;
 }

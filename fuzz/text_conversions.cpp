@@ -8,7 +8,10 @@
 // - UTF-8 that is accepted is valid UTF-8: every character in its shortest
 //   form, no surrogate, nothing beyond U+10FFFF; so the characters decoded
 //   encode back to exactly the input;
-// - the incremental decoder never completes a character that is not one.
+// - the incremental decoder never completes a character that is not one;
+// - typed text converts to code page 437 without a byte left unaccounted
+//   for, and the matching key of any text is a key: words of A..Z and
+//   digits, one blank between two, its own key.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include <string_view>
 
 #include "base/cp437.h"
+#include "query/match_key.h"
 
 namespace {
 
@@ -61,5 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (again != bytes) std::abort();  // accepted a character not in its shortest form
     if (utf8ToCp437(cp437ToUtf8(*taken)) != taken) std::abort();
   }
+
+  // As typed text, and its key.
+  int dropped = 0;
+  const std::string typed = typedUtf8ToCp437(bytes, &dropped);
+  if (dropped < 0 || typed.size() > size) std::abort();  // never more bytes than came in
+  const Text key = matchKey(bytes);
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const char c = key[i];
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letter && (c != ' ' || i == 0 || i + 1 == key.size() || key[i - 1] == ' ')) std::abort();
+  }
+  if (matchKey(key.view()) != key) std::abort();
   return 0;
 }

@@ -112,10 +112,10 @@ Text matchKey(std::string_view cp437) {
       wordStart = n;
       inWord = true;
     }
-    if (n + 2 > sizeof out) continue;  // cut at the capacity
-    out[n++] = capitals[0];
-    if (capitals[1] != 0) out[n++] = capitals[1];
+    if (n < sizeof out) out[n++] = capitals[0];  // cut at the capacity
+    if (capitals[1] != 0 && n < sizeof out) out[n++] = capitals[1];
   }
   endWord();
+  while (n > 0 && out[n - 1] == ' ') --n;  // a word cut off at the capacity
   return Text(std::string_view(out, n));
 }

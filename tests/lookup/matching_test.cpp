@@ -62,6 +62,13 @@ TEST(MatchKey, TheSpellingPeopleMean) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(matchKey(cp(c.name)).str(), c.key) << c.name;
+
+  // Found by fuzz_text_conversions: a key cut at the capacity in the middle
+  // of an ß (SS) is still its own key.
+  const std::string longText = std::string(63, '\xE1') + "[" + std::string(70, '\xE1');
+  const Text key = matchKey(longText);
+  EXPECT_EQ(key.size(), Text::Capacity);
+  EXPECT_EQ(matchKey(key.view()), key);
 }
 
 // One comune of the fixture table; name in UTF-8 as the table has it.
