@@ -68,14 +68,21 @@ std::optional<GraphicsClick> parseClick(std::string_view name) {
 bool queueScript(std::string_view script, SnapshotConsole& console, MemoryGraphics& graphics,
                  std::string* error) {
   std::string text;  // UTF-8 run between named keys
-  auto flushText = [&]() {
-    char32_t bad = 0;
-    auto cp = utf8ToCp437(text, &bad);
-    if (!cp) {
+  auto flushText = [&]() {  // typed as the terminal and the window take typed text
+    int dropped = 0;
+    const std::string cp = typedUtf8ToCp437(text, &dropped);
+    if (dropped != 0) {
       *error = "a typed character code page 437 lacks";
       return false;
     }
-    console.pushKeys(*cp);
+    for (char c : cp) {
+      const auto b = static_cast<uint8_t>(c);
+      if (b < 0x20 || b == 0x7F) {  // the glyph of a control byte would act as that key
+        *error = "a typed character code page 437 lacks";
+        return false;
+      }
+    }
+    console.pushKeys(cp);
     text.clear();
     return true;
   };
