@@ -20,6 +20,15 @@ constexpr CommandEntry Commands[] = {
     {"check", commandCheck, "check [-d DIR]            verify every invariant of the files"},
     {"dump", commandDump, "dump [-d DIR]             print every record as UTF-8 TSV"},
     {"find", commandFind, "find [-d DIR] [--form] NAME  what F1 shows for NAME"},
+    {"find", commandFind,
+     "find [-d DIR] --batch [FILE] [--column NAME [--province-column NAME]] [--format "
+     "tsv|csv|jsonl]"
+     "  many names"},
+    {"near", commandNear,
+     "near [-d DIR] [-n K] [--german] [--format tsv|csv|jsonl] LAT LON  the nearest comuni"},
+    {"near", commandNear,
+     "near [-d DIR] [-n K] [--german] --batch [FILE] [--lat-column NAME --lon-column NAME]"
+     "  many points"},
     {"search", commandSearch, "search [-d DIR] TEXT      every name containing TEXT"},
     {"map", commandMap,
      "map [-d DIR] [--keys KEYS] [--german] -o FILE.png LAT LON  draw the map as PNG"},

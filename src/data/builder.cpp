@@ -14,10 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <span>
 #include <sstream>
 
 #include "base/cp437.h"
 #include "base/rounding.h"
+#include "data/extension_table.h"
 #include "data/tables.h"
 
 // ---------------------------------------------------------------------------
@@ -123,12 +125,13 @@ constexpr const char* FieldNames[] = {"istat",  "name",     "kind",      "provin
                                       "region", "latitude", "longitude", "population"};
 constexpr std::size_t FieldCount = std::size(FieldNames);
 
-// Parses one data line into row; returns "FIELD: what" or empty.
-std::string parseRow(std::string_view line, TableRow& row) {
+// Parses one data line into row; returns "FIELD: what" or empty. An
+// extended table has the extension's columns after the described ones.
+std::string parseRow(std::string_view line, bool extended, TableRow& row) {
   auto f = splitTabs(line);
-  if (f.size() != FieldCount)
-    return std::to_string(f.size()) + " tab-separated fields, expected " +
-           std::to_string(FieldCount);
+  const std::size_t expected = FieldCount + (extended ? ExtensionColumnCount : 0);
+  if (f.size() != expected)
+    return std::to_string(f.size()) + " tab-separated fields, expected " + std::to_string(expected);
   auto fail = [](int field, const std::string& what) {
     return std::string(FieldNames[field]) + ": " + what;
   };
@@ -151,6 +154,8 @@ std::string parseRow(std::string_view line, TableRow& row) {
     return fail(6, what);
   if (!(what = parseWhole(f[7], 0, MaxInhabitants, v)).empty()) return fail(7, what);
   row.population = populationUnits(v);
+  row.inhabitants = v;
+  if (extended) return parseExtensionColumns(std::span(f).subspan(FieldCount), row);
   return {};
 }
 
@@ -165,6 +170,7 @@ bool parseComuniTable(std::string_view text, std::vector<TableRow>& rows, std::s
   int lineNumber = 0;
   std::size_t start = 0;
   bool sawHeader = false;
+  bool extended = false;
   while (start < text.size()) {
     std::size_t nl = text.find('\n', start);
     std::string_view line =
@@ -174,7 +180,8 @@ bool parseComuniTable(std::string_view text, std::vector<TableRow>& rows, std::s
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CRLF tables
     if (lineNumber == 1) {
       if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);  // BOM
-      if (line != ComuniTableHeader) {
+      extended = line == std::string(ComuniTableHeader) + "\t" + ComuniTableExtraHeader;
+      if (line != ComuniTableHeader && !extended) {
         error = "line 1: the header is not '" + std::string(ComuniTableHeader) + "' (tabs)";
         return false;
       }
@@ -189,7 +196,7 @@ bool parseComuniTable(std::string_view text, std::vector<TableRow>& rows, std::s
     }
     TableRow row;
     row.line = lineNumber;
-    std::string what = line.empty() ? "empty line" : parseRow(line, row);
+    std::string what = line.empty() ? "empty line" : parseRow(line, extended, row);
     if (!what.empty()) {
       error = "line " + std::to_string(lineNumber) + ": " + what;
       return false;
@@ -230,6 +237,7 @@ BuiltRecords buildRecords(const std::vector<TableRow>& rows) {
   for (std::size_t i = 0; i < byName.size(); ++i) {
     const TableRow& r = rows[byName[i]];
     built.names.push_back(stored[byName[i]]);
+    built.rowOfName.push_back(byName[i]);
     built.coords.push_back(
         {r.latOffset, r.lonOffset, static_cast<uint16_t>(i), r.kind, r.population});
   }
@@ -329,13 +337,24 @@ int buildDataFiles(const std::string& tablePath, const std::string& dir, std::st
     ::unlink(nomTemp.c_str());
     return 1;
   }
+  const std::string extTemp = writeTemporary(
+      dir, ExtensionFileName,
+      extensionFileBytes(extensionEntries(rows, built), namesFileBytes(built)), error);
+  if (extTemp.empty()) {
+    ::unlink(nomTemp.c_str());
+    ::unlink(cooTemp.c_str());
+    return 1;
+  }
   std::string nomPath = dir + "/" + NamesFileName;
   std::string cooPath = dir + "/" + CoordsFileName;
+  const std::string extPath = dir + "/" + ExtensionFileName;
   if (std::rename(nomTemp.c_str(), nomPath.c_str()) != 0 ||
-      std::rename(cooTemp.c_str(), cooPath.c_str()) != 0) {
+      std::rename(cooTemp.c_str(), cooPath.c_str()) != 0 ||
+      std::rename(extTemp.c_str(), extPath.c_str()) != 0) {
     error = "cannot rename into " + dir + ": " + std::strerror(errno);
     ::unlink(nomTemp.c_str());
     ::unlink(cooTemp.c_str());
+    ::unlink(extTemp.c_str());
     return 1;
   }
   if (count) *count = static_cast<int32_t>(built.names.size());

@@ -9,6 +9,7 @@
 #include "commands/language_command.h"
 #include "commands/lookup_command.h"
 #include "commands/main_form.h"
+#include "commands/nearest_command.h"
 #include "commands/search_listing.h"
 #include "data/records.h"
 #include "forms/console.h"
@@ -27,10 +28,8 @@ struct CommandEntry {
 };
 
 constexpr CommandEntry Commands[] = {
-    {ActionF1, lookupByName},
-    {ActionF2, searchByText},
-    {ActionF8, toggleNameLanguage},
-    {ActionF10, showMap},
+    {ActionF1, lookupByName},       {ActionF2, searchByText}, {ActionF5, showNearest},
+    {ActionF8, toggleNameLanguage}, {ActionF10, showMap},
 };
 
 uint8_t SavedTextAttribute = 0;

@@ -230,5 +230,5 @@ TEST(Builder, WritesBothFilesOrNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("never")));
   int entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(out)) entries += e.is_regular_file();
-  EXPECT_EQ(entries, 2) << "temporary files left behind";
+  EXPECT_EQ(entries, 3) << "temporary files left behind";  // terrix.nom, .coo, .ext
 }

@@ -1,0 +1,195 @@
+// Rows in (lines, CSV) and out (TSV, CSV, JSON Lines), streamed.
+#include "apps/terrix-data/table_io.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t BlockBytes = 1 << 16;
+constexpr std::size_t FlushBytes = 1 << 16;
+constexpr std::string_view Bom = "\xEF\xBB\xBF";
+
+// libcsv trims blanks around unquoted fields unless told that nothing is
+// a blank: the fields pass through exactly as written.
+int noBlanks(unsigned char) {
+  return 0;
+}
+
+bool needsCsvQuotes(std::string_view s) {
+  if (s.empty()) return false;
+  if (s.front() == ' ' || s.back() == ' ' || s.front() == '\t' || s.back() == '\t') return true;
+  return s.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------
+
+RowReader::RowReader(std::FILE* in, Mode mode, char delimiter) : in_(in), mode_(mode) {
+  csv_init(&parser_, CSV_REPALL_NL);  // every line end reported: blank lines are rows
+  csv_set_delim(&parser_, static_cast<unsigned char>(delimiter));
+  csv_set_space_func(&parser_, noBlanks);
+}
+
+RowReader::~RowReader() {
+  csv_free(&parser_);
+}
+
+void RowReader::fieldDone(void* field, std::size_t size, void* self) {
+  auto* r = static_cast<RowReader*>(self);
+  r->building_.emplace_back(field != nullptr ? static_cast<const char*>(field) : "", size);
+}
+
+// With every line end reported, the LF of a CRLF arrives as an end of its
+// own with no fields: it is not a row. A row end with no fields otherwise
+// is a blank line.
+void RowReader::rowDone(int terminator, void* self) {
+  auto* r = static_cast<RowReader*>(self);
+  const int previous = r->lastTerminator_;
+  r->lastTerminator_ = terminator;
+  if (r->building_.empty() && terminator == '\n' && previous == '\r') return;
+  r->ready_.push_back(std::move(r->building_));
+  r->building_.clear();
+}
+
+void RowReader::consume(std::string_view data) {
+  if (mode_ == Mode::Csv) {
+    csv_parse(&parser_, data.data(), data.size(), fieldDone, rowDone, this);
+    return;
+  }
+  pendingLine_ += data;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t nl = pendingLine_.find('\n', start);
+    if (nl == std::string::npos) break;
+    std::size_t end = nl;
+    if (end > start && pendingLine_[end - 1] == '\r') --end;
+    ready_.push_back(Row{pendingLine_.substr(start, end - start)});
+    start = nl + 1;
+  }
+  pendingLine_.erase(0, start);
+}
+
+// The first bytes wait in head_ until there are enough to tell a BOM.
+void RowReader::consumeHead(bool atEnd) {
+  if (head_.size() < Bom.size() && !atEnd) return;
+  std::string_view h = head_;
+  if (h.substr(0, Bom.size()) == Bom) h.remove_prefix(Bom.size());
+  consume(h);
+  head_.clear();
+  atStart_ = false;
+}
+
+bool RowReader::fill() {
+  if (ended_) return false;
+  std::string block(BlockBytes, '\0');
+  const std::size_t n = std::fread(block.data(), 1, block.size(), in_);
+  block.resize(n);
+  if (n == 0) {
+    ended_ = true;
+    if (std::ferror(in_)) error_ = true;
+    if (atStart_) consumeHead(true);
+    if (mode_ == Mode::Csv) {
+      csv_fini(&parser_, fieldDone, rowDone, this);
+    } else if (!pendingLine_.empty()) {  // a last line without its line end
+      if (pendingLine_.back() == '\r') pendingLine_.pop_back();
+      ready_.push_back(Row{std::move(pendingLine_)});
+      pendingLine_.clear();
+    }
+    return !ready_.empty();
+  }
+  if (atStart_) {
+    head_ += block;
+    consumeHead(false);
+  } else {
+    consume(block);
+  }
+  return true;
+}
+
+bool RowReader::next(Row& row) {
+  while (ready_.empty())
+    if (!fill()) return false;
+  row = std::move(ready_.front());
+  ready_.pop_front();
+  ++rows_;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------
+
+RowWriter::RowWriter(std::FILE* out, TableFormat format) : out_(out), format_(format) {
+  buffer_.reserve(FlushBytes * 2);
+}
+
+void RowWriter::field(std::string_view s) {
+  if (format_ == TableFormat::Csv) {
+    if (!needsCsvQuotes(s)) {
+      buffer_ += s;
+      return;
+    }
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + 2 * s.size() + 2);  // every character a doubled quote, and two more
+    const std::size_t n = csv_write(buffer_.data() + at, buffer_.size() - at, s.data(), s.size());
+    buffer_.resize(at + n);
+    return;
+  }
+  if (s.find_first_of("\t\n\r\\") == std::string_view::npos) {  // TSV, nothing to escape
+    buffer_ += s;
+    return;
+  }
+  for (char c : s) {
+    switch (c) {
+      case '\t':
+        buffer_ += "\\t";
+        break;
+      case '\n':
+        buffer_ += "\\n";
+        break;
+      case '\r':
+        buffer_ += "\\r";
+        break;
+      case '\\':
+        buffer_ += "\\\\";
+        break;
+      default:
+        buffer_ += c;
+    }
+  }
+}
+
+void RowWriter::writeRow(const std::vector<std::string_view>& fields) {
+  const char separator = format_ == TableFormat::Csv ? ',' : '\t';
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) buffer_ += separator;
+    field(fields[i]);
+  }
+  buffer_ += format_ == TableFormat::Csv ? "\r\n" : "\n";  // RFC 4180 ends records with CRLF
+  flushIfFull();
+}
+
+void RowWriter::writeJson(const Json& line) {
+  buffer_ += line.dump(-1, ' ', false, Json::error_handler_t::replace);
+  buffer_ += '\n';
+  flushIfFull();
+}
+
+void RowWriter::flushIfFull() {
+  if (buffer_.size() < FlushBytes) return;
+  if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size())
+    failed_ = true;
+  buffer_.clear();
+}
+
+bool RowWriter::finish() {
+  if (!failed_ && !buffer_.empty() &&
+      std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size())
+    failed_ = true;
+  buffer_.clear();
+  if (std::fflush(out_) != 0) failed_ = true;
+  return !failed_;
+}
