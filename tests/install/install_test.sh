@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what lands there: the
-# three programs, the record files, the man pages; then runs the installed
+# programs, the record files, the man pages; then runs the installed
 # programs from another directory, as a user of the installation would.
 #
 # usage: install_test.sh BUILD_DIR
@@ -27,7 +27,10 @@ cmake --install "$build" --prefix "$prefix/usr" >"$prefix/install.log" 2>&1 ||
 moved="$prefix/moved"
 mv "$prefix/usr" "$moved"  # the installation works wherever it is put
 
-for f in bin/terrix bin/terrix-window bin/terrix-data; do check "$f installed" test -x "$moved/$f"; done
+# The front ends this build has (either can be left out of a build).
+for p in terrix terrix-window terrix-data; do
+  [ -x "$build/$p" ] && check "bin/$p installed" test -x "$moved/bin/$p"
+done
 for f in share/terrix/terrix.nom share/terrix/terrix.coo share/man/man1/terrix.1 \
   share/man/man1/terrix-data.1; do
   check "$f installed" test -s "$moved/$f"
@@ -37,7 +40,7 @@ check "man page renders" sh -c "man -l '$moved/share/man/man1/terrix.1' 2>/dev/n
   grep -q F10 '$moved/share/man/man1/terrix.1'"
 
 # The installed terrix, started from a directory without data files.
-if command -v tmux >/dev/null 2>&1; then
+if [ -x "$build/terrix" ] && command -v tmux >/dev/null 2>&1; then
   T new-session -d -s i -x 80 -y 25 \
     "cd '$elsewhere' && '$moved/bin/terrix'; echo \$? >'$elsewhere/rc'; sleep 5"
   T send-keys -t i roma F1
