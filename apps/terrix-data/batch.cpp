@@ -10,12 +10,6 @@
 #include "data/extension_file.h"
 #include "data/records.h"
 
-int batchUsage(const char* command, const std::string& what) {
-  std::fprintf(stderr, "terrix-data %s: %s (try terrix-data %s --help)\n", command, what.c_str(),
-               command);
-  return 64;
-}
-
 std::optional<TableFormat> tableFormatNamed(const std::string& name) {
   if (name == "tsv") return TableFormat::Tsv;
   if (name == "csv") return TableFormat::Csv;

@@ -13,10 +13,6 @@
 
 int commandFindBatch(const Args& args);  // find --batch ...
 
-// "terrix-data COMMAND: WHAT (try terrix-data COMMAND --help)" on standard
-// error; returns the usage status, 64.
-int batchUsage(const char* command, const std::string& what);
-
 // tsv, csv or jsonl.
 std::optional<TableFormat> tableFormatNamed(const std::string& name);
 

@@ -8,11 +8,10 @@
 int commandBuild(const Args& given) {
   Args args = given;
   std::string dir;
-  if (!takeDataDirOption(args, dir)) return 2;
-  if (args.size() != 1) {
-    std::fprintf(stderr, "usage: terrix-data build TABLE [-d DIR]\n");
-    return 2;
-  }
+  if (!takeDataDirOption("build", args, dir, ".")) return ExitUsage;  // written where it runs
+  if (refuseUnknownOptions("build", args)) return ExitUsage;
+  if (args.size() != 1)
+    return usageError("build", args.empty() ? "give the TABLE to read" : "give one TABLE only");
   std::string error;
   int32_t count = 0;
   int status = buildDataFiles(args[0], dir, error, &count);

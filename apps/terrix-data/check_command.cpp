@@ -39,11 +39,9 @@ void checkExtension(const std::string& dir, std::string_view nom, CheckReport& r
 int commandCheck(const Args& given) {
   Args args = given;
   std::string dir;
-  if (!takeDataDirOption(args, dir)) return 2;
-  if (!args.empty()) {
-    std::fprintf(stderr, "usage: terrix-data check [-d DIR]\n");
-    return 2;
-  }
+  if (!takeDataDirOption("check", args, dir)) return ExitUsage;
+  if (!args.empty())
+    return usageError("check", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
   std::string nom, coo, error;
   if (!readRecordFiles(dir, nom, coo, error)) {
     std::fprintf(stderr, "terrix-data: check: %s\n", error.c_str());

@@ -8,11 +8,9 @@
 int commandDump(const Args& given) {
   Args args = given;
   std::string dir;
-  if (!takeDataDirOption(args, dir)) return 2;
-  if (!args.empty()) {
-    std::fprintf(stderr, "usage: terrix-data dump [-d DIR]\n");
-    return 2;
-  }
+  if (!takeDataDirOption("dump", args, dir)) return ExitUsage;
+  if (!args.empty())
+    return usageError("dump", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
   std::string nom, coo, error;
   if (!readRecordFiles(dir, nom, coo, error)) {
     std::fprintf(stderr, "terrix-data: dump: %s\n", error.c_str());

@@ -145,8 +145,8 @@ struct Options {
 
 std::optional<Options> parseOptions(Args args, int* status) {
   Options o;
-  if (!takeDataDirOption(args, o.dataDir)) {
-    *status = 64;
+  if (!takeDataDirOption(Command, args, o.dataDir)) {
+    *status = ExitUsage;
     return std::nullopt;
   }
   std::vector<std::string> files;
@@ -155,7 +155,7 @@ std::optional<Options> parseOptions(Args args, int* status) {
     const bool valued =
         a == "--column" || a == "--province-column" || a == "--format" || a == "--delimiter";
     if (valued && i + 1 >= args.size()) {
-      *status = batchUsage(Command, a + " needs a value");
+      *status = usageError(Command, a + " needs a value");
       return std::nullopt;
     }
     if (a == "--batch") continue;
@@ -166,31 +166,31 @@ std::optional<Options> parseOptions(Args args, int* status) {
     } else if (a == "--format") {
       const std::optional<TableFormat> f = tableFormatNamed(args[++i]);
       if (!f) {
-        *status = batchUsage(Command, "--format is tsv, csv or jsonl");
+        *status = usageError(Command, "--format is tsv, csv or jsonl");
         return std::nullopt;
       }
       o.format = *f;
     } else if (a == "--delimiter") {
       const std::optional<char> d = delimiterNamed(args[++i]);
       if (!d) {
-        *status = batchUsage(Command, "--delimiter is one character, or tab");
+        *status = usageError(Command, "--delimiter is one character, or tab");
         return std::nullopt;
       }
       o.delimiter = *d;
     } else if (a.size() > 1 && a[0] == '-') {
-      *status = batchUsage(Command, "unknown option \"" + a.substr(0, 40) + "\"");
+      *status = usageError(Command, "unknown option \"" + a.substr(0, 40) + "\"");
       return std::nullopt;
     } else {
       files.push_back(a);
     }
   }
   if (files.size() > 1) {
-    *status = batchUsage(Command, "--batch reads one FILE (or standard input)");
+    *status = usageError(Command, "--batch reads one FILE (or standard input)");
     return std::nullopt;
   }
   if (!files.empty()) o.input = files[0];
   if (o.column.empty() && (!o.provinceColumn.empty() || o.delimiter != ',')) {
-    *status = batchUsage(Command, "--province-column and --delimiter need --column");
+    *status = usageError(Command, "--province-column and --delimiter need --column");
     return std::nullopt;
   }
   return o;
@@ -319,7 +319,7 @@ int commandFindBatch(const Args& args) {
     if (o->provinceColumn.size()) provinceAt = columnNamed(header, o->provinceColumn);
     if (!n || (!o->provinceColumn.empty() && !provinceAt)) {
       closeBatchInput(in);
-      return batchUsage(Command, "no column \"" + (!n ? o->column : o->provinceColumn) +
+      return usageError(Command, "no column \"" + (!n ? o->column : o->provinceColumn) +
                                      "\" in the header: " + headerList(header));
     }
     nameAt = *n;

@@ -1,66 +1,164 @@
 // terrix-data: build, check and inspect the record files, and run the
 // program's lookups and map from the command line.
+//
+// The command table holds each command's synopsis and help; main finds the
+// command, answers --help for it and hands it the rest of the arguments.
+// Usage errors end with ExitUsage and a line on standard error; nothing is
+// written on standard output then.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "apps/terrix-data/commands.h"
+#include "base/fatal.h"
+
+#ifndef TERRIX_VERSION
+#define TERRIX_VERSION "unknown"
+#endif
 
 namespace {
 
 struct CommandEntry {
   const char* name;
   int (*run)(const Args&);
-  const char* usage;
+  const char* synopsis;  // after "terrix-data "
+  const char* help;      // what the command does, its options and its exit status
 };
 
 // The commands, in the order --help lists them.
 constexpr CommandEntry Commands[] = {
-    {"build", commandBuild, "build TABLE [-d DIR]      write DIR/terrix.nom and DIR/terrix.coo"},
-    {"check", commandCheck, "check [-d DIR]            verify every invariant of the files"},
-    {"dump", commandDump, "dump [-d DIR]             print every record as UTF-8 TSV"},
-    {"find", commandFind, "find [-d DIR] [--form] NAME  what F1 shows for NAME"},
-    {"find", commandFind,
-     "find [-d DIR] --batch [FILE] [--column NAME [--province-column NAME]] [--format "
-     "tsv|csv|jsonl]"
-     "  many names"},
-    {"near", commandNear,
-     "near [-d DIR] [-n K] [--german] [--format tsv|csv|jsonl] LAT LON  the nearest comuni"},
-    {"near", commandNear,
-     "near [-d DIR] [-n K] [--german] --batch [FILE] [--lat-column NAME --lon-column NAME]"
-     "  many points"},
-    {"search", commandSearch, "search [-d DIR] TEXT      every name containing TEXT"},
-    {"map", commandMap,
-     "map [-d DIR] [--keys KEYS] [--german] -o FILE.png LAT LON  draw the map as PNG"},
-    {"screen", commandScreen,
-     "screen [-d DIR] [--keys KEYS] -o FILE.png  run the program on KEYS, save the screen"},
+    {"build", commandBuild, "build TABLE [-d DIR]",
+     "Reads TABLE, a UTF-8 tab-separated table of comuni with the header\n"
+     "  istat name kind province region latitude longitude population\n"
+     "and writes DIR/terrix.nom and DIR/terrix.coo (DIR: the current directory\n"
+     "unless -d is given). A bad line stops the build with its line number, and\n"
+     "nothing is written then.\n"},
+    {"check", commandCheck, "check [-d DIR]",
+     "Verifies every invariant of the record files and prints each fault with its\n"
+     "record number, then a summary line. Exit status 1 when there is any fault.\n"},
+    {"dump", commandDump, "dump [-d DIR]",
+     "Prints every name record with its coordinate record as UTF-8 tab-separated\n"
+     "text with a header, in the order of the names file.\n"},
+    {"find", commandFind, "find [-d DIR] [--form] NAME | find [-d DIR] --batch [FILE] [OPTIONS]",
+     "Looks NAME up as F1 does and prints what the form then shows, as labelled\n"
+     "lines; with --form, the form fields the lookup wrote, one a line: the field\n"
+     "number, a tab and the text. Exit status 0 when found, 1 when not.\n"
+     "\n"
+     "With --batch, looks up every name of FILE (standard input when it is missing\n"
+     "or -), one a line, or one a record of a CSV file with --column, and writes one\n"
+     "row for every row read, in order: the input (the query, or every column of\n"
+     "the CSV), then status (found, ambiguous, missing, province mismatch), the\n"
+     "number of candidates and, for each, name, istat_name, istat, kind,\n"
+     "province_code, province, current_province_code, current_province, region,\n"
+     "latitude, longitude, latitude_dms, longitude_dms and population. Several\n"
+     "candidates: each column holds their values separated by |. The ISTAT columns\n"
+     "and the exact population come from DIR/terrix.ext and are empty without it.\n"
+     "Exit status 0 when every row was answered.\n"
+     "  --column NAME           read CSV (RFC 4180) and take the names from column NAME\n"
+     "  --province-column NAME  a province code (the records' MI or today's MB) that\n"
+     "                          narrows twin names and flags a comune elsewhere\n"
+     "  --delimiter C           the CSV's field separator (default ,; tab for tabs)\n"
+     "  --format tsv|csv|jsonl  the output: TSV (default), CSV, or JSON Lines with\n"
+     "                          the candidates as an array of objects\n"},
+    {"near", commandNear, "near [-d DIR] [-n K] [--german] [--format F] LAT LON | --batch [FILE]",
+     "Prints the K comuni (default 1) nearest to the point LAT LON (decimal degrees\n"
+     "such as 45.4642 9.19, or degrees:minutes:seconds such as 45:27:51 9:11:24),\n"
+     "nearest first: status, rank, distance_km (great-circle) and the columns of\n"
+     "find --batch. --german gives the German names of the comuni that have one.\n"
+     "With --batch, reads a point a line from FILE (standard input when it is\n"
+     "missing or -), \"LAT LON\" or \"LAT,LON\", or two columns of a CSV file, and\n"
+     "writes K rows a point (JSON Lines: one line with an array); a point that\n"
+     "cannot be read gives one row with status \"invalid point\".\n"
+     "  -n K                    how many comuni, 1 to 1000\n"
+     "  --lat-column NAME, --lon-column NAME  read CSV and take the point from them\n"
+     "  --delimiter C           the CSV's field separator (a decimal comma is read\n"
+     "                          when it is not a comma)\n"
+     "  --format tsv|csv|jsonl  the output, as for find --batch\n"},
+    {"search", commandSearch, "search [-d DIR] TEXT",
+     "Prints every name containing TEXT as the F2 listing numbers it: the number on\n"
+     "its page, the name and the province code, tab-separated. Exit status 0 when\n"
+     "some name matched, 1 when none did.\n"},
+    {"map", commandMap, "map [-d DIR] [--keys KEYS] [--german] -o FILE.png LAT LON",
+     "Draws the F10 map around LAT LON (45:28:00 9:11:00, or decimal degrees such\n"
+     "as 45.4667 9.1833) after the map keys in KEYS (Z X + - P D L, and < > ^ v for\n"
+     "the arrows), with the German names when --german is given, and writes the\n"
+     "640x480 picture to FILE.png.\n"},
+    {"screen", commandScreen, "screen [-d DIR] [--keys KEYS] -o FILE.png",
+     "Runs the whole program on the keys in KEYS: typed text, with {F1} ... {F12},\n"
+     "{Enter}, {Esc}, {Tab}, {BackTab}, {Up}, {Down}, {Left}, {Right}, {Ins}, {Del},\n"
+     "{Home}, {End}, {PgUp}, {PgDn} and {Backspace} for the other keys. Writes the\n"
+     "text screen as it stood before the last key to FILE.png (640x480).\n"},
 };
 
-void printHelp(FILE* out) {
-  std::fprintf(out, "usage: terrix-data COMMAND [ARGS]\n\ncommands:\n");
-  for (const CommandEntry& c : Commands) std::fprintf(out, "  %s\n", c.usage);
-  std::fprintf(out, "\nDIR defaults to the current directory.\n");
+constexpr const char* DataDirNote =
+    "DIR is the directory of terrix.nom and terrix.coo: by default the current\n"
+    "directory when it holds them, otherwise the installed data directory.\n";
+
+void printHelp() {
+  std::printf("usage: terrix-data COMMAND [ARGS]   (terrix-data COMMAND --help for more)\n");
+  std::printf("       terrix-data --help | --version\n\ncommands:\n");
+  for (const CommandEntry& c : Commands) std::printf("  %s\n", c.synopsis);
+  std::printf("\n%s", DataDirNote);
+  std::printf(
+      "\nExit status: 0 done; 1 a fault found or nothing found; 64 a usage error;\n"
+      "otherwise the I/O error number (2 a missing file, 5 access denied, 100 a\n"
+      "read shorter than a record).\n");
+}
+
+void printCommandHelp(const CommandEntry& c) {
+  std::printf("usage: terrix-data %s\n\n%s", c.synopsis, c.help);
+  if (std::strcmp(c.name, "build") != 0) std::printf("\n%s", DataDirNote);
+}
+
+bool asksForHelp(const Args& args) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  setProgramName("terrix-data");
   if (argc < 2) {
-    printHelp(stderr);
-    return 2;
+    std::fprintf(stderr, "terrix-data: a command is needed (try terrix-data --help)\n");
+    return ExitUsage;
   }
-  std::string name = argv[1];
+  const std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
-    printHelp(stdout);
-    return 0;
+    if (argc == 2) {
+      printHelp();
+      return 0;
+    }
+    for (const CommandEntry& c : Commands)
+      if (argc == 3 && std::strcmp(argv[2], c.name) == 0) {
+        printCommandHelp(c);
+        return 0;
+      }
+    std::fprintf(stderr,
+                 "terrix-data: %s: give nothing or the name of one command (try terrix-data "
+                 "--help)\n",
+                 name.c_str());
+    return ExitUsage;
   }
   if (name == "--version") {
+    if (argc != 2) {
+      std::fprintf(stderr, "terrix-data: --version takes nothing after it\n");
+      return ExitUsage;
+    }
     std::printf("terrix-data %s\n", TERRIX_VERSION);
     return 0;
   }
-  Args args(argv + 2, argv + argc);
-  for (const CommandEntry& c : Commands)
-    if (name == c.name) return c.run(args);
-  std::fprintf(stderr, "terrix-data: unknown command '%s' (try --help)\n", name.c_str());
-  return 2;
+  const Args args(argv + 2, argv + argc);
+  for (const CommandEntry& c : Commands) {
+    if (name != c.name) continue;
+    if (asksForHelp(args)) {
+      printCommandHelp(c);
+      return 0;
+    }
+    return c.run(args);
+  }
+  std::fprintf(stderr, "terrix-data: unknown command \"%.40s\" (try terrix-data --help)\n",
+               name.c_str());
+  return ExitUsage;
 }

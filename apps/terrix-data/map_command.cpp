@@ -30,24 +30,16 @@ struct MapOptions {
   std::string lat, lon;
 };
 
-int usageError(const char* what) {
-  std::fprintf(stderr, "terrix-data map: %s\n", what);
-  std::fprintf(stderr,
-               "usage: terrix-data map [-d DIR] [--keys KEYS] [--german] -o FILE.png LAT LON\n");
-  return 2;
-}
-
 // A negative number ("-0.5", "-9:11") is a coordinate, not an option.
 bool isOption(const std::string& a) {
   return a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9');
 }
 
-std::optional<MapOptions> parseOptions(Args args, const char** error) {
+// Nothing, with *error set (or left empty when already reported), for a
+// command line that cannot be used.
+std::optional<MapOptions> parseOptions(Args args, std::string* error) {
   MapOptions o;
-  if (!takeDataDirOption(args, o.dataDir)) {
-    *error = "-d needs a directory";
-    return std::nullopt;
-  }
+  if (!takeDataDirOption("map", args, o.dataDir)) return std::nullopt;  // reported there
   std::vector<std::string> positional;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -61,7 +53,7 @@ std::optional<MapOptions> parseOptions(Args args, const char** error) {
     } else if (a == "--german") {
       o.german = true;
     } else if (isOption(a)) {
-      *error = "unknown option";
+      *error = "unknown option \"" + a.substr(0, 40) + "\"";
       return std::nullopt;
     } else {
       positional.push_back(a);
@@ -83,27 +75,23 @@ std::optional<MapOptions> parseOptions(Args args, const char** error) {
 }  // namespace
 
 int commandMap(const Args& args) {
-  const char* error = "";
+  std::string error;
   std::optional<MapOptions> o = parseOptions(args, &error);
-  if (!o) return usageError(error);
+  if (!o) return error.empty() ? ExitUsage : usageError("map", error);
 
   std::optional<CoordinateFieldTexts> lat = parseCoordinateText(o->lat, 2);
   std::optional<CoordinateFieldTexts> lon = parseCoordinateText(o->lon, 3);
   if (!lat || !lon) {
-    std::fprintf(stderr,
-                 "terrix-data map: bad %s '%s' (degrees:minutes:seconds such as 45:28:00, or "
-                 "decimal degrees such as 45.4667, fitting the form's fields)\n",
-                 !lat ? "latitude" : "longitude", !lat ? o->lat.c_str() : o->lon.c_str());
-    return 2;
+    const std::string& bad = !lat ? o->lat : o->lon;
+    return usageError("map", std::string("bad ") + (!lat ? "latitude" : "longitude") + " \"" +
+                                 bad.substr(0, 40) +
+                                 "\": degrees:minutes:seconds such as 45:28:00, or decimal "
+                                 "degrees such as 45.4667, fitting the form's fields");
   }
   std::optional<std::string> keys = mapKeyScript(o->keys);
-  if (!keys) {
-    std::fprintf(stderr,
-                 "terrix-data map: bad keys '%s' (use Z X + - P D L and < > ^ v for the "
-                 "arrows)\n",
-                 o->keys.c_str());
-    return 2;
-  }
+  if (!keys)
+    return usageError("map", "bad keys \"" + o->keys.substr(0, 40) +
+                                 "\": use Z X + - P D L, and < > ^ v for the arrows");
 
   openNamesFile(o->dataDir + "/" + NamesFileName);  // fatal when missing
   openCoordsFile(o->dataDir + "/" + CoordsFileName);
@@ -121,7 +109,7 @@ int commandMap(const Args& args) {
   showMap();
   if (graphics.opens == 0) {  // the fields did not read back as coordinates
     std::fprintf(stderr, "terrix-data map: the map did not open\n");
-    return 2;
+    return 1;
   }
   closeDataFiles();
 

@@ -120,12 +120,12 @@ bool isOption(const std::string& a) {
 
 std::optional<Options> parseOptions(Args args, int* status) {
   Options o;
-  if (!takeDataDirOption(args, o.dataDir)) {
-    *status = 64;
+  if (!takeDataDirOption(Command, args, o.dataDir)) {
+    *status = ExitUsage;
     return std::nullopt;
   }
   auto fail = [&](const std::string& what) {
-    *status = batchUsage(Command, what);
+    *status = usageError(Command, what);
     return std::nullopt;
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -279,7 +279,7 @@ int commandNear(const Args& args) {
   if (!o->batch) {
     const std::optional<Point> point = pointOf(o->positional[0], o->positional[1], false);
     if (!point)
-      return batchUsage(Command,
+      return usageError(Command,
                         "LAT and LON are decimal degrees (45.4667) or degrees:minutes:seconds "
                         "(45:28:00), LAT within 90 and LON within 180");
     openBatchData(Command, o->dataDir);
@@ -310,7 +310,7 @@ int commandNear(const Args& args) {
     const std::optional<std::size_t> lo = columnNamed(header, o->lonColumn);
     if (!la || !lo) {
       closeBatchInput(in);
-      return batchUsage(Command,
+      return usageError(Command,
                         "no column \"" + (!la ? o->latColumn : o->lonColumn) + "\" in the header");
     }
     latAt = *la;

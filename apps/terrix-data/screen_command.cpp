@@ -74,7 +74,7 @@ bool queueScript(std::string_view script, SnapshotConsole& console, std::string*
     for (const NamedKey& k : NamedKeys)
       if (name == k.name) key = &k;
     if (!key) {
-      *error = "unknown key {" + std::string(name) + "}";
+      *error = "unknown key {" + std::string(name.substr(0, 40)) + "}";
       return false;
     }
     if (key->ch != 0)
@@ -91,27 +91,23 @@ bool queueScript(std::string_view script, SnapshotConsole& console, std::string*
 int commandScreen(const Args& argsIn) {
   Args args = argsIn;
   std::string dir, output, script;
-  if (!takeDataDirOption(args, dir)) return 2;
+  if (!takeDataDirOption("screen", args, dir)) return ExitUsage;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if ((args[i] == "--keys" || args[i] == "-o") && i + 1 < args.size()) {
       (args[i] == "-o" ? output : script) = args[i + 1];
       ++i;
+    } else if (args[i] == "--keys" || args[i] == "-o") {
+      return usageError("screen",
+                        args[i] == "-o" ? "-o needs a file name" : "--keys needs the keys");
     } else {
-      std::fprintf(stderr, "terrix-data screen: unexpected argument '%s'\n", args[i].c_str());
-      return 2;
+      return usageError("screen", "unexpected argument \"" + args[i].substr(0, 40) + "\"");
     }
   }
-  if (output.empty()) {
-    std::fprintf(stderr, "usage: terrix-data screen [-d DIR] [--keys KEYS] -o FILE.png\n");
-    return 2;
-  }
+  if (output.empty()) return usageError("screen", "-o FILE.png is required");
   SnapshotConsole console;
   MemoryGraphics graphics;
   std::string error;
-  if (!queueScript(script + "{Esc}", console, &error)) {
-    std::fprintf(stderr, "terrix-data screen: %s\n", error.c_str());
-    return 2;
-  }
+  if (!queueScript(script + "{Esc}", console, &error)) return usageError("screen", error);
   ActiveConsole = &console;
   ActiveGraphics = &graphics;
   try {
@@ -123,7 +119,7 @@ int commandScreen(const Args& argsIn) {
   drawTextScreenPicture(console.snapshot, picture);
   if (!writePng(picture, output, &error)) {
     std::fprintf(stderr, "terrix-data screen: %s\n", error.c_str());
-    return 2;
+    return 1;
   }
   return 0;
 }

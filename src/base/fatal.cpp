@@ -9,7 +9,15 @@
 namespace {
 FatalCleanupHook CleanupHook = nullptr;
 bool ThrowInstead = false;
+const char* ProgramName = "terrix";
 }  // namespace
+
+void setProgramName(const char* name) {
+  ProgramName = name;
+}
+const char* programName() {
+  return ProgramName;
+}
 
 void setFatalCleanupHook(FatalCleanupHook hook) { CleanupHook = hook; }
 void setFatalIoErrorThrows(bool throws) { ThrowInstead = throws; }
@@ -43,7 +51,7 @@ static const char* reasonText(int code) {
 void fatalIoError(int code, const char* fileName, const char* what) {
   if (ThrowInstead) throw FatalIoErrorThrown{code};
   if (CleanupHook) CleanupHook();
-  std::fprintf(stderr, "terrix: fatal I/O error %d: %s %s: %s\n", code, what,
+  std::fprintf(stderr, "%s: fatal I/O error %d: %s %s: %s\n", ProgramName, code, what,
                fileName ? fileName : "", reasonText(code));
   std::fflush(stderr);
   std::exit(code);

@@ -20,8 +20,13 @@ void setFatalCleanupHook(FatalCleanupHook hook);
 // EACCES/EPERM/EROFS -> 5, others unchanged).
 int ioErrorNumber(int systemErrno);
 
-// Writes "terrix: <file>: <what>: <reason> (error N)" on standard error and
-// exits with status `code`.
+// The name the program's messages start with ("terrix" unless set): each
+// program sets its own at the start of main.
+void setProgramName(const char* name);
+const char* programName();
+
+// Writes "<program>: fatal I/O error N: <what> <file>: <reason>" on standard
+// error and exits with status `code`.
 [[noreturn]] void fatalIoError(int code, const char* fileName, const char* what);
 
 // For tests: instead of exiting, fatalIoError throws FatalIoErrorThrown.

@@ -15,7 +15,9 @@ enum : uint8_t {
   CharCtrlC = 3,  // also Ctrl-Break
   CharBackspace = 8,
   CharTab = 9,
+  CharCtrlK = 11,  // clear to the end of the field
   CharEnter = 13,
+  CharCtrlU = 21,  // clear the field
   CharEsc = 27,
 };
 

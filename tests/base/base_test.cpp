@@ -68,6 +68,29 @@ TEST(WholeNumber, ConversionTable) {
   }
 }
 
+// A number typed at the start of a blank-padded field: blanks after it are
+// allowed, blanks inside it are not.
+TEST(WholeNumber, PaddedConversionTable) {
+  struct Case {
+    const char* text;
+    std::optional<int32_t> value;
+  } cases[] = {
+      {"9  ", 9},
+      {" 9 ", 9},
+      {"  9", 9},
+      {"12 ", 12},
+      {"-1 ", -1},
+      {"4 5", std::nullopt},
+      {"   ", std::nullopt},
+      {"", std::nullopt},
+      {"9x ", std::nullopt},
+      {"+ 9", std::nullopt},
+      {"$9 ", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(parsePaddedDecimalNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
 TEST(Rounding, HalvesGoAwayFromZero) {
   EXPECT_EQ(roundHalfAway(2.5), 3);
   EXPECT_EQ(roundHalfAway(-2.5), -3);

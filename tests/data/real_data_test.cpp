@@ -120,5 +120,5 @@ TEST(DataCommands, ExitStatus) {
   EXPECT_EQ(status(tool + " check -d " + BuiltDir), 0);
   EXPECT_EQ(status(tool + " check -d " + BuiltDir + "/no-such-dir"), 2);
   EXPECT_EQ(status(tool + " dump -d " + BuiltDir + "/no-such-dir"), 2);
-  EXPECT_EQ(status(tool + " build"), 2);
+  EXPECT_EQ(status(tool + " build"), 64);  // a usage error
 }

@@ -54,11 +54,12 @@ TEST_F(CommandTest, FindAndSearchPrintWhatTheFormShows) {
            "\n24\t 11\n26\t11\n28\t24\n30\tEst  \n34\t46\n36\t27\n38\t58\n40\tNord\n41\t" +
            std::string(30, ' ') + "\n49\tDeutsch \n"},
       {"find " + d + "--form NOWHERE", 1, ""},
-      {"find " + d + "'Łódź'", 2, ""},                          // no code-page-437 character
-      {"find " + d + "'" + std::string(36, 'A') + "'", 2, ""},  // wider than the field
+      {"find " + d + "'Łódź'", 64, ""},                          // no code-page-437 character
+      {"find " + d + "'" + std::string(36, 'A') + "'", 64, ""},  // wider than the field
+      {"find " + d + "' '", 64, ""},                             // blank
       {"search " + d + "bo", 0, "1\tBOLZANO\tBZ\n2\tBOZEN\tBZ\n"},
       {"search " + d + "qq", 1, ""},
-      {"search " + d + "' '", 1, ""},
+      {"search " + d + "' '", 64, ""},
   };
   for (const Case& c : cases) {
     std::string out;

@@ -59,7 +59,7 @@ TEST_F(MapCommandTest, BadArgumentsWriteNoFile) {
   };
   for (std::string args : bad) {
     if (std::size_t at = args.find("MAP"); at != std::string::npos) args.replace(at, 3, out());
-    EXPECT_EQ(runMap(args), 2) << args;
+    EXPECT_EQ(runMap(args), 64) << args;
     EXPECT_FALSE(std::filesystem::exists(out())) << args;
   }
 }

@@ -130,6 +130,32 @@ TEST_F(ShellTest, KeysOutsideTheCommandTableRedrawWithTheMessageLineBlank) {
   }
 }
 
+// F1 and F2 leave the name they wrote to be typed over; the other commands
+// leave the name field to ordinary typing.
+TEST_F(ShellTest, AfterF1OrF2TheFirstTypedCharacterReplacesTheName) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> keys;
+    std::string name;  // field 15 on the screen of the last run
+  };
+  const Case cases[] = {
+      {"F1", {'q', 'w', 'e', 'r', 't', 'y', 0, 59, 'a', 'b'}, "ab     "},
+      {"F2", {'q', 'w', 'e', 'r', 't', 'y', 0, 60, 'a', 'b'}, "ab     "},
+      {"F1 then Enter", {'q', 'w', 'e', 'r', 't', 'y', 0, 59, 13, 'a', 'b'}, "ab     "},
+      {"F1 then Right", {'q', 'w', 'e', 'r', 't', 'y', 0, 59, 0, 77, 'a', 'b'}, "QabRTY "},
+      {"F8", {'q', 'w', 'e', 'r', 't', 'y', 0, 66, 'a', 'b'}, "aberty "},
+      {"F10 with bad coordinates", {'q', 'w', 'e', 'r', 't', 'y', 0, 68, 'a', 'b'}, "aberty "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    for (uint8_t k : c.keys) console.pushKey(k);
+    ASSERT_TRUE(runUntilKeysRunOut());
+    EXPECT_EQ(console.rowText(14, 28, 34), c.name);
+  }
+}
+
 TEST_F(ShellTest, F8TwiceShowsTheLanguageChosenLast) {
   const std::pair<int, std::string> cases[] = {{1, "Deutsch "}, {2, "Italiano"}};
   for (const auto& [presses, language] : cases) {

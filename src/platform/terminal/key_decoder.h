@@ -1,7 +1,8 @@
 // KeyDecoder: terminal input bytes -> the character and scan codes of the core.
 //
 // A pure state machine, fed one byte at a time plus a "timeout elapsed" event
-// (no byte for KeyTimeoutMs while a sequence is incomplete). It knows the
+// (no byte for the Esc delay while a sequence is incomplete: escape_delay.h,
+// which the caller times). It knows the
 // escape sequences that common terminals send for function, cursor and
 // editing keys (one table, KeySequences), swallows every other escape
 // sequence whole (CSI, SS3, and string sequences such as DCS/OSC/APC up to
@@ -22,8 +23,6 @@
 #include "base/cp437.h"
 #include "base/keys.h"
 
-// How long a lone Esc waits for the rest of a sequence.
-constexpr int KeyTimeoutMs = 40;
 constexpr std::size_t KeyBufferCapacity = 64;  // room for a device-attributes reply
 
 // One row of the sequence table.
@@ -63,7 +62,7 @@ class KeyDecoder {
   // Feeds one byte; the keys it completes are appended to out, which should
   // be empty (a fresh Output for each byte).
   void feed(uint8_t byte, Output& out);
-  // No byte came for KeyTimeoutMs: a lone Esc becomes the Esc key, any other
+  // No byte came for the Esc delay: a lone Esc becomes the Esc key, any other
   // incomplete sequence is dropped.
   void timeout(Output& out);
   // True while a sequence is incomplete (the caller should time it out).

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "platform/terminal/escape_delay.h"
 #include "platform/terminal/tty_guard.h"
 
 // The curses headers define macros with common names; none is used below
@@ -39,12 +40,32 @@ TerminalPlatform* Instance = nullptr;  // for the exit hooks
 constexpr int TtyIn = STDIN_FILENO;
 constexpr int TtyOut = STDOUT_FILENO;
 constexpr int AttributesWaitMs = 150;  // how long openGraphics waits for the reply
+// How long, from the query, the way out waits for replies still on their way.
+constexpr int ReplyDrainMs = 1000;
 
+// The notice shown instead of a screen that does not fit: its last line
+// offers Esc only where Esc does something (it is the one key let through).
 const char* TooSmallNotice[] = {
     "Terminale troppo piccolo.",
     "TERRIX ha bisogno di almeno 80x25 caratteri:",
-    "allargare la finestra, oppure premere Esc.",
 };
+
+struct WayOutLine {
+  EscapeUse use;
+  const char* text;
+};
+constexpr WayOutLine TooSmallWayOut[] = {
+    {EscapeUse::Nothing, "allargare la finestra."},
+    {EscapeUse::EndProgram, "allargare la finestra, oppure premere Esc per terminare."},
+    {EscapeUse::LeaveMap, "allargare la finestra, oppure premere Esc per tornare al modulo."},
+    {EscapeUse::Continue, "allargare la finestra, oppure premere Esc per continuare."},
+};
+
+const char* tooSmallWayOut(EscapeUse use) {
+  for (const WayOutLine& w : TooSmallWayOut)
+    if (w.use == use) return w.text;
+  return TooSmallWayOut[0].text;  // an unknown use offers nothing
+}
 
 // A capability string of the terminal, or "" when it has none.
 const char* capability(const char* name) {
@@ -90,6 +111,7 @@ bool TerminalPlatform::start(const char* mapModeName, std::string& errorText) {
     return false;
   }
   if (!TtyGuard::install(TtyIn, errorText)) return false;
+  escapeDelayMs_ = escapeDelayMs(std::getenv("ESCDELAY"));
   unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
   if (newterm(nullptr, stdout, stdin) == nullptr) {
@@ -121,8 +143,13 @@ bool TerminalPlatform::start(const char* mapModeName, std::string& errorText) {
   colours_.blink = *capability("blink") != '\0';
   initColourPairs(colours_);
   haveCursorStyle_ = *capability("Ss") != '\0';
+  // Without an alternate screen the user's screen cannot be given back: it
+  // is cleared instead, in the terminal's own colours.
+  if (*capability("rmcup") == '\0')
+    clearOnExit_ = std::string(capability("sgr0")) + capability("clear");
   TtyGuard::setCrashRestoreBytes(std::string(haveCursorStyle_ ? "\x1b[0 q" : "") +
-                                 capability("sgr0") + capability("cnorm") + capability("rmcup"));
+                                 capability("sgr0") + capability("cnorm") + capability("rmcup") +
+                                 clearOnExit_);
   setFatalCleanupHook([] {
     if (Instance != nullptr) Instance->stop();
   });
@@ -140,12 +167,36 @@ bool TerminalPlatform::start(const char* mapModeName, std::string& errorText) {
 void TerminalPlatform::stop() {
   if (!started_) return;
   started_ = false;
+  drainReplies();
   if (mapShown_ && mode_ == MapMode::Kitty) writeRaw(KittyDeleteAll);
   if (shapeChanged_ && haveCursorStyle_) writeRaw("\x1b[0 q");
   curs_set(1);
   endwin();
+  if (!clearOnExit_.empty()) writeRaw(clearOnExit_);
   TtyGuard::restoreModes();
   Instance = nullptr;
+}
+
+// Replies to the queries still on their way are read here, while input is
+// raw and unechoed, so that none is left for the shell to find on its
+// prompt. The device-attributes query is sent last and terminals answer in
+// order: once its reply is in, nothing else is coming. A byte at a time, so
+// that keys typed after the reply stay for the shell; a terminal that never
+// answers costs at most ReplyDrainMs from the query.
+void TerminalPlatform::drainReplies() {
+  if (!askedAttributes_) return;
+  for (int left = ReplyDrainMs - msSince(askedAt_); !haveAttributes_ && left > 0;
+       left = ReplyDrainMs - msSince(askedAt_)) {
+    pollfd p{TtyIn, POLLIN, 0};
+    const int n = poll(&p, 1, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || (p.revents & POLLIN) == 0) return;  // nothing came, or the terminal is gone
+    uint8_t byte = 0;
+    const ssize_t got = read(TtyIn, &byte, 1);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got != 1) return;
+    decodeBytes(&byte, 1);  // keys typed meanwhile are dropped with the program
+  }
 }
 
 // --- output ---
@@ -191,6 +242,8 @@ void TerminalPlatform::presentTooSmall() {
   int row = 0;
   for (const char* line : TooSmallNotice)
     if (row < LINES) mvaddnstr(row++, 0, line, COLS);
+  const char* wayOut = tooSmallWayOut(graphicsOpen_ ? EscapeUse::LeaveMap : screen.escapeUse);
+  if (row < LINES) mvaddnstr(row++, 0, wayOut, COLS);
   if (row < LINES) {
     char size[64];
     std::snprintf(size, sizeof size, "(ora %dx%d)", COLS, LINES);
@@ -319,7 +372,7 @@ void TerminalPlatform::decodeBytes(const uint8_t* bytes, int count) {
 void TerminalPlatform::pumpInput(int timeoutMs) {
   int wait = timeoutMs;
   if (decoder_.pending()) {
-    const int left = std::max(0, KeyTimeoutMs - msSince(lastByte_));
+    const int left = std::max(0, escapeDelayMs_ - msSince(lastByte_));
     if (wait < 0 || left < wait) wait = left;
   }
   pollfd fds[2] = {{TtyIn, POLLIN, 0}, {TtyGuard::signalFd(), POLLIN, 0}};
@@ -334,7 +387,7 @@ void TerminalPlatform::pumpInput(int timeoutMs) {
     else if (got == 0 || (errno != EINTR && errno != EAGAIN))
       endOnSignal(SIGHUP);  // the terminal has gone away
   }
-  if (decoder_.pending() && msSince(lastByte_) >= KeyTimeoutMs) {
+  if (decoder_.pending() && msSince(lastByte_) >= escapeDelayMs_) {
     KeyDecoder::Output out;
     decoder_.timeout(out);
     for (int k = 0; k < out.count; ++k) deliver(out.keys[k]);

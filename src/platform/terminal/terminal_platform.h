@@ -4,14 +4,16 @@
 // user's screen is kept aside and given back at the end); input is read as
 // raw bytes from standard input and decoded by KeyDecoder. The 80x25 screen
 // is centred in a larger terminal; a smaller one shows a notice instead and
-// the program waits for it to grow (only Esc is taken meanwhile). readKey
+// the program waits for it to grow (only Esc is taken meanwhile, and the
+// notice offers it only where it does something). readKey
 // presents the screen whenever it has to wait for a key (keys typed ahead
 // are returned at once); while the graphics screen is open it presents the
 // framebuffer instead of the cells, and only when it has changed.
 //
 // There is one instance, made by the program's main; start() takes the
 // terminal over and stop() (or any way out: Esc, a fatal I/O error, SIGTERM,
-// SIGHUP, SIGQUIT, a crash) gives it back.
+// SIGHUP, SIGQUIT, a crash) gives it back: the replies to its queries read,
+// the user's screen back (or, without an alternate screen, cleared).
 #pragma once
 
 #include <chrono>
@@ -25,6 +27,7 @@
 #include "forms/console.h"
 #include "map/graphics.h"
 #include "platform/terminal/cell_style.h"
+#include "platform/terminal/escape_delay.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/map_frame.h"
 #include "platform/terminal/map_mode.h"
@@ -66,6 +69,7 @@ class TerminalPlatform final : public Console, public Graphics {
   [[noreturn]] void endOnSignal(int sig);
   void writeRaw(std::string_view bytes);
   void askDeviceAttributes();
+  void drainReplies();
 
   bool started_ = false;
   bool unicode_ = false;
@@ -74,11 +78,13 @@ class TerminalPlatform final : public Console, public Graphics {
   int cellPixelWidth_ = 0, cellPixelHeight_ = 0;  // 0: unknown
   bool kernelCellSizeUnknown_ = true;             // the kernel does not know them
   int repliedCellWidth_ = 0, repliedCellHeight_ = 0;
+  std::string clearOnExit_;  // for a terminal without an alternate screen, else empty
 
   // Input.
   KeyDecoder decoder_;
   KeyQueue keys_;  // codes for readKey: characters, 0 + scan code
   std::chrono::steady_clock::time_point lastByte_;
+  int escapeDelayMs_ = DefaultEscapeDelayMs;  // how long a lone Esc waits for the rest of a key
 
   // Cursor shape as last shown: the terminal's own until the screen first
   // asks for another one.
