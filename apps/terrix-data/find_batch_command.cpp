@@ -76,21 +76,29 @@ struct Answer {
   bool used = false;
   RowStatus status = RowStatus::Missing;
   std::vector<PlaceColumns> places;
+  mutable std::string placesJson;  // places as a JSON array, once a JSON line needs it
 };
 
-// Remembered answers: one slot per hash value, a new name replacing the
-// one in its slot.
+// Remembered answers, in sets of Ways slots chosen by the name's hash; a
+// new name replaces the set's slots in turn. Only names that found
+// something are kept: a misspelt name seldom comes back, and looking it up
+// again costs less than the answers it would push out.
 class AnswerTable {
  public:
-  static constexpr std::size_t Slots = 8192;
-  AnswerTable() : slots_(Slots) {}
+  static constexpr std::size_t Ways = 4;
+  static constexpr std::size_t Sets = 4096;
+  AnswerTable() : slots_(Sets * Ways), turn_(Sets, 0) {}
 
+  // The answer for cell, valid until the next call.
   const Answer& answer(std::string_view cell) {
-    Answer& a = slots_[std::hash<std::string_view>{}(cell) % Slots];
-    if (a.used && a.key == cell) return a;
-    a.used = true;
+    const std::size_t set = std::hash<std::string_view>{}(cell) % Sets;
+    Answer* ways = &slots_[set * Ways];
+    for (std::size_t w = 0; w < Ways; ++w)
+      if (ways[w].used && ways[w].key == cell) return ways[w];
+    Answer& a = fresh_;
     a.key.assign(cell);
     a.places.clear();
+    a.placesJson.clear();
     a.status = RowStatus::Missing;
     const std::optional<std::string> typed = typedName(cell);
     if (!typed) return a;
@@ -99,11 +107,18 @@ class AnswerTable {
     if (r.status == ResolveStatus::Ambiguous) a.status = RowStatus::Ambiguous;
     for (const Municipality& m : r.candidates)
       a.places.push_back(placeColumns(m, readExtension(m.nameIndex)));
-    return a;
+    if (a.places.empty()) return a;
+    Answer& slot = ways[turn_[set]];
+    turn_[set] = static_cast<uint8_t>((turn_[set] + 1) % Ways);
+    std::swap(slot, a);
+    slot.used = true;
+    return slot;
   }
 
  private:
   std::vector<Answer> slots_;
+  std::vector<uint8_t> turn_;  // the slot of each set that the next new name takes
+  Answer fresh_;               // an answer not (yet) in a slot
 };
 
 // The province narrowing of one row: the candidates in the province the
@@ -113,13 +128,19 @@ class AnswerTable {
 struct RowAnswer {
   RowStatus status = RowStatus::Missing;
   std::vector<const PlaceColumns*> places;
+  const Answer* answer = nullptr;  // what was narrowed
 };
 
-RowAnswer narrowByProvince(const Answer& a, std::string_view province) {
-  RowAnswer row{a.status, {}};
-  std::string code;
+void narrowByProvince(const Answer& a, std::string_view province, RowAnswer& row) {
+  row.status = a.status;
+  row.places.clear();
+  row.answer = &a;
+  char letters[8];
+  std::size_t length = 0;  // upper-cased, blanks dropped; a longer text matches no code anyway
   for (char c : province)
-    if (c != ' ' && c != '\t') code.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+    if (c != ' ' && c != '\t' && length < sizeof letters)
+      letters[length++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  const std::string_view code(letters, length);
   for (const PlaceColumns& p : a.places)
     if (code.empty() || inProvince(p, code)) row.places.push_back(&p);
   if (!a.places.empty() && row.places.empty()) {
@@ -128,7 +149,6 @@ RowAnswer narrowByProvince(const Answer& a, std::string_view province) {
   } else if (!code.empty() && !row.places.empty()) {
     row.status = row.places.size() == 1 ? RowStatus::Found : RowStatus::Ambiguous;
   }
-  return row;
 }
 
 // ---------------------------------------------------------------------------
@@ -246,6 +266,12 @@ const std::vector<const char*>& answerColumnNames() {
   return names;
 }
 
+std::string candidatesJson(const RowAnswer& answer) {
+  Json candidates = Json::array();
+  for (const PlaceColumns* p : answer.places) candidates.push_back(placeJson(*p));
+  return candidates.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 class RowOutput {
  public:
   explicit RowOutput(RowWriter& out) : out_(out) {}
@@ -262,10 +288,10 @@ class RowOutput {
         line["input"] = std::move(in);
       }
       line["status"] = statusWord(answer.status);
-      Json candidates = Json::array();
-      for (const PlaceColumns* p : answer.places) candidates.push_back(placeJson(*p));
-      line["candidates"] = std::move(candidates);
-      out_.writeJson(line);
+      const Answer& all = *answer.answer;
+      const bool whole = answer.places.size() == all.places.size();  // not narrowed
+      if (whole && all.placesJson.empty()) all.placesJson = candidatesJson(answer);
+      out_.writeJson(line, "candidates", whole ? all.placesJson : candidatesJson(answer));
       return;
     }
     fields_.assign(input.begin(), input.end());
@@ -330,6 +356,7 @@ int commandFindBatch(const Args& args) {
   writeHeader(out, lines ? Row{"query"} : header, answerColumnNames());
   std::vector<std::string> keys = jsonKeys(header, header.size());
   AnswerTable answers;
+  RowAnswer narrowed;
   RowOutput output(out);
   ProgressLine progress(Command);
   Row row;
@@ -352,7 +379,8 @@ int commandFindBatch(const Args& args) {
     const Answer& a = answers.answer(row.empty() ? std::string_view() : row[nameAt]);
     const std::string_view province =
         provinceAt ? std::string_view(row[*provinceAt]) : std::string_view();
-    output.write(row, keys, lines, narrowByProvince(a, province));
+    narrowByProvince(a, province, narrowed);
+    output.write(row, keys, lines, narrowed);
     progress.tick(rows);
   }
   progress.finish(rows);

@@ -18,7 +18,9 @@ int noBlanks(unsigned char) {
 bool needsCsvQuotes(std::string_view s) {
   if (s.empty()) return false;
   if (s.front() == ' ' || s.back() == ' ' || s.front() == '\t' || s.back() == '\t') return true;
-  return s.find_first_of(",\"\r\n") != std::string_view::npos;
+  for (char c : s)
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  return false;
 }
 
 }  // namespace
@@ -37,9 +39,21 @@ RowReader::~RowReader() {
   csv_free(&parser_);
 }
 
+// Rows and fields are reused from one block to the next: a row handed out
+// is swapped with the caller's, whose storage then serves a later row.
+Row& RowReader::nextSlot() {
+  if (readyCount_ == ready_.size()) ready_.emplace_back();
+  return ready_[readyCount_++];
+}
+
 void RowReader::fieldDone(void* field, std::size_t size, void* self) {
   auto* r = static_cast<RowReader*>(self);
-  r->building_.emplace_back(field != nullptr ? static_cast<const char*>(field) : "", size);
+  const char* text = field != nullptr ? static_cast<const char*>(field) : "";
+  if (r->fieldCount_ < r->building_.size())
+    r->building_[r->fieldCount_].assign(text, size);
+  else
+    r->building_.emplace_back(text, size);
+  ++r->fieldCount_;
 }
 
 // With every line end reported, the LF of a CRLF arrives as an end of its
@@ -49,9 +63,10 @@ void RowReader::rowDone(int terminator, void* self) {
   auto* r = static_cast<RowReader*>(self);
   const int previous = r->lastTerminator_;
   r->lastTerminator_ = terminator;
-  if (r->building_.empty() && terminator == '\n' && previous == '\r') return;
-  r->ready_.push_back(std::move(r->building_));
-  r->building_.clear();
+  if (r->fieldCount_ == 0 && terminator == '\n' && previous == '\r') return;
+  r->building_.resize(r->fieldCount_);
+  std::swap(r->building_, r->nextSlot());
+  r->fieldCount_ = 0;
 }
 
 void RowReader::consume(std::string_view data) {
@@ -66,7 +81,9 @@ void RowReader::consume(std::string_view data) {
     if (nl == std::string::npos) break;
     std::size_t end = nl;
     if (end > start && pendingLine_[end - 1] == '\r') --end;
-    ready_.push_back(Row{pendingLine_.substr(start, end - start)});
+    Row& row = nextSlot();
+    row.resize(1);
+    row[0].assign(pendingLine_, start, end - start);
     start = nl + 1;
   }
   pendingLine_.erase(0, start);
@@ -84,9 +101,10 @@ void RowReader::consumeHead(bool atEnd) {
 
 bool RowReader::fill() {
   if (ended_) return false;
-  std::string block(BlockBytes, '\0');
-  const std::size_t n = std::fread(block.data(), 1, block.size(), in_);
-  block.resize(n);
+  block_.resize(BlockBytes);
+  const std::size_t n = std::fread(block_.data(), 1, block_.size(), in_);
+  block_.resize(n);
+  const std::string& block = block_;
   if (n == 0) {
     ended_ = true;
     if (std::ferror(in_)) error_ = true;
@@ -95,10 +113,12 @@ bool RowReader::fill() {
       csv_fini(&parser_, fieldDone, rowDone, this);
     } else if (!pendingLine_.empty()) {  // a last line without its line end
       if (pendingLine_.back() == '\r') pendingLine_.pop_back();
-      ready_.push_back(Row{std::move(pendingLine_)});
+      Row& row = nextSlot();
+      row.resize(1);
+      row[0].swap(pendingLine_);
       pendingLine_.clear();
     }
-    return !ready_.empty();
+    return readyCount_ > 0;
   }
   if (atStart_) {
     head_ += block;
@@ -110,10 +130,12 @@ bool RowReader::fill() {
 }
 
 bool RowReader::next(Row& row) {
-  while (ready_.empty())
-    if (!fill()) return false;
-  row = std::move(ready_.front());
-  ready_.pop_front();
+  if (readyNext_ == readyCount_) {
+    readyNext_ = readyCount_ = 0;
+    while (readyCount_ == 0)
+      if (!fill()) return false;
+  }
+  std::swap(row, ready_[readyNext_++]);
   ++rows_;
   return true;
 }
@@ -138,7 +160,11 @@ void RowWriter::field(std::string_view s) {
     buffer_.resize(at + n);
     return;
   }
-  if (s.find_first_of("\t\n\r\\") == std::string_view::npos) {  // TSV, nothing to escape
+  // TSV: nothing to escape is the usual case, told by one pass the compiler
+  // can vectorise (any byte up to CR or a backslash sends it the slow way).
+  bool special = false;
+  for (char c : s) special |= static_cast<unsigned char>(c) <= '\r' || c == '\\';
+  if (!special) {
     buffer_ += s;
     return;
   }
@@ -175,6 +201,17 @@ void RowWriter::writeRow(const std::vector<std::string_view>& fields) {
 void RowWriter::writeJson(const Json& line) {
   buffer_ += line.dump(-1, ' ', false, Json::error_handler_t::replace);
   buffer_ += '\n';
+  flushIfFull();
+}
+
+void RowWriter::writeJson(const Json& head, const char* key, std::string_view value) {
+  const std::string text = head.dump(-1, ' ', false, Json::error_handler_t::replace);
+  buffer_.append(text, 0, text.size() - 1);  // without the closing brace of the object
+  if (text.size() > 2) buffer_ += ',';
+  buffer_ += Json(key).dump();
+  buffer_ += ':';
+  buffer_ += value;
+  buffer_ += "}\n";
   flushIfFull();
 }
 

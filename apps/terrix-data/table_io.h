@@ -11,7 +11,6 @@
 #include <csv.h>
 
 #include <cstdio>
-#include <deque>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -42,6 +41,7 @@ class RowReader {
  private:
   bool fill();  // reads one block; false at the end
   void consume(std::string_view data);
+  Row& nextSlot();
   void consumeHead(bool atEnd);
   static void fieldDone(void* field, std::size_t size, void* self);
   static void rowDone(int terminator, void* self);
@@ -55,9 +55,12 @@ class RowReader {
   int64_t rows_ = 0;
   std::string head_;         // the first bytes, until a BOM can be told
   std::string pendingLine_;  // Lines: the start of a line the block cut
+  std::string block_;        // the block being read
   Row building_;             // Csv: the fields of the record being read
+  std::size_t fieldCount_ = 0;
   int lastTerminator_ = 0;
-  std::deque<Row> ready_;  // rows completed by the last block
+  std::vector<Row> ready_;  // rows completed by the last block: readyNext_..readyCount_-1
+  std::size_t readyCount_ = 0, readyNext_ = 0;
 };
 
 enum class TableFormat { Tsv, Csv, JsonLines };
@@ -70,6 +73,11 @@ class RowWriter {
   TableFormat format() const { return format_; }
   void writeRow(const std::vector<std::string_view>& fields);  // TSV, CSV
   void writeJson(const Json& line);                            // JSON Lines
+  // A JSON line of head's members and then key with value, a JSON text that
+  // nlohmann-json dumped before (an answer's array, kept for the rows that
+  // repeat it): the object is dumped once and value spliced in as its last
+  // member. head is an object.
+  void writeJson(const Json& head, const char* key, std::string_view value);
   bool finish();  // flushes; false when any write failed
 
  private:
