@@ -38,14 +38,16 @@ void closeBatchInput(std::FILE* in) {
   if (in != nullptr && in != stdin) std::fclose(in);
 }
 
-void openBatchData(const char* command, const std::string& dir) {
+void openBatchData(const char* command, const std::string& dir, bool resident) {
   openDataFiles(dir);  // fatal when missing
-  keepResident(NamesFile);
-  keepResident(CoordsFile);
+  if (resident) {
+    keepResident(NamesFile);
+    keepResident(CoordsFile);
+  }
   std::string why;
   switch (openExtensionFile(dataFilePath(dir, ExtensionFileName), why)) {
     case ExtensionState::Open:
-      if (!keepExtensionResident())
+      if (resident && !keepExtensionResident())
         std::fprintf(stderr, "terrix-data %s: %s cannot be read whole; reading it entry by entry\n",
                      command, ExtensionFileName);
       break;

@@ -24,11 +24,12 @@ std::optional<char> delimiterNamed(const std::string& name);
 std::FILE* openBatchInput(const char* command, const std::string& path, int* status);
 void closeBatchInput(std::FILE* in);
 
-// Both record files of dir opened (fatal when one is missing) and kept in
-// memory for the many lookups of a batch, and terrix.ext when it is there:
-// a file that is there but cannot be used is reported and its columns
-// stay empty.
-void openBatchData(const char* command, const std::string& dir);
+// Both record files of dir opened (fatal when one is missing), and
+// terrix.ext when it is there: a file that is there but cannot be used is
+// reported and its columns stay empty. For the many lookups of a batch
+// (resident) all three are kept in memory; one lookup reads record by
+// record.
+void openBatchData(const char* command, const std::string& dir, bool resident);
 void closeBatchData();
 
 // A count of rows on standard error, rewritten in place, when standard

@@ -351,7 +351,7 @@ int commandFindBatch(const Args& args) {
     nameAt = *n;
   }
 
-  openBatchData(Command, o->dataDir);
+  openBatchData(Command, o->dataDir, true);
   RowWriter out(stdout, o->format);
   writeHeader(out, lines ? Row{"query"} : header, answerColumnNames());
   std::vector<std::string> keys = jsonKeys(header, header.size());

@@ -282,7 +282,7 @@ int commandNear(const Args& args) {
       return usageError(Command,
                         "LAT and LON are decimal degrees (45.4667) or degrees:minutes:seconds "
                         "(45:28:00), LAT within 90 and LON within 180");
-    openBatchData(Command, o->dataDir);
+    openBatchData(Command, o->dataDir, false);
     RowWriter out(stdout, o->format);
     writeHeader(out, {}, nearColumnNames());
     writePoint(out, {}, {}, false, point, o->count, language);
@@ -316,7 +316,7 @@ int commandNear(const Args& args) {
     latAt = *la;
     lonAt = *lo;
   }
-  openBatchData(Command, o->dataDir);
+  openBatchData(Command, o->dataDir, true);
   RowWriter out(stdout, o->format);
   writeHeader(out, header, nearColumnNames());
   const std::vector<std::string> keys = jsonKeys(header);

@@ -83,11 +83,26 @@ std::vector<Neighbour> findNearest(double lat, double lon, int k, uint8_t langua
       return static_cast<int>(best.size()) < k ? std::numeric_limits<double>::infinity()
                                                : best.front().km;
     };
+    // A record is first measured by the haversine term a (sin^2 of half
+    // the central angle), which grows with the distance and costs two sines
+    // and a square root; only one that may enter the best k gets its exact
+    // distance, computed as everywhere else by greatCircleKm.
+    const double cosLat = std::cos(lat * Radians), sinLat = std::sin(lat * Radians);
+    double worstA = std::numeric_limits<double>::infinity();  // a of the k-th best so far
     auto consider = [&](const Cursor& c) {
       const CoordRecord& r = c.record;
       if (!isNameShownIn(language, r.kind) || r.nameIndex >= NameCount) return;
-      Candidate cand{greatCircleKm(lat, lon, latitudeOf(r.latOffset), longitudeOf(r.lonOffset)),
-                     static_cast<uint16_t>(c.next), r};
+      const double recordLat = latitudeOf(r.latOffset), recordLon = longitudeOf(r.lonOffset);
+      const double s = std::sin((recordLat - lat) * Radians / 2);
+      const double t = std::sin((recordLon - lon) * Radians / 2);
+      // cos(recordLat) from cos(lat + dLat), with cos dLat = 1 - 2s^2 and
+      // sin dLat = 2s cos(dLat / 2)
+      const double cosRecord =
+          cosLat * (1 - 2 * s * s) - sinLat * 2 * s * std::sqrt(std::max(0.0, 1 - s * s));
+      const double a = s * s + cosLat * cosRecord * t * t;
+      if (a > worstA * (1 + 1e-9) + 1e-18) return;  // farther than the k-th best, for certain
+      Candidate cand{greatCircleKm(lat, lon, recordLat, recordLon), static_cast<uint16_t>(c.next),
+                     r};
       if (static_cast<int>(best.size()) < k) {
         best.push_back(cand);
         std::push_heap(best.begin(), best.end(), nearer);
@@ -95,6 +110,12 @@ std::vector<Neighbour> findNearest(double lat, double lon, int k, uint8_t langua
         std::pop_heap(best.begin(), best.end(), nearer);
         best.back() = cand;
         std::push_heap(best.begin(), best.end(), nearer);
+      } else {
+        return;
+      }
+      if (static_cast<int>(best.size()) == k) {
+        const double half = std::sin(best.front().km / EarthRadiusKm / 2);
+        worstA = half * half;
       }
     };
     // The least distance any record of the cursor's side can have.
