@@ -16,14 +16,14 @@ install(TARGETS terrix-data RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The record files, rebuilt whenever the table or the builder changes.
 set(TERRIX_DATA_FILES ${CMAKE_BINARY_DIR}/data/terrix.nom ${CMAKE_BINARY_DIR}/data/terrix.coo
-                      ${CMAKE_BINARY_DIR}/data/terrix.ext)
+                      ${CMAKE_BINARY_DIR}/data/terrix.ext ${CMAKE_BINARY_DIR}/data/terrix.set)
 add_custom_command(
   OUTPUT ${TERRIX_DATA_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data
   COMMAND $<TARGET_FILE:terrix-data> build ${CMAKE_SOURCE_DIR}/data/comuni.tsv
           -d ${CMAKE_BINARY_DIR}/data
   DEPENDS terrix-data ${CMAKE_SOURCE_DIR}/data/comuni.tsv
-  COMMENT "Building terrix.nom, terrix.coo and terrix.ext from data/comuni.tsv"
+  COMMENT "Building terrix.nom, terrix.coo, terrix.ext and terrix.set from data/comuni.tsv"
   VERBATIM)
 add_custom_target(terrix_data_files ALL DEPENDS ${TERRIX_DATA_FILES})
 install(FILES ${TERRIX_DATA_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/terrix)

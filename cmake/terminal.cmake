@@ -19,4 +19,8 @@ if(BUILD_TESTING)
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/terrix_e2e.sh $<TARGET_FILE:terrix>
                    ${CMAKE_BINARY_DIR}/data)
   set_tests_properties(e2e_terrix PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  add_test(NAME e2e_data_files
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/data_files_e2e.sh $<TARGET_FILE:terrix>
+                   ${CMAKE_BINARY_DIR}/data)
+  set_tests_properties(e2e_data_files PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()

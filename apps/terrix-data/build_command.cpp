@@ -1,5 +1,6 @@
-// terrix-data build TABLE [-d DIR]: the table of comuni -> DIR/terrix.nom and
-// DIR/terrix.coo.
+// terrix-data build TABLE [-d DIR]: the table of comuni -> DIR/terrix.nom,
+// DIR/terrix.coo and their set file DIR/terrix.set, all or nothing.
+#include <csignal>
 #include <cstdio>
 
 #include "apps/terrix-data/commands.h"
@@ -17,8 +18,13 @@ int commandBuild(const Args& given) {
   int status = buildDataFiles(args[0], dir, error, &count);
   if (status != 0) {
     std::fprintf(stderr, "terrix-data: build: %s\n", error.c_str());
+    if (status > 128) {  // cleaned up after a signal: now end by it
+      std::signal(status - 128, SIG_DFL);
+      std::raise(status - 128);
+    }
     return status;
   }
+  if (!error.empty()) std::fprintf(stderr, "terrix-data: build: %s\n", error.c_str());
   std::printf("terrix-data: wrote %d name records and %d coordinate records to %s\n", count, count,
               dir.c_str());
   return 0;

@@ -1,14 +1,13 @@
 // terrix-data check [-d DIR]: every invariant of DIR/terrix.nom and
-// DIR/terrix.coo, and of DIR/terrix.ext when it is there; one line per
-// fault, exit status 1 when there is any.
-#include <cerrno>
+// DIR/terrix.coo, and that they are the files their set file lists, and of
+// DIR/terrix.ext when it is there; one line per fault, exit status 1 when
+// there is any.
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "apps/terrix-data/commands.h"
+#include "base/fatal.h"
 #include "data/checker.h"
+#include "data/data_file.h"
 #include "data/extension_file.h"
 #include "data/records.h"
 
@@ -18,19 +17,17 @@ namespace {
 // nothing when there is no such file.
 void checkExtension(const std::string& dir, std::string_view nom, CheckReport& report) {
   const std::string path = dataFilePath(dir, ExtensionFileName);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (errno != ENOENT) {
-      report.faults.push_back(path + ": " + std::strerror(errno));
-      ++report.faultCount;
-    }
+  std::string bytes;
+  const int code = readDataFile(path, MaxExtensionFileBytes, bytes);
+  if (code == IoFileNotFound) return;
+  if (code != 0) {
+    report.faults.push_back(std::string(ExtensionFileName) + ": " + ioErrorText(code));
+    ++report.faultCount;
     return;
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
   const std::size_t room = report.faults.size() < 1000 ? 1000 - report.faults.size() : 0;
   std::vector<std::string> faults;
-  report.faultCount += checkExtensionBytes(bytes.str(), nom, faults, room);
+  report.faultCount += checkExtensionBytes(bytes, nom, faults, room);
   report.faults.insert(report.faults.end(), faults.begin(), faults.end());
 }
 
@@ -43,11 +40,18 @@ int commandCheck(const Args& given) {
   if (!args.empty())
     return usageError("check", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
   std::string nom, coo, error;
-  if (!readRecordFiles(dir, nom, coo, error)) {
+  if (const int code = readRecordFiles(dir, nom, coo, error); code != 0) {
     std::fprintf(stderr, "terrix-data: check: %s\n", error.c_str());
-    return 2;
+    return code;  // as the program's fatal error: 2 missing, 101 not a regular file ...
   }
-  CheckReport report = checkRecordBytes(nom, coo);
+  // Files of two builds explain every fault between them: that comes first.
+  CheckReport report;
+  checkDataSet(dir, report);
+  const CheckReport records = checkRecordBytes(nom, coo);
+  report.nameCount = records.nameCount;
+  report.coordCount = records.coordCount;
+  report.faultCount += records.faultCount;
+  report.faults.insert(report.faults.end(), records.faults.begin(), records.faults.end());
   checkExtension(dir, nom, report);
   for (const std::string& fault : report.faults) std::printf("%s\n", fault.c_str());
   auto listed = static_cast<long long>(report.faults.size());

@@ -78,11 +78,14 @@ constexpr CommandEntry Commands[] = {
      "Prints every name containing TEXT as the F2 listing numbers it: the number on\n"
      "its page, the name and the province code, tab-separated. Exit status 0 when\n"
      "some name matched, 1 when none did.\n"},
-    {"map", commandMap, "map [-d DIR] [--keys KEYS] [--german] -o FILE.png LAT LON",
+    {"map", commandMap,
+     "map [-d DIR] [--keys KEYS] [--german] [--texts FILE.tsv] -o FILE.png LAT LON",
      "Draws the F10 map around LAT LON (45:28:00 9:11:00, or decimal degrees such\n"
      "as 45.4667 9.1833) after the map keys in KEYS (Z X + - P D L, and < > ^ v for\n"
      "the arrows), with the German names when --german is given, and writes the\n"
-     "640x480 picture to FILE.png.\n"},
+     "640x480 picture to FILE.png. --texts also writes FILE.tsv: every text of\n"
+     "the map in drawing order, one a line after a header, with its font, size,\n"
+     "scale, anchor, width and the box of the pixels it set.\n"},
     {"screen", commandScreen, "screen [-d DIR] [--keys KEYS] -o FILE.png",
      "Runs the whole program on the keys in KEYS: typed text, with {F1} ... {F12},\n"
      "{Enter}, {Esc}, {Tab}, {BackTab}, {Up}, {Down}, {Left}, {Right}, {Ins}, {Del},\n"

@@ -5,12 +5,17 @@
 // fields are written as a lookup would write them, and showMap runs on the
 // memory console and graphics with the scripted keys followed by Esc. Esc
 // ends the map without a redraw, so the framebuffer then holds the last
-// frame the keys produced.
+// frame the keys produced. With --texts it also lists every text of that
+// frame (its style, anchor and the box of its pixels), for the tools that
+// measure how the map reads.
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "apps/terrix-data/commands.h"
+#include "base/cp437.h"
+#include "base/excerpt.h"
 #include "commands/language_command.h"
 #include "commands/main_form.h"
 #include "data/records.h"
@@ -27,6 +32,7 @@ struct MapOptions {
   std::string keys;
   bool german = false;
   std::string output;
+  std::string texts;  // --texts FILE.tsv
   std::string lat, lon;
 };
 
@@ -44,12 +50,14 @@ std::optional<MapOptions> parseOptions(Args args, std::string* error) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     bool hasValue = i + 1 < args.size();
-    if (a == "--keys" || a == "-o") {
+    if (a == "--keys" || a == "-o" || a == "--texts") {
       if (!hasValue) {
-        *error = a == "-o" ? "-o needs a file name" : "--keys needs the keys";
+        *error = a == "-o"       ? "-o needs a file name"
+                 : a == "--keys" ? "--keys needs the keys"
+                                 : "--texts needs a file name";
         return std::nullopt;
       }
-      (a == "-o" ? o.output : o.keys) = args[++i];
+      (a == "-o" ? o.output : a == "--keys" ? o.keys : o.texts) = args[++i];
     } else if (a == "--german") {
       o.german = true;
     } else if (isOption(a)) {
@@ -72,6 +80,23 @@ std::optional<MapOptions> parseOptions(Args args, std::string* error) {
   return o;
 }
 
+// One line per text of the frame, in drawing order, after a header line;
+// the text in UTF-8 without its trailing blanks.
+bool writeTexts(const std::vector<DrawnText>& texts, const std::string& path) {
+  std::ofstream out(path);
+  out << "font\tsize\tscale\tx\ty\twidth\tleft\ttop\tright\tbottom\ttext\n";
+  for (const DrawnText& t : texts) {
+    std::string_view text = t.text;
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    out << (t.font == FontId::Bitmap ? "bitmap" : "stroked") << '\t' << t.size << '\t'
+        << t.scaleMultX << '/' << t.scaleDivX << 'x' << t.scaleMultY << '/' << t.scaleDivY << '\t'
+        << t.x << '\t' << t.y << '\t' << t.width << '\t' << t.left << '\t' << t.top << '\t'
+        << t.right << '\t' << t.bottom << '\t' << cp437ToUtf8(text) << '\n';
+  }
+  out.close();
+  return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int commandMap(const Args& args) {
@@ -88,6 +113,26 @@ int commandMap(const Args& args) {
                                  "\": degrees:minutes:seconds such as 45:28:00, or decimal "
                                  "degrees such as 45.4667, fitting the form's fields");
   }
+  // The map of the form wraps a point outside the offsets' range around;
+  // typed here it is a mistake: refused with the range the files can hold.
+  struct Range {
+    const char* what;
+    const std::string& text;
+    const CoordinateFieldTexts& fields;
+    int64_t origin;
+    const char* limits;
+  } ranges[] = {
+      {"latitude", o->lat, *lat, LatitudeOriginSeconds, "35:00:00 to 53:12:15 (north)"},
+      {"longitude", o->lon, *lon, LongitudeOriginSeconds, "5:00:00 to 23:12:15 (east)"},
+  };
+  for (const Range& r : ranges) {
+    const int64_t offset = coordinateSeconds(r.fields) - r.origin;
+    if (offset < 0 || offset > 65535) {
+      return usageError("map", std::string(r.what) + " " + quotedExcerpt(r.text) +
+                                   " is outside the data's range, " + r.limits +
+                                   ": the record files hold no place there");
+    }
+  }
   std::optional<std::string> keys = mapKeyScript(o->keys);
   if (!keys)
     return usageError("map", "bad keys \"" + o->keys.substr(0, 40) +
@@ -98,6 +143,8 @@ int commandMap(const Args& args) {
 
   MemoryConsole console;
   MemoryGraphics graphics;
+  std::vector<DrawnText> texts;
+  if (!o->texts.empty()) graphics.raster.textLog = &texts;
   ActiveConsole = &console;
   ActiveGraphics = &graphics;
   prepareMainForm();
@@ -116,6 +163,10 @@ int commandMap(const Args& args) {
   std::string writeError;
   if (!writePng(graphics.raster, o->output, &writeError)) {
     std::fprintf(stderr, "terrix-data map: %s: %s\n", o->output.c_str(), writeError.c_str());
+    return 1;
+  }
+  if (!o->texts.empty() && !writeTexts(texts, o->texts)) {
+    std::fprintf(stderr, "terrix-data map: cannot write %s\n", o->texts.c_str());
     return 1;
   }
   return 0;

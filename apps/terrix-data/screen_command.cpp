@@ -3,7 +3,10 @@
 //
 // Keys are typed text with {NAME} for the other keys: {F1}..{F12}, {Enter},
 // {Esc}, {Tab}, {BackTab}, {Up}, {Down}, {Left}, {Right}, {Ins}, {Del},
-// {Home}, {End}, {PgUp}, {PgDn}, {Backspace}. A final Esc ends the program.
+// {Home}, {End}, {PgUp}, {PgDn}, {Backspace}, and {Click X,Y}: a click of
+// the pointer at framebuffer pixel X,Y of the map, as the window takes it.
+// A final Esc ends the program.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -44,8 +47,26 @@ class SnapshotConsole : public MemoryConsole {
   TextScreen snapshot;
 };
 
-// Turns a key script into console key codes; false with a message on error.
-bool queueScript(std::string_view script, SnapshotConsole& console, std::string* error) {
+// "Click X,Y": the click of a pointer at that pixel, as a window takes it.
+std::optional<GraphicsClick> parseClick(std::string_view name) {
+  constexpr std::string_view Prefix = "Click ";
+  if (name.substr(0, Prefix.size()) != Prefix) return std::nullopt;
+  int x = 0, y = 0;
+  char tail = 0;
+  const std::string rest(name.substr(Prefix.size()));
+  if (std::sscanf(rest.c_str(), "%d,%d%c", &x, &y, &tail) != 2) return std::nullopt;
+  if (x < 0 || y < 0 || x >= RasterWidth || y >= RasterHeight) return std::nullopt;
+  GraphicsClick click;
+  click.probe = PixelBox{std::max(x - PointerReach, 0), std::max(y - PointerReach, 0),
+                         std::min(x + PointerReach, RasterWidth - 1),
+                         std::min(y + PointerReach, RasterHeight - 1)};
+  return click;
+}
+
+// Turns a key script into console key codes (and clicks); false with a
+// message on error.
+bool queueScript(std::string_view script, SnapshotConsole& console, MemoryGraphics& graphics,
+                 std::string* error) {
   std::string text;  // UTF-8 run between named keys
   auto flushText = [&]() {
     char32_t bad = 0;
@@ -70,6 +91,12 @@ bool queueScript(std::string_view script, SnapshotConsole& console, std::string*
     }
     if (!flushText()) return false;
     std::string_view name = script.substr(i + 1, end - i - 1);
+    if (std::optional<GraphicsClick> click = parseClick(name)) {
+      graphics.clicks.push_back(*click);
+      console.pushExtended(ScanGraphicsClick);
+      i = end;
+      continue;
+    }
     const NamedKey* key = nullptr;
     for (const NamedKey& k : NamedKeys)
       if (name == k.name) key = &k;
@@ -107,7 +134,7 @@ int commandScreen(const Args& argsIn) {
   SnapshotConsole console;
   MemoryGraphics graphics;
   std::string error;
-  if (!queueScript(script + "{Esc}", console, &error)) return usageError("screen", error);
+  if (!queueScript(script + "{Esc}", console, graphics, &error)) return usageError("screen", error);
   ActiveConsole = &console;
   ActiveGraphics = &graphics;
   try {

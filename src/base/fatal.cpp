@@ -35,7 +35,7 @@ int ioErrorNumber(int systemErrno) {
   }
 }
 
-static const char* reasonText(int code) {
+const char* ioErrorText(int code) {
   switch (code) {
     case IoFileNotFound:
       return "file not found";
@@ -43,6 +43,12 @@ static const char* reasonText(int code) {
       return "access denied";
     case IoShortRead:
       return "read shorter than a record";
+    case IoNotRegularFile:
+      return "not a regular file";
+    case IoTooLarge:
+      return "larger than the data format can address";
+    case IoMixedSet:
+      return "not of the same build as the other data files (build them again)";
     default:
       return std::strerror(code);
   }
@@ -52,7 +58,7 @@ void fatalIoError(int code, const char* fileName, const char* what) {
   if (ThrowInstead) throw FatalIoErrorThrown{code};
   if (CleanupHook) CleanupHook();
   std::fprintf(stderr, "%s: fatal I/O error %d: %s %s: %s\n", ProgramName, code, what,
-               fileName ? fileName : "", reasonText(code));
+               fileName ? fileName : "", ioErrorText(code));
   std::fflush(stderr);
   std::exit(code);
 }

@@ -15,6 +15,8 @@
 #include <map>
 
 #include "base/cp437.h"
+#include "base/fatal.h"
+#include "data/data_file.h"
 #include "data/records.h"
 
 namespace {
@@ -79,21 +81,6 @@ bool validUtf8Text(std::string_view s) {
 
 }  // namespace
 
-uint32_t extensionCrc32(std::string_view bytes, uint32_t crc) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (char b : bytes) crc = table[(crc ^ static_cast<uint8_t>(b)) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
-
 // ---------------------------------------------------------------------------
 // Bytes
 // ---------------------------------------------------------------------------
@@ -102,7 +89,7 @@ std::string extensionFileBytes(const std::vector<ExtensionEntry>& entries,
                                std::string_view namesFileBytes) {
   std::string out(ExtensionSignature, sizeof ExtensionSignature);
   putU32(out, static_cast<uint32_t>(entries.size()));
-  putU32(out, extensionCrc32(namesFileBytes));
+  putU32(out, crc32(namesFileBytes));
   std::string pool;
   std::map<std::string, uint32_t, std::less<>> stored;  // each text once
   auto place = [&](const std::string& text) {
@@ -158,7 +145,7 @@ int64_t checkExtensionBytes(std::string_view ext, std::string_view namesFileByte
   if (entries != names)
     fault(-1, std::to_string(entries) + " entries, but " + NamesFileName + " has " +
                   std::to_string(names) + " records");
-  if (getU32(bytesOf(ext) + 12) != extensionCrc32(namesFileBytes))
+  if (getU32(bytesOf(ext) + 12) != crc32(namesFileBytes))
     fault(-1, std::string("built beside another ") + NamesFileName + " (CRC-32 differs)");
   if (poolStart(entries) > static_cast<int64_t>(ext.size())) {
     fault(-1, std::to_string(ext.size()) + " bytes, too short for " + std::to_string(entries) +
@@ -232,7 +219,7 @@ std::optional<uint32_t> namesFileCrc() {
   for (int64_t at = 0; at < st.st_size;) {
     const int64_t n = std::min<int64_t>(block.size(), st.st_size - at);
     if (!readAt(NamesFile.fd, block.data(), n, at)) return std::nullopt;
-    crc = extensionCrc32(std::string_view(block.data(), static_cast<std::size_t>(n)), crc);
+    crc = crc32(std::string_view(block.data(), static_cast<std::size_t>(n)), crc);
     at += n;
   }
   return crc;
@@ -246,35 +233,33 @@ ExtensionState refuse(int fd, std::string& why, const std::string& what) {
 
 }  // namespace
 
+// A file that is there is opened as every data file is (data_file.h): one
+// that is not a regular file, too large, or not of the build its set file
+// names ends the program like any other data file. Only what the set file
+// cannot tell (a directory without one) is checked here and refused
+// without ending anything.
 ExtensionState openExtensionFile(const std::string& path, std::string& why) {
   closeExtensionFile();
   why.clear();
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    if (errno == ENOENT) return ExtensionState::Absent;
-    why = path + ": " + std::strerror(errno);
-    return ExtensionState::Refused;
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return refuse(fd, why, path + ": " + std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return refuse(fd, why, path + ": not a regular file");
-  if (st.st_size > MaxExtensionFileBytes) return refuse(fd, why, path + ": too large");
+  DataFile probe;
+  const int code = tryOpenDataFile(path, MaxExtensionFileBytes, probe);
+  if (code == IoFileNotFound) return ExtensionState::Absent;
+  if (code == 0) ::close(probe.fd);
+  const DataFile file = openDataFile(path, MaxExtensionFileBytes);  // fatal on failure
+  const int fd = file.fd;
   uint8_t header[ExtensionHeaderSize];
-  if (st.st_size < ExtensionHeaderSize || !readAt(fd, header, ExtensionHeaderSize, 0) ||
+  if (file.size < ExtensionHeaderSize || !readAt(fd, header, ExtensionHeaderSize, 0) ||
       std::memcmp(header, ExtensionSignature, sizeof ExtensionSignature) != 0)
     return refuse(fd, why, path + ": not an extension file");
   const uint32_t count = getU32(header + 8);
-  if (count != static_cast<uint32_t>(NameCount) || poolStart(count) > st.st_size)
+  if (count != static_cast<uint32_t>(NameCount) || poolStart(count) > file.size)
     return refuse(fd, why,
                   path + ": " + std::to_string(count) + " entries for " +
                       std::to_string(NameCount) + " names");
   const std::optional<uint32_t> crc = namesFileCrc();
   if (!crc || *crc != getU32(header + 12))
     return refuse(fd, why, path + ": built beside another " + NamesFileName);
-  Extension = OpenExtension{fd, st.st_size, count, 0, {}};
+  Extension = OpenExtension{fd, file.size, count, 0, {}};
   return ExtensionState::Open;
 }
 

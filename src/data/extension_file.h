@@ -45,9 +45,6 @@ struct ExtensionEntry {
   std::string currentProvince;
 };
 
-// CRC-32 (reflected polynomial 0xEDB88320), continued from crc.
-uint32_t extensionCrc32(std::string_view bytes, uint32_t crc = 0);
-
 // --- the bytes (pure; the builder and the checker) ---
 
 // The whole file for entries (in names-file order) built beside a names
@@ -74,10 +71,12 @@ enum class ExtensionState : uint8_t {
   Refused,  // there, but not a sound file of this names file (why says so)
 };
 
-// Opens path read-only when it exists and checks its header against the
-// open names file (records.h: NamesFile, whose bytes are read once for the
-// CRC). Nothing is fatal here: a damaged or foreign file is Refused and
-// closed again.
+// Opens path when it exists, as every data file is opened (data_file.h:
+// read-only, a regular file within MaxExtensionFileBytes, the file its
+// directory's set file lists; fatal otherwise), and checks its header
+// against the open names file (records.h: NamesFile, whose bytes are read
+// once for the CRC): a damaged header or a foreign file is Refused and
+// closed again, and the program goes on without it.
 ExtensionState openExtensionFile(const std::string& path, std::string& why);
 bool extensionFileOpen();
 // From now on reads are served from one copy of the whole open file (the

@@ -160,7 +160,7 @@ void deleteUnder(const InputState& st) {
 void clearFrom(const InputState& st, int p) {
   FormField& f = formField(st.currentField);
   assert(p >= 1 && p <= f.width);
-  std::memset(f.text + p - 1, ' ', static_cast<size_t>(f.width - p + 1));
+  std::memset(f.text + p - 1, ' ', static_cast<size_t>(f.width) + 1 - static_cast<size_t>(p));
   redrawField(f);
   moveCursor(f.column + p - 1, f.row);
 }

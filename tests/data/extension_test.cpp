@@ -16,7 +16,8 @@
 #include "data/builder.h"
 #include "data/extension_file.h"
 #include "data/records.h"
-#include "scratch_dir.h"
+#include "support/program_test.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -25,20 +26,21 @@ std::string extendedHeader() {
 }
 
 struct TableLine {
-  std::string istat, name, kind, province, lat, population, code, current, full;
+  std::string istat, name, kind, province, region, lat, population, code, current, full;
   std::string described() const {
-    return istat + "\t" + name + "\t" + kind + "\t" + province + "\t3\t" + lat + "\t9.4\t" +
-           population;
+    return istat + "\t" + name + "\t" + kind + "\t" + province + "\t" + region + "\t" + lat +
+           "\t9.4\t" + population;
   }
   std::string extended() const { return described() + "\t" + code + "\t" + current + "\t" + full; }
 };
 
 const std::vector<TableLine> Lines = {
-    {"108007", "Bernareggio", "2", "15", "45.65", "10555", "MB", "Monza e della Brianza", ""},
-    {"013041", "Cantù", "2", "13", "45.74", "38717", "CO", "Como", ""},
-    {"021118", "U.L.Frau im Walde-St. Felix", "3", "21", "46.49", "782", "BZ", "Bolzano/Bozen",
+    {"108007", "Bernareggio", "2", "15", "3", "45.65", "10555", "MB", "Monza e della Brianza", ""},
+    {"013041", "Cantù", "2", "13", "3", "45.74", "38717", "CO", "Como", ""},
+    {"021118", "Senale-San Felice", "1", "21", "4", "46.49", "782", "BZ", "Bolzano/Bozen", ""},
+    {"021118", "U.L.Frau im Walde-St. Felix", "3", "21", "4", "46.49", "782", "BZ", "Bolzano/Bozen",
      "Unsere Liebe Frau im Walde-St. Felix"},
-    {"040012", "Forlì", "2", "40", "44.22", "0", "FC", "Forlì-Cesena", ""},
+    {"040012", "Forlì", "2", "40", "8", "44.22", "0", "FC", "Forlì-Cesena", ""},
 };
 
 std::string table(bool extended) {
@@ -49,11 +51,13 @@ std::string table(bool extended) {
 
 class ExtensionTest : public ::testing::Test {
  protected:
-  void SetUp() override { setFatalIoErrorThrows(true); }
+  void SetUp() override {
+    resetProgramState();
+    setFatalIoErrorThrows(true);
+  }
   void TearDown() override {
     closeExtensionFile();
-    closeDataFiles();
-    setFatalIoErrorThrows(false);
+    resetProgramState();
   }
   // Builds the table into dir and opens the names file there.
   void build(const std::string& text, const std::string& dir) {
@@ -150,9 +154,9 @@ TEST_F(ExtensionTest, TheCheckerFindsEveryDamage) {
     std::string fault;
   } cases[] = {
       {"signature", [](std::string& s) { s[0] = 'X'; }, "signature is missing"},
-      {"count", [&](std::string& s) { putU32(s, 8, 3); }, "3 entries, but terrix.nom has 4"},
+      {"count", [&](std::string& s) { putU32(s, 8, 4); }, "4 entries, but terrix.nom has 5"},
       {"names CRC", [&](std::string& s) { s[12] ^= 1; }, "built beside another terrix.nom"},
-      {"truncated", [&](std::string& s) { s.resize(pool - 1); }, "too short for 4 entries"},
+      {"truncated", [&](std::string& s) { s.resize(pool - 1); }, "too short for 5 entries"},
       {"text outside", [&](std::string& s) { putU32(s, entry1 + 9, 1u << 20); },
        "entry 1: a text lies outside the file"},
       {"bad code", [&](std::string& s) { s[pool] = 'x'; }, "is not digits"},
@@ -178,24 +182,38 @@ TEST_F(ExtensionTest, OpeningRefusesWhatItCannotUse) {
   const std::string dir = scratch.file("d");
   build(table(true), dir);
   const std::string path = dir + "/" + ExtensionFileName;
+  const std::string good = readFile(path);
   std::string why;
   EXPECT_EQ(openExtensionFile(dir + "/none.ext", why), ExtensionState::Absent);
-  EXPECT_EQ(openExtensionFile(dir, why), ExtensionState::Refused);  // a directory
-  EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
-  const std::string good = readFile(path);
+
+  // What every data file is refused for ends the program, as for the others.
+  auto fatalCode = [&](const std::string& p) {
+    try {
+      openExtensionFile(p, why);
+    } catch (const FatalIoErrorThrown& e) {
+      return e.code;
+    }
+    return 0;
+  };
+  EXPECT_EQ(fatalCode(dir), IoNotRegularFile);
   std::string other = good;
   other[12] ^= 1;  // as if built beside another names file
   writeFile(path, other);
+  EXPECT_EQ(fatalCode(path), IoMixedSet);  // not the file the set file lists
+
+  // Without a set file only the header tells: refused, and the program goes on.
+  ASSERT_EQ(std::remove((dir + "/terrix.set").c_str()), 0);
   EXPECT_EQ(openExtensionFile(path, why), ExtensionState::Refused);
   EXPECT_NE(why.find("built beside another terrix.nom"), std::string::npos) << why;
   EXPECT_FALSE(readExtension(0));
   writeFile(path, good.substr(0, 10));
   EXPECT_EQ(openExtensionFile(path, why), ExtensionState::Refused);
+  EXPECT_NE(why.find("not an extension file"), std::string::npos) << why;
   writeFile(path, good);
   EXPECT_EQ(openExtensionFile(path, why), ExtensionState::Open) << why;
   EXPECT_TRUE(readExtension(0));
   ASSERT_TRUE(keepExtensionResident());
-  EXPECT_TRUE(readExtension(3));
+  EXPECT_TRUE(readExtension(4));
 }
 
 // Every entry of the real build, against the line of the table it came from.
@@ -214,7 +232,8 @@ TEST_F(ExtensionTest, RealEntriesAgreeWithTheTable) {
     }
     lines.emplace(f[0], f);
   }
-  const std::string dir = TERRIX_BINARY_DIR "/data";
+  ASSERT_TRUE(builtDataFilesPresent());
+  const std::string dir = builtDataDir();
   openNamesFile(dir + "/" + NamesFileName);
   std::string why;
   ASSERT_EQ(openExtensionFile(dir + "/" + ExtensionFileName, why), ExtensionState::Open) << why;

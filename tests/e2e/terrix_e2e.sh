@@ -6,7 +6,8 @@
 # a terminal too small, and the terminal given back unchanged after Esc,
 # SIGTERM, SIGHUP, SIGQUIT, a crash and a fatal I/O error: no reply to the
 # program's queries left for the shell, and the screen cleared where there is
-# no alternate screen.
+# no alternate screen; the map's names, labels, frame and grid as text in the
+# pane, and a click on a name that shows that comune.
 #
 # usage: terrix_e2e.sh TERRIX [DATA_DIR]
 # DATA_DIR holds terrix.nom and terrix.coo; without them the runs use empty
@@ -285,6 +286,57 @@ else
   fail "F5 run: no form"
 fi
 
+# --- the map as text in the pane: names, labels, frame and grid; a click on a name ---
+
+# mouse_left_off FILE: the terminal was asked to report clicks, and the last
+# such request was taken back.
+mouse_left_off() {
+  local on off
+  on=$(grep -aob $'\033\[?1000h' "$1" | tail -n 1 | cut -d: -f1)
+  off=$(grep -aob $'\033\[?1000l' "$1" | tail -n 1 | cut -d: -f1)
+  [ -n "$on" ] && [ -n "$off" ] && [ "$off" -gt "$on" ]
+}
+
+if [ -s "$work/data/terrix.nom" ] && [ "$accent" != "!" ]; then  # names, and UTF-8 lines
+  for run in 80x25:symbols 200x60:symbols 80x25:default 200x60:default; do
+    size=${run%%:*}
+    mode=${run##*:}
+    name="text-$size-$mode"
+    envs=()
+    [ "$mode" = symbols ] && envs=(TERRIX_MAP_MODE=symbols)
+    start "$name" "${size%x*}" "${size#*x}" "$work/data" "${envs[@]}"
+    wait_for "$name" "Italiano" || { fail "$name: no form"; continue; }
+    T pipe-pane -t "$name" -o "cat >$work/$name.out"
+    T send-keys -t "$name" Tab
+    T send-keys -t "$name" -l "  91100452800"
+    T send-keys -t "$name" F10
+    if ! wait_for "$name" "SEGRATE"; then
+      fail "$name: no names of comuni in the pane"
+      screen_of "$name"
+      continue
+    fi
+    pane=$(screen_of "$name")
+    missing=""
+    for want in MILANO "SESTO SAN" BRESSO TERRIX "Pop.minima=0" "Esc:fine" "09°05'" "09°20'" "45°" \
+      ┌ ┐ └ ┘ ┼ ├ ┤ ┬ ┴ ┄ ┆; do
+      [[ "$pane" == *"$want"* ]] || missing+=" $want"
+    done
+    [ -z "$missing" ] && pass "$name: names, title, threshold, help, labels, frame and grid in the pane" ||
+      fail "$name: missing$missing"
+    # A click on SEGRATE, as the terminal reports it (SGR, 1-based cell).
+    pos=$(position_of "$name" "SEGRATE")
+    T send-keys -t "$name" -l $'\033[<0;'"$((${pos% *} + 3));${pos#* }M"$'\033[<0;'"$((${pos% *} + 3));${pos#* }m"
+    wait_for "$name" "Milano (MI) Lombardia" && wait_for "$name" ": SEGRATE" &&
+      pass "$name: a click on a name shows that comune in the form" ||
+      { fail "$name: the click did not show SEGRATE"; screen_of "$name"; }
+    T send-keys -t "$name" Escape
+    rc=$(wait_end "$name")
+    [ "$rc" = 0 ] || fail "$name: status $rc"
+    mouse_left_off "$work/$name.out" && pass "$name: mouse reports on for the map, off after it" ||
+      fail "$name: mouse reporting left on"
+  done
+fi
+
 # --- pixel modes, forced (tmux shows none of them, but the bytes are logged) ---
 
 for mode in kitty sixel iterm2; do
@@ -370,6 +422,7 @@ if [ -s "$work/data/terrix.nom" ]; then  # needs names to list
         T send-keys -t "$name" -l "roma"
         T send-keys -t "$name" F1
         wait_for "$name" "Lazio" || { fail "$name: no lookup"; continue; }
+        T pipe-pane -t "$name" -o "cat >$work/$name.out"
         T send-keys -t "$name" F10
         wait_gone "$name" "Italiano" || { fail "$name: F10 kept the form"; continue; }
         T resize-window -t "$name" -x 120 -y 40
@@ -387,6 +440,10 @@ if [ -s "$work/data/terrix.nom" ]; then  # needs names to list
       [ "$rc" = "${sig##*:}" ] && pass "$name: SIG${sig%%:*} ends with status $rc" ||
         fail "$name: SIG${sig%%:*} status $rc"
       modes_kept "$name" && pass "$name: terminal modes unchanged" || fail "$name: modes changed"
+      if [ "$where" = map ]; then
+        mouse_left_off "$work/$name.out" && pass "$name: mouse reporting off again" ||
+          fail "$name: mouse reporting left on"
+      fi
       wait_gone "$name" "TERRIX" && pass "$name: the user's screen is back" ||
         fail "$name: program screen left behind"
     done

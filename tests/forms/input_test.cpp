@@ -12,7 +12,7 @@
 #include "forms/console.h"
 #include "forms/form.h"
 #include "forms/form_builder.h"
-#include "platform/memory/memory_console.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -42,18 +42,10 @@ std::vector<Key> repeat(Key k, int n) {
   return std::vector<Key>(static_cast<size_t>(n), k);
 }
 
-class InputTest : public ::testing::Test {
+// The main form as start-up leaves it; a test that calls SetUp again starts
+// over on it.
+class InputTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    ActiveConsole = &console;
-    initForms();
-    loadForm(StoredMainForm);
-    prepareForm(MainFormSeed);
-    clearInputFields();
-    ReplaceOnTyping = 0;
-  }
-  void TearDown() override { ActiveConsole = nullptr; }
-
   void push(const std::vector<Key>& keys) {
     for (const Key& k : keys) {
       if (k.ch == 0)
@@ -70,12 +62,11 @@ class InputTest : public ::testing::Test {
     ASSERT_EQ(ActionCode, 18);
     ASSERT_TRUE(console.keys.empty());
   }
-  std::string field(uint8_t n) { return fieldText(n).str(); }
+  // Field n's whole text, blanks and all.
+  static std::string paddedField(uint8_t n) { return fieldText(n).str(); }
   std::pair<int, int> cursor() const {
     return {console.screen.cursorColumn, console.screen.cursorRow};
   }
-
-  MemoryConsole console;
 };
 
 using Position = std::pair<int, int>;  // column, row
@@ -195,7 +186,7 @@ TEST_F(InputTest, TypingAndEditingChangeOnlyTheCurrentField) {
     runKeys(c.keys);
     std::string expected = c.name;
     expected.resize(35, ' ');
-    EXPECT_EQ(field(15), expected);
+    EXPECT_EQ(paddedField(15), expected);
     EXPECT_EQ(console.rowText(14, 28, 62), expected);  // the screen shows the text
     EXPECT_EQ(console.cell(28, 14).attribute, 0x70);
     EXPECT_EQ(cursor(), c.expected);
@@ -208,9 +199,9 @@ TEST_F(InputTest, CtrlUAndCtrlKClearOnlyTheCurrentField) {
   setFieldText(28, "00");
   // Field 26 cleared, then field 28 from its second character.
   runKeys(std::vector<Key>{{9}, {9}, {CtrlU}, ext(Right), ext(Right), ext(Right), {CtrlK}});
-  EXPECT_EQ(field(15).substr(0, 5), "ROMA ");
-  EXPECT_EQ(field(26), "  ");
-  EXPECT_EQ(field(28), "0 ");
+  EXPECT_EQ(paddedField(15).substr(0, 5), "ROMA ");
+  EXPECT_EQ(paddedField(26), "  ");
+  EXPECT_EQ(paddedField(28), "0 ");
   EXPECT_EQ(console.rowText(17, 32, 36), "  '0 ");
 }
 
@@ -247,7 +238,7 @@ TEST_F(InputTest, TheFirstCharacterTypedReplacesAWrittenName) {
     runKeys(c.keys);
     std::string expected = c.name;
     expected.resize(35, ' ');
-    EXPECT_EQ(field(15), expected);
+    EXPECT_EQ(paddedField(15), expected);
     EXPECT_EQ(console.rowText(14, 28, 62), expected);
     EXPECT_EQ(ReplaceOnTyping, 0);
   }
@@ -262,7 +253,7 @@ TEST_F(InputTest, KeysThatEndTheRunKeepTheMarkForTheNextRun) {
     EXPECT_EQ(ReplaceOnTyping, 15);
   }
   runKeys(chars("N"));
-  EXPECT_EQ(field(15).substr(0, 5), "N    ");
+  EXPECT_EQ(paddedField(15).substr(0, 5), "N    ");
 }
 
 TEST_F(InputTest, TypingLeavesOtherFieldsAndCellsAlone) {
@@ -315,7 +306,7 @@ TEST_F(InputTest, NextRunRedrawsInOverwriteModeWithTextsKept) {
   EXPECT_EQ(console.screen.cursorLast, 15);
 
   runKeys(chars("X"));  // overwrite again, on field 15's first character
-  EXPECT_EQ(field(15).substr(0, 3), "Xb ");
+  EXPECT_EQ(paddedField(15).substr(0, 3), "Xb ");
 }
 
 TEST_F(InputTest, InsToggleSetsBlockThenUnderlineCursor) {
@@ -388,8 +379,8 @@ TEST_F(InputTest, OneInputFieldKeepsTheCursorInIt) {
     runKeys(c.keys);
     EXPECT_EQ(cursor(), c.expected);
   }
-  EXPECT_EQ(field(2), "xyz");
-  EXPECT_EQ(field(3), "fine      ");
+  EXPECT_EQ(paddedField(2), "xyz");
+  EXPECT_EQ(paddedField(3), "fine      ");
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ mv "$prefix/usr" "$moved"  # the installation works wherever it is put
 for p in terrix terrix-window terrix-data; do
   [ -x "$build/$p" ] && check "bin/$p installed" test -x "$moved/bin/$p"
 done
-for f in share/terrix/terrix.nom share/terrix/terrix.coo share/terrix/terrix.ext share/man/man1/terrix.1 \
+for f in share/terrix/terrix.nom share/terrix/terrix.coo share/terrix/terrix.ext share/terrix/terrix.set \
+  share/man/man1/terrix.1 \
   share/man/man1/terrix-data.1; do
   check "$f installed" test -s "$moved/$f"
 done

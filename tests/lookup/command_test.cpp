@@ -31,10 +31,10 @@ class CommandTest : public DataFilesTest {
 };
 
 TEST_F(CommandTest, FindAndSearchPrintWhatTheFormShows) {
-  writeFiles({{"BOLZANO", ItalianOnly, 21, 4, 2052, 41278, 22284},
+  openPlaces({{"BOLZANO", ItalianOnly, 21, 4, 2052, 41278, 22284},
               {"BOZEN", GermanOnly, 21, 4, 2052, 41278, 22284},
               {"FORL\x8D", BothLanguages, 40, 8, 2329, 33202, 25346}});
-  const std::string d = "-d '" + dir + "' ";
+  const std::string d = "-d '" + dir.path + "' ";
   const std::string bz = cp437ToUtf8(placeLine(21, 4).view());
   const std::string fo = cp437ToUtf8(placeLine(40, 8).view());
   struct Case {

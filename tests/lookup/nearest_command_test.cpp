@@ -7,7 +7,6 @@
 
 #include "commands/lookup_command.h"
 #include "fixture.h"
-#include "map/graphics.h"
 #include "shell/shell.h"
 
 namespace {
@@ -16,7 +15,7 @@ class NearestCommandTest : public DataFilesTest {
  protected:
   // Sorted by name and, as the files require, by latitude too.
   void writeBolzanoFiles() {
-    writeFiles({{"ALFA", BothLanguages, 1, 1, 20, 1000, 1000},
+    openPlaces({{"ALFA", BothLanguages, 1, 1, 20, 1000, 1000},
                 {"BOLZANO", ItalianOnly, 21, 4, 2052, 41278, 22284},
                 {"BOZEN", GermanOnly, 21, 4, 2052, 41278, 22284},
                 {"ZETA", BothLanguages, 1, 1, 20, 50000, 50000}});
@@ -119,20 +118,17 @@ TEST_F(NearestCommandTest, ShowsTheNearestAsF1Does) {
 // form drawn again with the comune found.
 TEST_F(NearestCommandTest, F5InTheMainLoop) {
   writeBolzanoFiles();
-  closeDataFiles();  // the program opens them itself
-  MemoryGraphics graphics;
-  ActiveGraphics = &graphics;
+  closeDataFiles();    // the program opens them itself
   console.pushKey(9);  // Tab: to the longitude degrees
   console.pushKeys(" 112100463000");
   console.pushKey(0);  // F5
   console.pushKey(63);
   bool ranOut = false;
   try {
-    runTerrix(dir);
+    runTerrix(dir.path);
   } catch (const KeysExhausted&) {
     ranOut = true;
   }
-  ActiveGraphics = nullptr;
   ASSERT_TRUE(ranOut);
   EXPECT_NE(console.rowText(14).find("BOLZANO"), std::string::npos) << console.rowText(14);
   EXPECT_NE(console.rowText(16).find("Bolzano (BZ) Trentino Alto Adige"), std::string::npos)

@@ -55,16 +55,12 @@ void expectSame(const std::vector<Expected>& got, const std::vector<Expected>& w
   }
 }
 
-class RealNearestTest : public ::testing::Test {
+class RealNearestTest : public DataFilesTest {
  protected:
   void SetUp() override {
-    setFatalIoErrorThrows(true);
-    openNamesFile(TERRIX_BINARY_DIR "/data/terrix.nom");
-    openCoordsFile(TERRIX_BINARY_DIR "/data/terrix.coo");
-  }
-  void TearDown() override {
-    closeDataFiles();
-    setFatalIoErrorThrows(false);
+    DataFilesTest::SetUp();
+    ASSERT_TRUE(builtDataFilesPresent());
+    openRecordFiles(builtDataDir());
   }
 };
 
@@ -123,21 +119,20 @@ TEST_F(RealNearestTest, TheAnswerIsReadWithItsNameRecord) {
 class NearestFixtureTest : public DataFilesTest {};
 
 TEST_F(NearestFixtureTest, EdgesOfTheFile) {
-  writeFiles({});
+  openPlaces({});
   EXPECT_TRUE(findNearest(45, 9, 3, LanguageItalian).empty());  // nothing to read
 
   // Latitude order: the south first. A German-only name, a name index past
   // the names file, and a name record that points elsewhere.
-  std::vector<NameRecord> names;
-  std::vector<CoordRecord> coords;
-  linkInOrder({{"ALFA", ItalianOnly, 1, 1, 20, 1000, 1000},
-               {"BETA", GermanOnly, 1, 1, 20, 2000, 2000},
-               {"GAMMA", BothLanguages, 1, 1, 20, 3000, 3000},
-               {"DELTA", BothLanguages, 1, 1, 20, 4000, 4000}},
-              names, coords);
-  coords[3].nameIndex = 9;  // outside the names file: passed over
-  names[2].coordIndex = 0;  // GAMMA's record points at ALFA's coordinates
-  writeRecords(names, coords);
+  openPlaces({{"ALFA", ItalianOnly, 1, 1, 20, 1000, 1000},
+              {"BETA", GermanOnly, 1, 1, 20, 2000, 2000},
+              {"GAMMA", BothLanguages, 1, 1, 20, 3000, 3000},
+              {"DELTA", BothLanguages, 1, 1, 20, 4000, 4000}},
+             RecordOrder::AsGiven,
+             [](std::vector<NameRecord>& names, std::vector<CoordRecord>& coords) {
+               coords[3].nameIndex = 9;  // outside the names file: passed over
+               names[2].coordIndex = 0;  // GAMMA's record points at ALFA's coordinates
+             });
   struct Case {
     uint8_t language;
     int k;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "commands/language_command.h"
@@ -15,25 +15,46 @@
 
 namespace {
 
-const std::string RealData = std::string(TERRIX_BINARY_DIR) + "/data";
 const std::string GoldenDir = std::string(TERRIX_SOURCE_DIR) + "/tests/map/golden";
 
-class GoldenTest : public MapTest {
+// One whole map screen: where it opens, the keys pressed before Esc, the
+// name language, and the PNG it must equal.
+struct GoldenScreen {
+  const char* what;
+  const char* lat;
+  const char* lon;
+  const char* keys;
+  bool german;
+  const char* png;
+};
+
+void PrintTo(const GoldenScreen& s, std::ostream* os) {
+  *os << s.what;
+}
+
+const GoldenScreen Screens[] = {
+    {"MilanoThreeCells", "45:28:00", "9:11:00", "", false, "milano.png"},
+    {"MilanoNineCells", "45:28:00", "9:11:00", "xxx", false, "milano-9-cells.png"},
+    {"BolzanoFiveCellsInGerman", "46:29:54", "11:21:14", "x", true, "bolzano-german.png"},
+    {"RomaOneCellInPoints", "41.8931", "12.4828", "zP", false, "roma-1-cell-points.png"},
+    {"NapoliFifteenCellsPointsAbove10000", "40:51:00", "14:15:00", "xxxxxx+++p", false,
+     "napoli-15-cells.png"},
+};
+
+class GoldenTest : public MapTest, public ::testing::WithParamInterface<GoldenScreen> {
  protected:
   void SetUp() override {
     MapTest::SetUp();
-    if (!std::filesystem::exists(RealData + "/terrix.coo")) GTEST_SKIP() << "no real data";
-    closeDataFiles();
-    openNamesFile(RealData + "/terrix.nom");
-    openCoordsFile(RealData + "/terrix.coo");
+    ASSERT_TRUE(builtDataFilesPresent());
+    openRecordFiles(builtDataDir());
   }
 
   // The map of lat/lon after keys, as terrix-data map draws it.
-  void render(const char* lat, const char* lon, const char* keys, bool german) {
-    writeCoordinateFields(*parseCoordinateText(lat, 2), *parseCoordinateText(lon, 3));
-    NameLanguage = german ? LanguageGerman : LanguageItalian;
+  void render(const GoldenScreen& s) {
+    writeCoordinateFields(*parseCoordinateText(s.lat, 2), *parseCoordinateText(s.lon, 3));
+    NameLanguage = s.german ? LanguageGerman : LanguageItalian;
     console.marking = false;
-    console.pushKeys(*mapKeyScript(keys));
+    console.pushKeys(*mapKeyScript(s.keys));
     console.pushKey(27);
     showMap();
   }
@@ -57,29 +78,14 @@ class GoldenTest : public MapTest {
   }
 };
 
-TEST_F(GoldenTest, MilanoThreeCells) {
-  render("45:28:00", "9:11:00", "", false);
-  compareWith("milano.png");
+TEST_P(GoldenTest, ScreenEqualsItsPng) {
+  render(GetParam());
+  compareWith(GetParam().png);
 }
 
-TEST_F(GoldenTest, MilanoNineCells) {
-  render("45:28:00", "9:11:00", "xxx", false);
-  compareWith("milano-9-cells.png");
-}
-
-TEST_F(GoldenTest, BolzanoFiveCellsInGerman) {
-  render("46:29:54", "11:21:14", "x", true);
-  compareWith("bolzano-german.png");
-}
-
-TEST_F(GoldenTest, RomaOneCellInPoints) {
-  render("41.8931", "12.4828", "zP", false);
-  compareWith("roma-1-cell-points.png");
-}
-
-TEST_F(GoldenTest, NapoliFifteenCellsPointsAbove10000) {
-  render("40:51:00", "14:15:00", "xxxxxx+++p", false);
-  compareWith("napoli-15-cells.png");
-}
+INSTANTIATE_TEST_SUITE_P(Screens, GoldenTest, ::testing::ValuesIn(Screens),
+                         [](const ::testing::TestParamInfo<GoldenScreen>& screen) {
+                           return std::string(screen.param.what);
+                         });
 
 }  // namespace

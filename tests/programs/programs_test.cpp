@@ -2,14 +2,14 @@
 // statuses, what goes on standard output and standard error, and each
 // program naming itself in its messages.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "program_runner.h"
+#include "support/record_files.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -29,15 +29,11 @@ struct Case {
 class ProgramsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "terrix-programs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch = pattern;
+    ASSERT_FALSE(dir.path.empty());
     fs::create_directories(scratch / "empty");
     fs::create_directories(scratch / "none");
-    std::ofstream(scratch / "empty" / "terrix.nom").flush();  // 0 records: accepted
-    std::ofstream(scratch / "empty" / "terrix.coo").flush();
+    writeRecordFiles(scratch / "empty", "", "");  // 0 records: accepted
   }
-  void TearDown() override { fs::remove_all(scratch); }
 
   std::string expand(std::string a) const {
     for (const char* name : {"empty", "none", "out"}) {
@@ -72,7 +68,8 @@ class ProgramsTest : public ::testing::Test {
     }
   }
 
-  fs::path scratch;
+  ScratchDir dir;
+  const fs::path scratch{dir.path};
 };
 
 TEST_F(ProgramsTest, TerrixAndTerrixWindow) {
@@ -170,8 +167,8 @@ TEST_F(ProgramsTest, TerrixDataHelpVersionAndFailures) {
 // Without -d the commands that read the data find it as terrix does: here
 // in the current directory; the installed case is in the install test.
 TEST_F(ProgramsTest, TerrixDataReadsTheDataOfTheCurrentDirectory) {
-  const std::string realData = std::string(TERRIX_BINARY_DIR) + "/data";
-  check({"terrix-data", {"find", "roma"}, 0, "name: ROMA\n", ""}, realData);
+  ASSERT_TRUE(builtDataFilesPresent());
+  check({"terrix-data", {"find", "roma"}, 0, "name: ROMA\n", ""}, builtDataDir());
   check({"terrix-data", {"check"}, 2, "", ": check:"}, (scratch / "none").string());
 }
 

@@ -3,15 +3,15 @@
 // the program's query is read before the program ends, not left for the
 // shell.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/terminal/escape_delay.h"
 #include "program_runner.h"
+#include "support/record_files.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -22,15 +22,11 @@ constexpr int Patience = 5000;  // ms for anything to show
 class SlowLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "terrix-slow-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch = pattern;
+    ASSERT_FALSE(dir.path.empty());
     fs::create_directories(scratch / "data");
     fs::create_directories(scratch / "none");
-    std::ofstream(scratch / "data" / "terrix.nom").flush();  // 0 records
-    std::ofstream(scratch / "data" / "terrix.coo").flush();
+    writeRecordFiles(scratch / "data", "", "");  // 0 records
   }
-  void TearDown() override { fs::remove_all(scratch); }
 
   // terrix in the data directory, its form on the screen.
   void startTerrix(PtySession& pty, std::vector<std::string> environment = {}) {
@@ -48,7 +44,8 @@ class SlowLinkTest : public ::testing::Test {
     }
   }
 
-  fs::path scratch;
+  ScratchDir dir;
+  const fs::path scratch{dir.path};
 };
 
 TEST_F(SlowLinkTest, FunctionKeysCutByPausesStillAct) {

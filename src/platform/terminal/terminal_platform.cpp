@@ -18,6 +18,7 @@
 #include <cassert>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,10 @@ constexpr int AttributesWaitMs = 150;  // how long openGraphics waits for the re
 // How long, from the query, the way out waits for replies still on their way.
 constexpr int ReplyDrainMs = 1000;
 
+// Mouse reporting: button presses and releases (1000) in the SGR form (1006).
+constexpr std::string_view MouseReportingOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view MouseReportingOff = "\x1b[?1006l\x1b[?1000l";
+
 // The notice shown instead of a screen that does not fit: its last line
 // offers Esc only where Esc does something (it is the one key let through).
 const char* TooSmallNotice[] = {
@@ -67,10 +72,12 @@ const char* tooSmallWayOut(EscapeUse use) {
   return TooSmallWayOut[0].text;  // an unknown use offers nothing
 }
 
-// A capability string of the terminal, or "" when it has none.
+// A capability string of the terminal, or "" when it has none. tigetstr
+// answers (char*)-1 for a name that is not a string capability; compared as
+// a number, so no integer becomes a pointer.
 const char* capability(const char* name) {
   const char* s = tigetstr(name);
-  return (s == nullptr || s == reinterpret_cast<const char*>(-1)) ? "" : s;
+  return (s == nullptr || reinterpret_cast<std::intptr_t>(s) == -1) ? "" : s;
 }
 
 int msSince(std::chrono::steady_clock::time_point t) {
@@ -147,9 +154,9 @@ bool TerminalPlatform::start(const char* mapModeName, std::string& errorText) {
   // is cleared instead, in the terminal's own colours.
   if (*capability("rmcup") == '\0')
     clearOnExit_ = std::string(capability("sgr0")) + capability("clear");
-  TtyGuard::setCrashRestoreBytes(std::string(haveCursorStyle_ ? "\x1b[0 q" : "") +
-                                 capability("sgr0") + capability("cnorm") + capability("rmcup") +
-                                 clearOnExit_);
+  TtyGuard::setCrashRestoreBytes(std::string(MouseReportingOff) +
+                                 (haveCursorStyle_ ? "\x1b[0 q" : "") + capability("sgr0") +
+                                 capability("cnorm") + capability("rmcup") + clearOnExit_);
   setFatalCleanupHook([] {
     if (Instance != nullptr) Instance->stop();
   });
@@ -167,6 +174,7 @@ bool TerminalPlatform::start(const char* mapModeName, std::string& errorText) {
 void TerminalPlatform::stop() {
   if (!started_) return;
   started_ = false;
+  setMouseReporting(false);
   drainReplies();
   if (mapShown_ && mode_ == MapMode::Kitty) writeRaw(KittyDeleteAll);
   if (shapeChanged_ && haveCursorStyle_) writeRaw("\x1b[0 q");
@@ -232,6 +240,7 @@ void TerminalPlatform::present() {
 }
 
 void TerminalPlatform::presentTooSmall() {
+  setMouseReporting(false);  // nothing there to click
   if (mapShown_) {
     if (mode_ == MapMode::Kitty) writeRaw(KittyDeleteAll);
     mapShown_ = false;
@@ -315,8 +324,12 @@ void TerminalPlatform::presentMap() {
   const MapLayout layout = planMapLayout(mode_, COLS, LINES, cellPixelWidth_, cellPixelHeight_);
   const bool samePixels =
       shownPixels_.size() == raster.pixels.size() &&
-      std::equal(shownPixels_.begin(), shownPixels_.end(), raster.pixels.begin());
-  if (mapShown_ && layout == shownLayout_ && samePixels) return;  // already on the screen
+      std::equal(shownPixels_.begin(), shownPixels_.end(), raster.pixels.begin()) &&
+      shownLayer_.texts == raster.layer.texts && shownLayer_.rules == raster.layer.rules;
+  if (mapShown_ && layout == shownLayout_ && samePixels) {
+    setMouseReporting(true);
+    return;  // already on the screen
+  }
   if (!mapShown_ || !(layout == shownLayout_)) {
     if (shownVisibility_ != 0) curs_set(shownVisibility_ = 0);
     erase();
@@ -324,7 +337,15 @@ void TerminalPlatform::presentMap() {
     wnoutrefresh(stdscr);
     doupdate();
   }
-  writeRaw(encoder_.encode(raster, layout, unicode_, foregroundCount(colours_) >= 16 ? 16 : 8));
+  const bool symbols = mode_ == MapMode::Symbols;
+  MapOverlay overlay =
+      symbols ? planMapOverlay(raster.layer, raster.backgroundColor, layout, COLS, LINES, unicode_)
+              : MapOverlay{};
+  if (mapShown_ && layout == shownLayout_)  // same place: only the old texts beside it linger
+    writeRaw(blankStaleOverlayCells(shownOverlay_, overlay, layout));
+  shownOverlay_ = std::move(overlay);
+  writeRaw(encoder_.encode(raster, layout, unicode_, foregroundCount(colours_) >= 16 ? 16 : 8,
+                           symbols ? &shownOverlay_ : nullptr));
   // Put the cursor back where the library believes it is: its next repaint
   // starts from there.
   int y = 0, x = 0;
@@ -332,7 +353,10 @@ void TerminalPlatform::presentMap() {
   writeRaw("\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H");
   shownLayout_ = layout;
   shownPixels_.assign(raster.pixels.begin(), raster.pixels.end());
+  shownLayer_.texts = raster.layer.texts;
+  shownLayer_.rules = raster.layer.rules;
   mapShown_ = true;
+  setMouseReporting(true);
 }
 
 // --- input ---
@@ -347,6 +371,7 @@ void TerminalPlatform::decodeBytes(const uint8_t* bytes, int count) {
     KeyDecoder::Output out;
     decoder_.feed(bytes[i], out);
     for (int k = 0; k < out.count; ++k) deliver(out.keys[k]);
+    if (decoder_.hasMouse()) handleMouse(decoder_.takeMouse());
     if (decoder_.hasReply()) {
       const TerminalReply r = decoder_.takeReply();
       if (r.deviceAttributes) {
@@ -419,6 +444,7 @@ void TerminalPlatform::handleSignals() {
       TtyGuard::enterRawMode();
       repaint_ = true;
       mapShown_ = false;
+      mouseReporting_ = false;  // asked again with the next picture
     } else {
       endOnSignal(sig);
     }
@@ -481,12 +507,64 @@ void TerminalPlatform::openGraphics(int driver, int mode, std::string_view) {
 
 void TerminalPlatform::closeGraphics() {
   if (!graphicsOpen_) return;
+  setMouseReporting(false);
+  dropClicks();
   if (mapShown_ && mode_ == MapMode::Kitty) writeRaw(KittyDeleteAll);
   graphicsOpen_ = false;
   mapShown_ = false;
   shownPixels_.clear();
+  shownLayer_ = RasterLayer{};
+  shownOverlay_ = MapOverlay{};
   erase();
   clearok(curscr, TRUE);  // nothing of the picture stays, and the cells are all repainted
   wnoutrefresh(stdscr);
   doupdate();
+}
+
+// --- mouse ---
+//
+// The terminal reports clicks (button presses and releases, SGR form) only
+// while the map is on the screen: the form has no use for them, and a
+// terminal left reporting would send the user's clicks to the shell as
+// text after the program ends. So every way out turns it off: closing the
+// map, the too-small notice, stop() (Esc, signals, fatal errors), and the
+// crash handler's bytes.
+
+void TerminalPlatform::setMouseReporting(bool on) {
+  if (on == mouseReporting_) return;
+  writeRaw(on ? MouseReportingOn : MouseReportingOff);
+  mouseReporting_ = on;
+  decoder_.expectMouse(on);
+}
+
+// A left press on the shown map: the clicked cell's pixels (in symbols, the
+// text shown in the cell, if any), queued with its key.
+void TerminalPlatform::handleMouse(const MouseReport& report) {
+  if (!graphicsOpen_ || !mapShown_ || !isLeftPress(report)) return;
+  const int column = report.column - 1, row = report.row - 1;
+  GraphicsClick click;
+  click.probe = cellPixelBox(shownLayout_, column, row);
+  if (mode_ == MapMode::Symbols && column < shownOverlay_.columns && row < shownOverlay_.rows) {
+    const int text = shownOverlay_.at(column, row).text;
+    if (text >= 0) {
+      click.probe = shownOverlay_.texts[static_cast<std::size_t>(text)].box;
+      click.tag = shownOverlay_.texts[static_cast<std::size_t>(text)].tag;
+    }
+  }
+  if (click.probe.empty()) return;  // beside the picture
+  clicks_.push_back(click);
+  keys_.push(extendedKey(ScanGraphicsClick));
+}
+
+bool TerminalPlatform::takeGraphicsClick(GraphicsClick& click) {
+  if (clicks_.empty()) return false;
+  click = clicks_.front();
+  clicks_.pop_front();
+  return true;
+}
+
+// Clicks not yet read are void once the map is gone.
+void TerminalPlatform::dropClicks() {
+  keys_.dropExtended(ScanGraphicsClick);
+  clicks_.clear();
 }

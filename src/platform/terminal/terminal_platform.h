@@ -8,7 +8,11 @@
 // notice offers it only where it does something). readKey
 // presents the screen whenever it has to wait for a key (keys typed ahead
 // are returned at once); while the graphics screen is open it presents the
-// framebuffer instead of the cells, and only when it has changed.
+// framebuffer instead of the cells, and only when it has changed. In
+// symbols the map's texts and frame and grid lines are drawn as characters
+// over the picture (map_overlay.h). While the map is shown the terminal
+// reports mouse clicks; a left click reaches the map as the key
+// ScanGraphicsClick with the pixels of the clicked cell.
 //
 // There is one instance, made by the program's main; start() takes the
 // terminal over and stop() (or any way out: Esc, a fatal I/O error, SIGTERM,
@@ -31,6 +35,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/map_frame.h"
 #include "platform/terminal/map_mode.h"
+#include "platform/terminal/map_overlay.h"
 
 class TerminalPlatform final : public Console, public Graphics {
  public:
@@ -52,6 +57,7 @@ class TerminalPlatform final : public Console, public Graphics {
   void openGraphics(int driver, int mode, std::string_view directory) override;
   int graphicsResult() override { return result_; }
   void closeGraphics() override;
+  bool takeGraphicsClick(GraphicsClick& click) override;
 
  private:
   void present();
@@ -70,6 +76,9 @@ class TerminalPlatform final : public Console, public Graphics {
   void writeRaw(std::string_view bytes);
   void askDeviceAttributes();
   void drainReplies();
+  void setMouseReporting(bool on);
+  void handleMouse(const MouseReport& report);
+  void dropClicks();
 
   bool started_ = false;
   bool unicode_ = false;
@@ -103,6 +112,12 @@ class TerminalPlatform final : public Console, public Graphics {
   MapFrameEncoder encoder_;
   MapLayout shownLayout_;
   std::vector<uint8_t> shownPixels_;  // the framebuffer as last shown
+  RasterLayer shownLayer_;            // and its layer
+  MapOverlay shownOverlay_;           // symbols: the texts and lines drawn over it
   bool mapShown_ = false;
   bool repaint_ = false;  // the whole terminal must be repainted
+
+  // Mouse.
+  bool mouseReporting_ = false;       // the terminal was asked to report clicks
+  std::deque<GraphicsClick> clicks_;  // one for each ScanGraphicsClick key queued
 };
