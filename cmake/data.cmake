@@ -27,3 +27,11 @@ add_custom_command(
   VERBATIM)
 add_custom_target(terrix_data_files ALL DEPENDS ${TERRIX_DATA_FILES})
 install(FILES ${TERRIX_DATA_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/terrix)
+
+# terrix-data find --batch in a terminal: the progress line, typed names.
+if(BUILD_TESTING)
+  add_test(NAME e2e_batch_progress
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/batch_progress.sh $<TARGET_FILE:terrix-data>
+                   ${CMAKE_BINARY_DIR}/data)
+  set_tests_properties(e2e_batch_progress PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+endif()

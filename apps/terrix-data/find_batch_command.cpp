@@ -12,6 +12,8 @@
 // A column of names repeats itself, so answers are remembered in a table
 // of fixed size (the same name answered twice reads nothing the second
 // time); memory depends on neither the number of rows nor the names seen.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -353,6 +355,7 @@ int commandFindBatch(const Args& args) {
 
   openBatchData(Command, o->dataDir, true);
   RowWriter out(stdout, o->format);
+  out.flushEachRow(::isatty(::fileno(in)) == 1);  // someone typing: answer each line
   writeHeader(out, lines ? Row{"query"} : header, answerColumnNames());
   std::vector<std::string> keys = jsonKeys(header, header.size());
   AnswerTable answers;

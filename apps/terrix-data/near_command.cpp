@@ -6,6 +6,8 @@
 // coordinates file widened until no unread record can be nearer. Each
 // point gives K rows, numbered by rank (JSON Lines: one line with an array
 // of K); a point that cannot be read gives one row saying so.
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -318,6 +320,7 @@ int commandNear(const Args& args) {
   }
   openBatchData(Command, o->dataDir, true);
   RowWriter out(stdout, o->format);
+  out.flushEachRow(::isatty(::fileno(in)) == 1);  // someone typing: answer each line
   writeHeader(out, header, nearColumnNames());
   const std::vector<std::string> keys = jsonKeys(header);
   ProgressLine progress(Command);

@@ -1,6 +1,9 @@
 // Rows in (lines, CSV) and out (TSV, CSV, JSON Lines), streamed.
 #include "apps/terrix-data/table_io.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -29,7 +32,7 @@ bool needsCsvQuotes(std::string_view s) {
 // Reading
 // ---------------------------------------------------------------------------
 
-RowReader::RowReader(std::FILE* in, Mode mode, char delimiter) : in_(in), mode_(mode) {
+RowReader::RowReader(std::FILE* in, Mode mode, char delimiter) : fd_(::fileno(in)), mode_(mode) {
   csv_init(&parser_, CSV_REPALL_NL);  // every line end reported: blank lines are rows
   csv_set_delim(&parser_, static_cast<unsigned char>(delimiter));
   csv_set_space_func(&parser_, noBlanks);
@@ -101,13 +104,19 @@ void RowReader::consumeHead(bool atEnd) {
 
 bool RowReader::fill() {
   if (ended_) return false;
+  // What is there, not a whole block: rows typed or piped in slowly are
+  // answered as they come.
   block_.resize(BlockBytes);
-  const std::size_t n = std::fread(block_.data(), 1, block_.size(), in_);
+  ssize_t got;
+  do {
+    got = ::read(fd_, block_.data(), block_.size());
+  } while (got < 0 && errno == EINTR);
+  const std::size_t n = got > 0 ? static_cast<std::size_t>(got) : 0;
   block_.resize(n);
   const std::string& block = block_;
   if (n == 0) {
     ended_ = true;
-    if (std::ferror(in_)) error_ = true;
+    if (got < 0) error_ = true;
     if (atStart_) consumeHead(true);
     if (mode_ == Mode::Csv) {
       csv_fini(&parser_, fieldDone, rowDone, this);
@@ -216,9 +225,10 @@ void RowWriter::writeJson(const Json& head, const char* key, std::string_view va
 }
 
 void RowWriter::flushIfFull() {
-  if (buffer_.size() < FlushBytes) return;
+  if (buffer_.size() < FlushBytes && !flushEachRow_) return;
   if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size())
     failed_ = true;
+  if (flushEachRow_ && std::fflush(out_) != 0) failed_ = true;
   buffer_.clear();
 }
 

@@ -46,7 +46,7 @@ class RowReader {
   static void fieldDone(void* field, std::size_t size, void* self);
   static void rowDone(int terminator, void* self);
 
-  std::FILE* in_;
+  int fd_;  // read directly: a block is whatever the stream has ready
   Mode mode_;
   csv_parser parser_{};
   bool atStart_ = true;
@@ -70,6 +70,8 @@ enum class TableFormat { Tsv, Csv, JsonLines };
 class RowWriter {
  public:
   RowWriter(std::FILE* out, TableFormat format);
+  // Every row written out at once (for a person typing the input).
+  void flushEachRow(bool on) { flushEachRow_ = on; }
   TableFormat format() const { return format_; }
   void writeRow(const std::vector<std::string_view>& fields);  // TSV, CSV
   void writeJson(const Json& line);                            // JSON Lines
@@ -88,4 +90,5 @@ class RowWriter {
   TableFormat format_;
   std::string buffer_;
   bool failed_ = false;
+  bool flushEachRow_ = false;
 };

@@ -295,6 +295,7 @@ TEST(FindBatch, ACustomerListInTsvAndCsv) {
     const ToolRun r = run("find -d " + DataDir + " --batch " + Customers +
                           " --column comune --province-column prov --format " + format);
     ASSERT_EQ(r.status, 0) << format << ": " << r.err;
+    EXPECT_EQ(r.err, "") << format;  // no progress line: standard error is no terminal
     const std::vector<Fields> out =
         std::string(format) == "csv" ? parseCsv(r.out) : parseTsv(r.out);
     ASSERT_EQ(out.size(), input.size()) << format;  // a header and one row per row
