@@ -208,7 +208,8 @@ void writePoint(RowWriter& out, const Row& input, const std::vector<std::string>
                 bool linesInput, const std::optional<Point>& point, int count, uint8_t language) {
   std::vector<Neighbour> nearest;
   if (point) nearest = findNearest(point->lat, point->lon, count, language);
-  const char* status = point ? "found" : "invalid point";
+  // missing: a sound point, but no name the language shows (an empty file)
+  const char* status = !point ? "invalid point" : nearest.empty() ? "missing" : "found";
   std::vector<PlaceColumns> places;
   for (const Neighbour& n : nearest)
     places.push_back(placeColumns(n.municipality, readExtension(n.municipality.nameIndex)));
@@ -243,7 +244,7 @@ void writePoint(RowWriter& out, const Row& input, const std::vector<std::string>
   std::vector<std::string_view> fields;
   if (nearest.empty()) {  // an invalid point, or nothing the language shows
     fields.assign(input.begin(), input.end());
-    fields.push_back(point ? "missing" : status);
+    fields.push_back(status);
     fields.resize(fields.size() + 2 + PlaceColumnCount);
     out.writeRow(fields);
     return;
