@@ -4,8 +4,8 @@ if(TARGET terrix-data)
   add_dependencies(test_lookup terrix-data)
   target_compile_definitions(test_lookup PRIVATE TERRIX_DATA_TOOL="$<TARGET_FILE:terrix-data>")
 endif()
-# What people type is also tried on the record files built from the real
-# table.
+# What people type, and the nearest comuni against a brute force, are also
+# tried on the record files built from the real table.
 if(TARGET terrix_data_files)
   add_dependencies(test_lookup terrix_data_files)
 endif()

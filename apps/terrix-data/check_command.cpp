@@ -1,16 +1,39 @@
 // terrix-data check [-d DIR]: every invariant of DIR/terrix.nom and
-// DIR/terrix.coo, of DIR/terrix.key when there is one, and that they are
-// the files their set file lists; one line per fault, exit status 1 when
-// there is any.
+// DIR/terrix.coo, and that they are the files their set file lists, and of
+// DIR/terrix.ext and DIR/terrix.key when they are there; one line per fault,
+// exit status 1 when there is any.
 #include <cstdio>
 
 #include "apps/terrix-data/commands.h"
 #include "base/fatal.h"
 #include "data/checker.h"
 #include "data/data_file.h"
+#include "data/extension_file.h"
 #include "data/records.h"
 #include "query/keys_build.h"
 #include "query/keys_file.h"
+
+namespace {
+
+// The faults of DIR/terrix.ext against the names file, added to report;
+// nothing when there is no such file.
+void checkExtension(const std::string& dir, std::string_view nom, CheckReport& report) {
+  const std::string path = dataFilePath(dir, ExtensionFileName);
+  std::string bytes;
+  const int code = readDataFile(path, MaxExtensionFileBytes, bytes);
+  if (code == IoFileNotFound) return;
+  if (code != 0) {
+    report.faults.push_back(std::string(ExtensionFileName) + ": " + ioErrorText(code));
+    ++report.faultCount;
+    return;
+  }
+  const std::size_t room = report.faults.size() < 1000 ? 1000 - report.faults.size() : 0;
+  std::vector<std::string> faults;
+  report.faultCount += checkExtensionBytes(bytes, nom, faults, room);
+  report.faults.insert(report.faults.end(), faults.begin(), faults.end());
+}
+
+}  // namespace
 
 int commandCheck(const Args& given) {
   Args args = given;
@@ -31,12 +54,13 @@ int commandCheck(const Args& given) {
   report.coordCount = records.coordCount;
   report.faultCount += records.faultCount;
   report.faults.insert(report.faults.end(), records.faults.begin(), records.faults.end());
+  checkExtension(dir, nom, report);
   const std::string keysPath = dataFilePath(dir, KeysFileName);
   std::string keys;
   const int keysRead = readDataFile(keysPath, MaxKeyRecords * KeyRecordSize, keys);
-  if (keysRead != 0 && keysRead != IoFileNotFound) {
-    std::fprintf(stderr, "terrix-data: check: %s: %s\n", keysPath.c_str(), ioErrorText(keysRead));
-    return keysRead;
+  if (keysRead != 0 && keysRead != IoFileNotFound) {  // there, but not to be read
+    report.faults.push_back(std::string(KeysFileName) + ": " + ioErrorText(keysRead));
+    ++report.faultCount;
   }
   const bool haveKeys = keysRead == 0;
   if (haveKeys) checkKeysBytes(keys, nom, report);

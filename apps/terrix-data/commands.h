@@ -24,6 +24,7 @@ int commandDump(const Args& args);    // dump [-d DIR]
 int commandKeys(const Args& args);    // keys [-d DIR] [--collisions]
 int commandFind(const Args& args);    // find [-d DIR] [--form] [--exact] NAME
 int commandSearch(const Args& args);  // search [-d DIR] [--exact] TEXT
+int commandNear(const Args& args);    // near [-d DIR] [-n K] [--german] LAT LON | --batch [FILE]
 int commandMap(const Args& args);     // map [-d DIR] [--keys KEYS] [--german] -o FILE LAT LON
 int commandScreen(const Args& args);  // screen [-d DIR] [--keys KEYS] -o FILE
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "apps/terrix-data/batch.h"
 #include "apps/terrix-data/commands.h"
 #include "base/cp437.h"
 #include "commands/lookup_command.h"
@@ -102,6 +103,8 @@ bool printResolution(const Text& query, const Resolution& res) {
 }  // namespace
 
 int commandFind(const Args& given) {
+  for (const std::string& a : given)
+    if (a == "--batch") return commandFindBatch(given);
   Args args = given;
   std::string dir;
   if (!takeDataDirOption("find", args, dir)) return ExitUsage;

@@ -67,7 +67,7 @@ std::optional<GraphicsClick> parseClick(std::string_view name) {
 // message on error.
 bool queueScript(std::string_view script, SnapshotConsole& console, MemoryGraphics& graphics,
                  std::string* error) {
-  std::string text;  // UTF-8 run between named keys
+  std::string text;         // UTF-8 run between named keys
   auto flushText = [&]() {  // typed as the terminal and the window take typed text
     int dropped = 0;
     const std::string cp = typedUtf8ToCp437(text, &dropped);

@@ -87,6 +87,7 @@ struct RecordFile {
   int64_t aheadStart = 0;  // file offset of ahead[0]
   int aheadSize = 0;       // valid bytes in ahead
   std::array<uint8_t, ReadAheadBytes> ahead{};
+  std::string resident;  // the whole file, once keepResident has read it
 };
 
 extern RecordFile NamesFile;
@@ -119,6 +120,13 @@ int32_t openOptionalRecordFile(RecordFile& f, const std::string& path, int recor
 void seekRecord(RecordFile& f, int64_t record);
 void readRecordBytes(RecordFile& f, uint8_t* out);  // one record; fatal when short
 void closeRecordFile(RecordFile& f);                // checked; nothing when not open
+
+// From now on serves every read of f from one copy of the whole file, read
+// at once (fatal on failure, like any read): for the batch tools, which make
+// many lookups in a row. Reads are still counted, and a read past the end
+// is still error 100; memory grows by the file's size, which the 16-bit
+// record numbers bound, and not by the number of reads.
+void keepResident(RecordFile& f);
 
 void seekNameRecord(uint16_t i);
 void seekCoordRecord(uint16_t i);

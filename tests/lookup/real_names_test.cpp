@@ -184,6 +184,30 @@ TEST(RealNames, ExactIsTheStoredNameAlone) {
   EXPECT_EQ(runTool("find --exact " + quoted("Sant’Antioco"), out), 64);  // ’ is not cp437
 }
 
+// The batch geocoder resolves its names the same way: one row each.
+TEST(RealNames, BatchFindsWhatPeopleType) {
+  std::string out;
+  ASSERT_EQ(runTool("find --batch '" TERRIX_SOURCE_DIR "/tests/lookup/typed_names.txt'", out), 0);
+  std::string firstColumns;  // query, status, candidates, name
+  for (std::size_t at = 0; at < out.size();) {
+    const std::size_t nl = out.find('\n', at);
+    std::size_t end = at;
+    for (int tabs = 0; tabs < 4 && end != std::string::npos && end < nl; ++tabs)
+      end = out.find('\t', end + (tabs > 0));
+    firstColumns += out.substr(at, std::min(end, nl) - at) + "\n";
+    at = nl + 1;
+  }
+  EXPECT_EQ(firstColumns,
+            "query\tstatus\tcandidates\tname\n"
+            "Sant’Antioco\tfound\t1\tSANT'ANTIOCO\n"
+            "castro le\tfound\t1\tCASTRO\n"
+            "cantu\tfound\t1\tCANT\xC3\xB9\n"
+            "castro\tambiguous\t2\tCASTRO|CASTRO\n"
+            "Reggio Emilia\tfound\t1\tREGGIO NELL'EMILIA\n"
+            "nessuno\tmissing\t0\t\n")
+      << out;
+}
+
 // Each block of several is what F1 shows for that comune: Corvara in Badia
 // by its German name, then Corvara (PE) in Italian.
 TEST(RealNames, EachCandidateInItsOwnLanguage) {

@@ -18,13 +18,15 @@ namespace {
 const std::string GoldenDir = std::string(TERRIX_SOURCE_DIR) + "/tests/map/golden";
 
 // One whole map screen: where it opens, the keys pressed before Esc, the
-// name language, and the PNG it must equal.
+// name language, whether the small names are the classic scaled strokes or
+// the small face, and the PNG it must equal.
 struct GoldenScreen {
   const char* what;
   const char* lat;
   const char* lon;
   const char* keys;
   bool german;
+  bool classic;
   const char* png;
 };
 
@@ -33,12 +35,18 @@ void PrintTo(const GoldenScreen& s, std::ostream* os) {
 }
 
 const GoldenScreen Screens[] = {
-    {"MilanoThreeCells", "45:28:00", "9:11:00", "", false, "milano.png"},
-    {"MilanoNineCells", "45:28:00", "9:11:00", "xxx", false, "milano-9-cells.png"},
-    {"BolzanoFiveCellsInGerman", "46:29:54", "11:21:14", "x", true, "bolzano-german.png"},
-    {"RomaOneCellInPoints", "41.8931", "12.4828", "zP", false, "roma-1-cell-points.png"},
-    {"NapoliFifteenCellsPointsAbove10000", "40:51:00", "14:15:00", "xxxxxx+++p", false,
+    // The classic pictures.
+    {"MilanoThreeCells", "45:28:00", "9:11:00", "", false, true, "milano.png"},
+    {"MilanoNineCells", "45:28:00", "9:11:00", "xxx", false, true, "milano-9-cells.png"},
+    {"BolzanoFiveCellsInGerman", "46:29:54", "11:21:14", "x", true, true, "bolzano-german.png"},
+    {"RomaOneCellInPoints", "41.8931", "12.4828", "zP", false, true, "roma-1-cell-points.png"},
+    {"NapoliFifteenCellsPointsAbove10000", "40:51:00", "14:15:00", "xxxxxx+++p", false, true,
      "napoli-15-cells.png"},
+    // The small face where names are drawn below their normal size.
+    {"MilanoNineCellsSmallFace", "45:28:00", "9:11:00", "xxx", false, false,
+     "milano-9-cells-small-face.png"},
+    {"NapoliFifteenCellsSmallFace", "40:51:00", "14:15:00", "xxxxxx+++p", false, false,
+     "napoli-15-cells-small-face.png"},
 };
 
 class GoldenTest : public MapTest, public ::testing::WithParamInterface<GoldenScreen> {
@@ -53,6 +61,7 @@ class GoldenTest : public MapTest, public ::testing::WithParamInterface<GoldenSc
   void render(const GoldenScreen& s) {
     writeCoordinateFields(*parseCoordinateText(s.lat, 2), *parseCoordinateText(s.lon, 3));
     NameLanguage = s.german ? LanguageGerman : LanguageItalian;
+    graphics.raster.classicGlyphs = s.classic;
     console.marking = false;
     console.pushKeys(*mapKeyScript(s.keys));
     console.pushKey(27);
