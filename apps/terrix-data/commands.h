@@ -18,6 +18,8 @@ int commandFind(const Args& args);    // find [-d DIR] [--form] NAME
 int commandSearch(const Args& args);  // search [-d DIR] TEXT
 int commandMap(const Args& args);     // map [-d DIR] [--keys KEYS] [--german] -o FILE LAT LON
 int commandScreen(const Args& args);  // screen [-d DIR] [--keys KEYS] -o FILE
+// build-coast TEXT [-d DIR]
+int commandBuildCoast(const Args& args);
 
 // Splits "-d DIR" out of args (default "."); returns false with a message on
 // standard error when -d has no value.

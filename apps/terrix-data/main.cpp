@@ -17,12 +17,15 @@ struct CommandEntry {
 // The commands, in the order --help lists them.
 constexpr CommandEntry Commands[] = {
     {"build", commandBuild, "build TABLE [-d DIR]      write DIR/terrix.nom and DIR/terrix.coo"},
+    {"build-coast", commandBuildCoast,
+     "build-coast TEXT [-d DIR]  write DIR/terrix.cst from the coast text (data/coast)"},
     {"check", commandCheck, "check [-d DIR]            verify every invariant of the files"},
     {"dump", commandDump, "dump [-d DIR]             print every record as UTF-8 TSV"},
     {"find", commandFind, "find [-d DIR] [--form] NAME  what F1 shows for NAME"},
     {"search", commandSearch, "search [-d DIR] TEXT      every name containing TEXT"},
     {"map", commandMap,
-     "map [-d DIR] [--keys KEYS] [--german] -o FILE.png LAT LON  draw the map as PNG"},
+     "map [-d DIR] [--keys KEYS] [--german] [--no-coast] -o FILE.png LAT LON  draw the map as "
+     "PNG"},
     {"screen", commandScreen,
      "screen [-d DIR] [--keys KEYS] -o FILE.png  run the program on KEYS, save the screen"},
 };

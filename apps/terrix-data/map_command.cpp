@@ -1,6 +1,10 @@
 // terrix-data map: the F10 map of a latitude and longitude, after a few map
 // keys, written as a 640x480 PNG.
 //
+// The coast layer is drawn when DIR holds terrix.cst, as in the program;
+// --no-coast leaves the file closed, so the map is the one without the
+// layer, help line included.
+//
 // The same core as the program: the main form is loaded, the six coordinate
 // fields are written as a lookup would write them, and showMap runs on the
 // memory console and graphics with the scripted keys followed by Esc. Esc
@@ -11,6 +15,7 @@
 #include <string>
 
 #include "apps/terrix-data/commands.h"
+#include "data/coast_file.h"
 #include "data/language.h"
 #include "data/records.h"
 #include "forms/form.h"
@@ -27,14 +32,17 @@ struct MapOptions {
   std::string dataDir = ".";
   std::string keys;
   bool german = false;
+  bool coast = true;
   std::string output;
   std::string lat, lon;
 };
 
 int usageError(const char* what) {
   std::fprintf(stderr, "terrix-data map: %s\n", what);
-  std::fprintf(stderr,
-               "usage: terrix-data map [-d DIR] [--keys KEYS] [--german] -o FILE.png LAT LON\n");
+  std::fprintf(
+      stderr,
+      "usage: terrix-data map [-d DIR] [--keys KEYS] [--german] [--no-coast] -o FILE.png LAT "
+      "LON\n");
   return 2;
 }
 
@@ -61,6 +69,8 @@ std::optional<MapOptions> parseOptions(Args args, const char** error) {
       (a == "-o" ? o.output : o.keys) = args[++i];
     } else if (a == "--german") {
       o.german = true;
+    } else if (a == "--no-coast") {
+      o.coast = false;
     } else if (isOption(a)) {
       *error = "unknown option";
       return std::nullopt;
@@ -100,7 +110,7 @@ int commandMap(const Args& args) {
   std::optional<std::string> keys = mapKeyScript(o->keys);
   if (!keys) {
     std::fprintf(stderr,
-                 "terrix-data map: bad keys '%s' (use Z X + - P D L and < > ^ v for the "
+                 "terrix-data map: bad keys '%s' (use Z X + - P D L C and < > ^ v for the "
                  "arrows)\n",
                  o->keys.c_str());
     return 2;
@@ -108,6 +118,7 @@ int commandMap(const Args& args) {
 
   openNamesFile(o->dataDir + "/" + NamesFileName);  // fatal when missing
   openCoordsFile(o->dataDir + "/" + CoordsFileName);
+  if (o->coast) openCoastFile(o->dataDir + "/" + CoastFileName);  // optional, as in the program
 
   MemoryConsole console;
   MemoryGraphics graphics;
@@ -125,6 +136,7 @@ int commandMap(const Args& args) {
     return 2;
   }
   closeDataFiles();
+  closeCoastFile();
 
   std::string writeError;
   if (!writePng(graphics.raster, o->output, &writeError)) {

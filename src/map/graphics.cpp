@@ -23,6 +23,9 @@ void setBackgroundColor(uint8_t colour) { ras().backgroundColor = colour & 15; }
 void clearGraphics() { rasterClear(ras()); }
 void drawLine(int x1, int y1, int x2, int y2) { rasterLine(ras(), x1, y1, x2, y2); }
 void drawRectangle(int x1, int y1, int x2, int y2) { rasterRectangle(ras(), x1, y1, x2, y2); }
+void drawLineInBox(int x1, int y1, int x2, int y2, int left, int top, int right, int bottom) {
+  rasterLineInBox(ras(), x1, y1, x2, y2, left, top, right, bottom);
+}
 void setLineStyle(LineStyle style) { ras().lineStyle = style; }
 void setTextStyle(FontId font, int size) { rasterSetTextStyle(ras(), font, size); }
 void setTextScale(int multX, int divX, int multY, int divY) {

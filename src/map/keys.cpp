@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "forms/console.h"
+#include "map/coast_layer.h"
 #include "map/map_view.h"
 
 namespace {
@@ -79,6 +80,7 @@ constexpr KeyEntry MapKeys[] = {
     {MapKeyEsc, nothing},  // the loop ends the map
     {'+', raiseThreshold},
     {'-', lowerThreshold},
+    {'C', toggleCoastLayer},  // only while the layer can be drawn
     {'D', toggleSymbols},
     {'L', nothing},
     {'P', toggleSymbols},
@@ -115,6 +117,7 @@ uint8_t upperAscii(uint8_t c) {
 uint8_t readMapKey() {
   for (;;) {
     uint8_t code = upperAscii(readKey());
+    if (code == 'C' && !coastLayerAvailable()) continue;  // no coast file: not a key
     if (findKey(std::begin(MapKeys), std::end(MapKeys), code) != nullptr) return code;
   }
 }

@@ -29,6 +29,7 @@ constexpr MessageEntry Messages[] = {
     {21, "Italiano"},
     {22, "Deutsch"},
     {31, "Coordinate mancanti o errate"},
+    {40, "Z:Zoom-in X:Zoom-out P:punti/quadrati +/-:Popolazione C:coste Esc:fine"},
 };
 
 }  // namespace

@@ -28,6 +28,7 @@ enum : MessageId {
   MsgItalian = 21,
   MsgGerman = 22,
   MsgBadCoordinates = 31,
+  MsgMapHelpCoast = 40,  // the help line when the coast layer can be drawn
 };
 
 // The text of id (code page 437), empty for an id without a text.

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "data/coast_file.h"
 #include "data/language.h"
 #include "data/lookup.h"
 #include "data/records.h"
@@ -67,6 +68,7 @@ bool startUp(const std::string& dataDir) {
   clearFormValues();
   openNamesFile(dataPath(dataDir, NamesFileName));  // fatal on failure
   openCoordsFile(dataPath(dataDir, CoordsFileName));
+  openCoastFile(dataPath(dataDir, CoastFileName));  // optional: the map's coast layer
   ActionCode = 0;
   if (ActiveGraphics->registerGraphicsDriver() < 0) return false;
   if (ActiveGraphics->registerGraphicsFont() < 0) return false;
@@ -75,6 +77,7 @@ bool startUp(const std::string& dataDir) {
 
 void shutDown() {
   closeDataFiles();  // names, then coordinates; fatal on failure
+  closeCoastFile();
   setCurrentAttribute(SavedTextAttribute);
   clearScreen();
 }
@@ -99,6 +102,7 @@ void prepareMainForm() {
 int runTerrix(const std::string& dataDir) {
   if (!startUp(dataDir)) {
     closeDataFiles();  // as the process end would; nothing is shown or restored
+    closeCoastFile();
     return 0;
   }
   uint8_t action = 0;

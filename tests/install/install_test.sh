@@ -28,7 +28,7 @@ moved="$prefix/moved"
 mv "$prefix/usr" "$moved"  # the installation works wherever it is put
 
 for f in bin/terrix bin/terrix-window bin/terrix-data; do check "$f installed" test -x "$moved/$f"; done
-for f in share/terrix/terrix.nom share/terrix/terrix.coo share/man/man1/terrix.1 \
+for f in share/terrix/terrix.nom share/terrix/terrix.coo share/terrix/terrix.cst share/man/man1/terrix.1 \
   share/man/man1/terrix-data.1; do
   check "$f installed" test -s "$moved/$f"
 done
