@@ -5,8 +5,8 @@
 // (halves rounded away from the start) along the minor one. Clipping never
 // changes which pixels a line has: the range of steps that fall on the screen
 // (or in a box on it) is found first (the minor offset grows monotonically
-// with the step), and only those steps are visited, so a line from -40000 to +40000 costs what
-// its visible part costs. The dotted style is the 16-bit pattern DotPattern
+// with the step), and only those steps are visited, so a line from -40000 to
+// +40000 costs what its visible part costs. The dotted style is the 16-bit pattern DotPattern
 // indexed by the step count, the same for every direction.
 //
 // Text is drawn from its top-left corner in the draw colour, background left
