@@ -1,8 +1,6 @@
 // Benchmarks of the lookup (F1) and the search scan (F2) on the real record
 // files: time per operation, and record reads per operation from the
 // files' read counters.
-#include "data/lookup.h"
-
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,12 +9,12 @@
 #include <string>
 
 #include "base/text.h"
+#include "commands/lookup_command.h"
+#include "commands/main_form.h"
+#include "commands/search_listing.h"
 #include "data/records.h"
-#include "data/search.h"
 #include "forms/form.h"
 #include "platform/memory/memory_console.h"
-#include "shell/main_form.h"
-#include "shell/shell.h"
 
 namespace {
 

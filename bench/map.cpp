@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "commands/language_command.h"
 #include "data/format.h"
-#include "data/language.h"
 #include "data/records.h"
 #include "map/frame.h"
 #include "map/map_view.h"

@@ -7,15 +7,14 @@
 
 #include <string>
 
+#include "commands/main_form.h"
 #include "data/records.h"
 #include "forms/form.h"
 #include "map/map_view.h"
 #include "map/position_text.h"
 #include "platform/memory/memory_console.h"
-#include "raster/raster.h"
 #include "platform/terminal/map_frame.h"
-#include "shell/main_form.h"
-#include "shell/shell.h"
+#include "raster/raster.h"
 
 namespace {
 

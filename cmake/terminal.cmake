@@ -4,13 +4,13 @@ pkg_check_modules(NCURSESW REQUIRED IMPORTED_TARGET ncursesw)
 pkg_check_modules(CHAFA REQUIRED IMPORTED_TARGET chafa)
 
 terrix_library(terrix_terminal src/platform/terminal)
-target_link_libraries(terrix_terminal PUBLIC terrix_core PkgConfig::NCURSESW PkgConfig::CHAFA)
+target_link_libraries(terrix_terminal PUBLIC terrix_map PkgConfig::NCURSESW PkgConfig::CHAFA)
 
 add_executable(terrix ${CMAKE_SOURCE_DIR}/apps/terrix/main.cpp)
 target_compile_options(terrix PRIVATE ${TERRIX_WARNINGS})
 target_compile_definitions(terrix PRIVATE
   TERRIX_VERSION="${PROJECT_VERSION}")
-target_link_libraries(terrix PRIVATE terrix_terminal terrix_core)
+target_link_libraries(terrix PRIVATE terrix_terminal terrix_shell)
 install(TARGETS terrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # End-to-end runs of the real binary inside tmux.

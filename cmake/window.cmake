@@ -2,12 +2,12 @@
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 terrix_library(terrix_window src/platform/window)
-target_link_libraries(terrix_window PUBLIC terrix_core PkgConfig::SDL2)
+target_link_libraries(terrix_window PUBLIC terrix_map PkgConfig::SDL2)
 
 add_executable(terrix-window ${CMAKE_SOURCE_DIR}/apps/terrix-window/main.cpp)
 target_compile_options(terrix-window PRIVATE ${TERRIX_WARNINGS})
 target_compile_definitions(terrix-window PRIVATE TERRIX_VERSION="${PROJECT_VERSION}")
-target_link_libraries(terrix-window PRIVATE terrix_window)
+target_link_libraries(terrix-window PRIVATE terrix_window terrix_shell)
 install(TARGETS terrix-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # terrix-window under Xvfb, compared with what terrix-data draws.

@@ -12,12 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "commands/main_form.h"
 #include "forms/console.h"
 #include "forms/form.h"
 #include "forms/input.h"
 #include "platform/memory/memory_console.h"
-#include "shell/main_form.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -30,7 +30,7 @@ const std::set<uint8_t>& knownScanCodes() {
 void checkOutput(const KeyDecoder::Output& out) {
   if (out.count < 0 || out.count > 2) std::abort();
   for (int i = 0; i < out.count; ++i) {
-    const KeyCode& k = out.keys[i];
+    const Key& k = out.keys[i];
     if (k.ch == 0 && knownScanCodes().count(k.scan) == 0) std::abort();  // 0 needs a real scan
     if (k.ch != 0 && k.scan != 0) std::abort();  // a character carries no scan code
   }

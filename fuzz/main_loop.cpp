@@ -21,8 +21,9 @@
 #include <vector>
 
 #include "base/fatal.h"
+#include "commands/language_command.h"
+#include "commands/main_form.h"
 #include "data/builder.h"
-#include "data/language.h"
 #include "data/records.h"
 #include "forms/console.h"
 #include "forms/form.h"

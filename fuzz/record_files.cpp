@@ -28,11 +28,12 @@
 #include <string_view>
 
 #include "base/fatal.h"
+#include "commands/language_command.h"
+#include "commands/lookup_command.h"
+#include "commands/main_form.h"
+#include "commands/search_listing.h"
 #include "data/checker.h"
-#include "data/language.h"
-#include "data/lookup.h"
 #include "data/records.h"
-#include "data/search.h"
 #include "forms/console.h"
 #include "forms/form.h"
 #include "map/frame.h"
@@ -40,8 +41,7 @@
 #include "map/map_view.h"
 #include "map/plot.h"
 #include "platform/memory/memory_console.h"
-#include "shell/main_form.h"
-#include "shell/shell.h"
+#include "tests/support/listing.h"
 
 namespace {
 
@@ -143,13 +143,15 @@ void searchText(std::string_view nom, std::string_view typed, std::string_view a
     Keys.pushKeys(answer);
     Keys.pushKey('\r');
   }
-  int32_t listed = 0;
-  SearchMatchListener = [&listed](const NameRecord&, int number) {
-    if (number != listed % MatchesPerPage + 1) std::abort();
-    ++listed;
-  };
+  Keys.keepTranscript = true;
+  Keys.transcript.clear();
   searchByText();
-  SearchMatchListener = nullptr;
+  int32_t listed = 0;
+  for (const ListedEntry& e : listedEntries(Keys)) {
+    if (e.number != listed % MatchesPerPage + 1) std::abort();
+    ++listed;
+  }
+  Keys.transcript.clear();
   if (answer.empty() && listed != namesContaining(nom, typed)) std::abort();
 }
 
@@ -252,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       startRun();
       const CoordRecord at = decodeCoordRecord(reinterpret_cast<const uint8_t*>(coo.data()) +
                                                (pick % CoordCount) * CoordRecordSize);
-      showMunicipality(NameRecord{}, at);
+      showMunicipality(municipalityOf(0, NameRecord{}, at));
       showMapOfForm(pick);
       if (report.faultCount == 0) checkSoundPlot(coo, at);
     }

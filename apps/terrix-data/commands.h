@@ -29,6 +29,10 @@ bool takeDataDirOption(Args& args, std::string& dir);
 // characters of the name field; false with an error line otherwise.
 bool nameArgument(const char* command, const std::string& utf8, std::string& cp437);
 
+// Both record files of dir opened, as start-up opens them (fatal when one
+// is missing).
+void openDataFiles(const std::string& dir);
+
 // Start-up as the program does it, on a memory console: the main form ready
 // and both files of dir open (fatal when one is missing).
 void startOnMemoryConsole(MemoryConsole& console, const std::string& dir);

@@ -1,19 +1,23 @@
 // terrix-data find: what F1 shows for a name, as text for scripts.
 //
-// The name is put into field 15 of the real main form and the program's own
-// lookup runs on it; what the lookup leaves in the form is printed, either
-// as labelled lines or, with --form, as the raw field texts.
+// The labelled lines come straight from the query core's answer, formatted
+// as the form shows them. With --form the name is put into field 15 of the
+// real main form, the program's own F1 runs on it, and the raw field texts
+// are printed.
 #include <cstdio>
 #include <string>
 
 #include "apps/terrix-data/commands.h"
 #include "base/cp437.h"
-#include "data/lookup.h"
+#include "commands/lookup_command.h"
+#include "commands/main_form.h"
+#include "commands/messages.h"
+#include "data/format.h"
 #include "data/records.h"
 #include "forms/form.h"
 #include "platform/memory/memory_console.h"
-#include "shell/main_form.h"
-#include "shell/shell.h"
+#include "query/language.h"
+#include "query/lookup.h"
 
 namespace {
 
@@ -27,34 +31,40 @@ constexpr uint8_t ResultFields[] = {
 std::string fieldUtf8(uint8_t n) {
   return cp437ToUtf8(fieldText(n).view());
 }
-std::string trimmedUtf8(uint8_t n) {
-  return cp437ToUtf8(trimBlanks(fieldText(n)).view());
+std::string utf8(const Text& text) {
+  return cp437ToUtf8(trimBlanks(text).view());
 }
 
-// "11 21 16 Est": the non-blank parts of a coordinate line.
-std::string coordinateLine(uint8_t degrees, uint8_t minutes, uint8_t seconds, uint8_t word) {
+// "11 21 16 Est": degrees, minutes, seconds and the hemisphere word, as the
+// coordinate fields show them; the word alone when there are no numbers.
+std::string coordinateLine(const uint8_t* dms, MessageId word) {
   std::string line;
-  for (uint8_t f : {degrees, minutes, seconds, word}) {
-    std::string part = trimmedUtf8(f);
-    if (part.empty()) continue;
-    if (!line.empty()) line += ' ';
-    line += part;
+  if (dms != nullptr) {
+    line = std::to_string(dms[0]) + " " + twoDigits(dms[1]).str() + " " + twoDigits(dms[2]).str();
+    line += ' ';
   }
-  return line;
+  return line + utf8(messageText(word));
 }
 
-void printLabelled() {
-  std::printf("name: %s\n", trimmedUtf8(FieldName).c_str());
-  std::printf("population: %s\n", trimmedUtf8(FieldPopulation).c_str());
-  std::printf("place: %s\n", trimmedUtf8(FieldPlace).c_str());
-  std::printf(
-      "longitude: %s\n",
-      coordinateLine(FieldLonDegrees, FieldLonMinutes, FieldLonSeconds, FieldLonDirection).c_str());
-  std::printf(
-      "latitude: %s\n",
-      coordinateLine(FieldLatDegrees, FieldLatMinutes, FieldLatSeconds, FieldLatDirection).c_str());
-  std::printf("language: %s\n", trimmedUtf8(FieldLanguage).c_str());
-  std::printf("message: %s\n", trimmedUtf8(FieldMessage).c_str());
+// The labelled lines of an answer, as the form would show them after F1.
+void printAnswer(const Text& query, const LookupAnswer& answer) {
+  const bool found =
+      answer.outcome != LookupOutcome::EmptyQuery && answer.outcome != LookupOutcome::NotFound;
+  const Municipality& m = answer.municipality;
+  const bool located = found && m.hasCoordinates();
+  const LatLonDms dms = offsetsToDms(m.latOffset, m.lonOffset);
+  const uint8_t lon[3] = {dms.lonDeg, dms.lonMin, dms.lonSec};
+  const uint8_t lat[3] = {dms.latDeg, dms.latMin, dms.latSec};
+  if (found) setLanguageFromKind(m.kind);
+  std::printf("name: %s\n", utf8(query).c_str());
+  std::printf("population: %s\n", located ? utf8(formatPopulation(m.population)).c_str() : "");
+  std::printf("place: %s\n", found ? utf8(placeLine(m.province, m.region)).c_str() : "");
+  std::printf("longitude: %s\n", coordinateLine(located ? lon : nullptr, MsgEast).c_str());
+  std::printf("latitude: %s\n", coordinateLine(located ? lat : nullptr, MsgNorth).c_str());
+  std::printf("language: %s\n",
+              utf8(messageText(NameLanguage != LanguageItalian ? MsgGerman : MsgItalian)).c_str());
+  const MessageId message = outcomeMessage(answer.outcome);
+  std::printf("message: %s\n", message != 0 ? utf8(messageText(message)).c_str() : "");
 }
 
 void printFields() {
@@ -82,17 +92,23 @@ int commandFind(const Args& given) {
   std::string name;
   if (!nameArgument("find", rest[0], name)) return 2;
 
-  MemoryConsole console;
-  startOnMemoryConsole(console, dir);
-  setFieldText(FieldName, Text(name));
-  setFieldText(FieldMessage, "");  // as the main loop does before every command
-  const LookupOutcome outcome = lookupName();
-  if (rawFields)
+  LookupOutcome outcome = LookupOutcome::NotFound;
+  if (rawFields) {
+    MemoryConsole console;
+    startOnMemoryConsole(console, dir);
+    setFieldText(FieldName, Text(name));
+    setFieldText(FieldMessage, "");  // as the main loop does before every command
+    outcome = lookupName();
     printFields();
-  else
-    printLabelled();
+    ActiveConsole = nullptr;
+  } else {
+    openDataFiles(dir);
+    const Text query = upperText(Text(name));
+    const LookupAnswer answer = lookupExact(query.view());
+    outcome = answer.outcome;
+    printAnswer(query, answer);
+  }
   closeDataFiles();
-  ActiveConsole = nullptr;
   const bool found = outcome != LookupOutcome::EmptyQuery && outcome != LookupOutcome::NotFound;
   return found ? 0 : 1;
 }

@@ -15,16 +15,15 @@
 #include <string>
 
 #include "apps/terrix-data/commands.h"
+#include "commands/language_command.h"
+#include "commands/main_form.h"
 #include "data/coast_file.h"
-#include "data/language.h"
 #include "data/records.h"
 #include "forms/form.h"
 #include "map/map_view.h"
 #include "map/position_text.h"
 #include "platform/memory/memory_console.h"
 #include "raster/png_writer.h"
-#include "shell/main_form.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -1,31 +1,19 @@
 // terrix-data search: every name the F2 listing shows for a text.
 //
-// The program's own scan runs on a memory console that answers every
-// prompt with an empty line, so the whole file is listed; each match is
-// printed as it is listed: its number on the page (1..40), its name and
-// its province code, tab-separated UTF-8.
+// The query core's scan of the names file, as the listing runs it with an
+// empty answer at every prompt: each match is printed with the number the
+// listing gives it on its page (1..40), its name and its province code,
+// tab-separated UTF-8.
 #include <cstdio>
 #include <string>
 
 #include "apps/terrix-data/commands.h"
 #include "base/cp437.h"
+#include "commands/messages.h"
+#include "commands/search_listing.h"
 #include "data/records.h"
-#include "data/search.h"
 #include "data/tables.h"
-#include "forms/form.h"
-#include "platform/memory/memory_console.h"
-#include "shell/messages.h"
-#include "shell/shell.h"
-
-namespace {
-
-// Every line typed at the prompt is empty: the listing goes on to the end.
-class EnterOnlyConsole : public MemoryConsole {
- public:
-  uint8_t readKey() override { return '\r'; }
-};
-
-}  // namespace
+#include "query/name_scan.h"
 
 int commandSearch(const Args& given) {
   Args args = given;
@@ -38,23 +26,21 @@ int commandSearch(const Args& given) {
   std::string text;
   if (!nameArgument("search", args[0], text)) return 2;
 
-  EnterOnlyConsole console;
-  startOnMemoryConsole(console, dir);
-  setFieldText(FieldName, Text(text));
-  setFieldText(FieldMessage, "");
+  const Text query = trimBlanks(upperText(Text(text)));
+  if (query.empty()) {
+    std::fprintf(stderr, "terrix-data: search: %s\n",
+                 cp437ToUtf8(trimBlanks(messageText(MsgNameMissing)).view()).c_str());
+    return 1;
+  }
+  openDataFiles(dir);
   int matches = 0;
-  SearchMatchListener = [&matches](const NameRecord& r, int number) {
-    ++matches;
+  scanNamesContaining(query.view(), [&matches](uint16_t, const NameRecord& r) {
     const Text name = trimBlanks(Text(std::string_view(r.name.data(), r.name.size())));
-    std::printf("%d\t%s\t%s\n", number, cp437ToUtf8(name.view()).c_str(),
+    std::printf("%d\t%s\t%s\n", matches % MatchesPerPage + 1, cp437ToUtf8(name.view()).c_str(),
                 cp437ToUtf8(provinceCode(r.province).view()).c_str());
-  };
-  searchByText();
-  SearchMatchListener = nullptr;
-  const Text message = trimBlanks(fieldText(FieldMessage));
-  if (!message.empty())
-    std::fprintf(stderr, "terrix-data: search: %s\n", cp437ToUtf8(message.view()).c_str());
+    ++matches;
+    return true;
+  });
   closeDataFiles();
-  ActiveConsole = nullptr;
   return matches > 0 ? 0 : 1;
 }

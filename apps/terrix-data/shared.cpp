@@ -4,10 +4,9 @@
 
 #include "apps/terrix-data/commands.h"
 #include "base/cp437.h"
+#include "commands/main_form.h"
 #include "data/records.h"
 #include "forms/form.h"
-#include "shell/main_form.h"
-#include "shell/shell.h"
 
 bool takeDataDirOption(Args& args, std::string& dir) {
   dir = ".";
@@ -46,9 +45,13 @@ bool nameArgument(const char* command, const std::string& utf8, std::string& cp4
   return true;
 }
 
+void openDataFiles(const std::string& dir) {
+  openNamesFile(dataFilePath(dir, NamesFileName));  // fatal when missing
+  openCoordsFile(dataFilePath(dir, CoordsFileName));
+}
+
 void startOnMemoryConsole(MemoryConsole& console, const std::string& dir) {
   ActiveConsole = &console;
   prepareMainForm();
-  openNamesFile(dir + "/" + NamesFileName);
-  openCoordsFile(dir + "/" + CoordsFileName);
+  openDataFiles(dir);
 }

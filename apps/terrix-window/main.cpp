@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "data/data_directory.h"
 #include "forms/console.h"
 #include "map/graphics.h"
 #include "platform/window/window_platform.h"

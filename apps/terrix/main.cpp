@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "data/data_directory.h"
 #include "forms/console.h"
 #include "map/graphics.h"
 #include "platform/terminal/terminal_platform.h"

@@ -19,7 +19,7 @@ struct Text {
   std::array<char, Capacity> chars{};
 
   Text() = default;
-  Text(std::string_view s) { assign(s); }           // NOLINT: implicit on purpose
+  Text(std::string_view s) { assign(s); }             // NOLINT: implicit on purpose
   Text(const char* s) : Text(std::string_view(s)) {}  // NOLINT
 
   void assign(std::string_view s) {
@@ -49,6 +49,18 @@ struct Text {
   friend bool operator==(const Text& a, const char* b) { return a.view() == std::string_view(b); }
 };
 
-inline Text operator+(Text a, std::string_view b) { return a += b; }
-inline Text operator+(Text a, const char* b) { return a += std::string_view(b); }
-inline Text operator+(Text a, const Text& b) { return a += b.view(); }
+inline Text operator+(Text a, std::string_view b) {
+  return a += b;
+}
+inline Text operator+(Text a, const char* b) {
+  return a += std::string_view(b);
+}
+inline Text operator+(Text a, const Text& b) {
+  return a += b.view();
+}
+
+// The text with a..z upper-cased; every other byte, accented letters
+// included, as it is.
+Text upperText(const Text& text);
+// The text without leading and trailing blanks (character 32 only).
+Text trimBlanks(const Text& text);

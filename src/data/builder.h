@@ -24,9 +24,7 @@
 
 constexpr const char* ComuniTableHeader =
     "istat\tname\tkind\tprovince\tregion\tlatitude\tlongitude\tpopulation";
-constexpr uint32_t MaxInhabitants = 65535u * 50u;     // 16-bit population units
-constexpr int32_t LatitudeOriginSeconds = 35 * 3600;  // latOffset 0
-constexpr int32_t LongitudeOriginSeconds = 5 * 3600;  // lonOffset 0
+constexpr uint32_t MaxInhabitants = 65535u * 50u;  // 16-bit population units
 
 // One line of the table, converted and checked.
 struct TableRow {

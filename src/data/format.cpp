@@ -1,5 +1,5 @@
-// Coordinate and population formatting: arc-seconds -> D/M/S, the coordinate
-// fields of the main form, and populations with dots between thousands.
+// Coordinate and population formatting: arc-seconds -> D/M/S and
+// populations with dots between thousands.
 //
 // Numbers written into the coordinate fields are padded on the left only, so
 // that they read back as the same numbers when the map takes its centre from
@@ -9,14 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "forms/form.h"
-#include "shell/messages.h"
-#include "shell/shell.h"
+#include "data/records.h"
 
 namespace {
-
-constexpr int32_t LatitudeOrigin = 35 * 3600;  // latOffset 0
-constexpr int32_t LongitudeOrigin = 5 * 3600;  // lonOffset 0
 
 std::string decimal(uint32_t n) {
   return std::to_string(n);
@@ -39,8 +34,8 @@ Dms toDms(int32_t seconds) {
 }
 
 LatLonDms offsetsToDms(uint16_t latOffset, uint16_t lonOffset) {
-  Dms lon = toDms(int32_t{lonOffset} + LongitudeOrigin);
-  Dms lat = toDms(int32_t{latOffset} + LatitudeOrigin);
+  Dms lon = toDms(int32_t{lonOffset} + LongitudeOriginSeconds);
+  Dms lat = toDms(int32_t{latOffset} + LatitudeOriginSeconds);
   return {lat.degrees, lat.minutes, lat.seconds, lon.degrees, lon.minutes, lon.seconds};
 }
 
@@ -48,23 +43,6 @@ Text twoDigits(uint8_t n) {
   std::string s = decimal(n);
   if (s.size() == 1) s.insert(s.begin(), '0');
   return Text(s);
-}
-
-void showCoordinates(char latSign, uint8_t latDeg, uint8_t latMin, uint8_t latSec, char lonSign,
-                     uint8_t lonDeg, uint8_t lonMin, uint8_t lonSec) {
-  std::string lonDegrees = decimal(lonDeg);
-  if (lonDegrees.size() < 3) lonDegrees.insert(0, 3 - lonDegrees.size(), ' ');
-  std::string latDegrees = decimal(latDeg);
-  if (latDegrees.size() == 1) latDegrees.insert(latDegrees.begin(), ' ');
-
-  setFieldText(FieldLonDegrees, Text(lonDegrees));
-  setFieldText(FieldLonMinutes, twoDigits(lonMin));
-  setFieldText(FieldLonSeconds, twoDigits(lonSec));
-  setFieldText(FieldLonDirection, messageText(lonSign == '+' ? MsgEast : MsgWest));
-  setFieldText(FieldLatDegrees, Text(latDegrees));
-  setFieldText(FieldLatMinutes, twoDigits(latMin));
-  setFieldText(FieldLatSeconds, twoDigits(latSec));
-  setFieldText(FieldLatDirection, messageText(latSign == '+' ? MsgNorth : MsgSouth));
 }
 
 Text formatPopulation(uint16_t units) {

@@ -17,6 +17,4 @@ struct LatLonDms {
 Dms toDms(int32_t seconds);
 LatLonDms offsetsToDms(uint16_t latOffset, uint16_t lonOffset);
 Text twoDigits(uint8_t n);
-void showCoordinates(char latSign, uint8_t latDeg, uint8_t latMin, uint8_t latSec, char lonSign,
-                     uint8_t lonDeg, uint8_t lonMin, uint8_t lonSec);
 Text formatPopulation(uint16_t units);  // exactly 9 characters

@@ -240,3 +240,8 @@ void readCoordRecord() {
   readRecord(CoordsFile, bytes);
   CurrentCoordRecord = decodeCoordRecord(bytes);
 }
+
+std::string dataFilePath(const std::string& dir, const char* fileName) {
+  if (dir.empty()) return fileName;
+  return dir.back() == '/' ? dir + fileName : dir + "/" + fileName;
+}

@@ -18,6 +18,11 @@ constexpr int CoordRecordSize = 9;
 constexpr int RecordNameLength = 35;
 constexpr int32_t MaxRecordCount = 65536;  // record numbers are 16 bits
 
+// The origin of the coordinate offsets, in arc-seconds: latOffset 0 is
+// 35 N, lonOffset 0 is 5 E.
+constexpr int32_t LatitudeOriginSeconds = 35 * 3600;
+constexpr int32_t LongitudeOriginSeconds = 5 * 3600;
+
 constexpr const char* NamesFileName = "terrix.nom";
 constexpr const char* CoordsFileName = "terrix.coo";
 
@@ -83,6 +88,9 @@ extern int32_t NameCount;
 extern int32_t CoordCount;
 extern NameRecord CurrentNameRecord;
 extern CoordRecord CurrentCoordRecord;
+
+// dir/fileName; fileName alone when dir is empty.
+std::string dataFilePath(const std::string& dir, const char* fileName);
 
 // Opens the file at path read-only and sets NameCount (CoordCount) to its
 // number of whole records; a trailing partial record is not counted. Fatal

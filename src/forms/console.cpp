@@ -3,6 +3,8 @@
 
 #include <cassert>
 
+#include "base/keys.h"
+
 Console* ActiveConsole = nullptr;
 
 static TextScreen& scr() {
@@ -34,18 +36,28 @@ void moveCursor(int column, int row) {
   scr().cursorRow = row;
 }
 
-int cursorColumn() { return scr().cursorColumn; }
-int cursorRow() { return scr().cursorRow; }
-uint8_t currentAttribute() { return scr().currentAttribute; }
-void setCurrentAttribute(uint8_t attribute) { scr().currentAttribute = attribute; }
+int cursorColumn() {
+  return scr().cursorColumn;
+}
+int cursorRow() {
+  return scr().cursorRow;
+}
+uint8_t currentAttribute() {
+  return scr().currentAttribute;
+}
+void setCurrentAttribute(uint8_t attribute) {
+  scr().currentAttribute = attribute;
+}
 
 void writeText(std::string_view cp437) {
   TextScreen& s = scr();
   for (char c : cp437) {
     if (s.cursorColumn > ScreenColumns) break;  // nothing is written past column 80
-    s.cells[s.cursorRow - 1][s.cursorColumn - 1] = Cell{static_cast<uint8_t>(c), s.currentAttribute};
+    s.cells[s.cursorRow - 1][s.cursorColumn - 1] =
+        Cell{static_cast<uint8_t>(c), s.currentAttribute};
     ++s.cursorColumn;
   }
+  ActiveConsole->textWritten(cp437);
 }
 
 void newLine() {
@@ -60,8 +72,12 @@ void newLine() {
   for (Cell& c : s.cells[ScreenRows - 1]) c = Cell{' ', s.currentAttribute};
 }
 
-bool keyWaiting() { return ActiveConsole->keyWaiting(); }
-uint8_t readKey() { return ActiveConsole->readKey(); }
+bool keyWaiting() {
+  return ActiveConsole->keyWaiting();
+}
+uint8_t readKey() {
+  return ActiveConsole->readKey();
+}
 
 Text readLine() {
   TextScreen& s = scr();
@@ -73,8 +89,8 @@ Text readLine() {
       ActiveConsole->readKey();
       continue;
     }
-    if (ch == 13) break;
-    if (ch == 8 || ch == 127) {
+    if (ch == CharEnter) break;
+    if (ch == CharBackspace || ch == 127) {
       if (line.length > 0) {
         --line.length;
         if (s.cursorColumn > startColumn && s.cursorColumn > 1) {
@@ -87,7 +103,8 @@ Text readLine() {
     if (ch < 32) continue;  // other control characters are not part of a line
     if (line.length == Text::Capacity) continue;
     line += static_cast<char>(ch);
-    if (s.cursorColumn <= ScreenColumns) writeText(std::string_view(reinterpret_cast<char*>(&ch), 1));
+    if (s.cursorColumn <= ScreenColumns)
+      writeText(std::string_view(reinterpret_cast<char*>(&ch), 1));
   }
   newLine();
   return line;
@@ -98,4 +115,6 @@ void setCursorShape(uint8_t first, uint8_t last) {
   scr().cursorLast = last;
 }
 
-void disableBreakAbort() { scr().breakAbortDisabled = true; }
+void disableBreakAbort() {
+  scr().breakAbortDisabled = true;
+}

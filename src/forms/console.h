@@ -44,6 +44,8 @@ class Console {
   // the CPU) for one key: its character code, or 0 followed on the next call
   // by its scan code. Ctrl-C and Ctrl-Break give 3.
   virtual uint8_t readKey() = 0;
+  // Told of every text writeText put on the screen; nothing by default.
+  virtual void textWritten(std::string_view /*cp437*/) {}
 
   TextScreen screen;
 };

@@ -59,7 +59,6 @@ Text fieldText(uint8_t n);
 void clearInputFields();
 void drawForm();
 
-Text upperText(const Text& text);
-Text trimBlanks(const Text& text);
-
-inline FormField& formField(uint8_t n) { return WorkingForm.fields[n - 1]; }
+inline FormField& formField(uint8_t n) {
+  return WorkingForm.fields[n - 1];
+}

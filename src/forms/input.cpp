@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/keys.h"
 #include "forms/console.h"
 #include "forms/form.h"
 
@@ -36,49 +37,47 @@ struct KeyEntry {
 };
 
 constexpr KeyEntry CharacterKeys[] = {
-    {9, KeyEffect::NextField, 0},   // Tab
-    {13, KeyEffect::EndRun, 1},     // Enter
-    {3, KeyEffect::EndRun, 2},      // Ctrl-C, Ctrl-Break
-    {27, KeyEffect::EndRun, 3},     // Esc
-    {8, KeyEffect::DeleteLeft, 0},  // Backspace
+    {CharTab, KeyEffect::NextField, 0},          {CharEnter, KeyEffect::EndRun, ActionEnter},
+    {CharCtrlC, KeyEffect::EndRun, ActionBreak},  // also Ctrl-Break
+    {CharEsc, KeyEffect::EndRun, ActionEscape},  {CharBackspace, KeyEffect::DeleteLeft, 0},
 };
 
 constexpr KeyEntry ExtendedKeys[] = {
-    {15, KeyEffect::PreviousField, 0},  // Shift-Tab
-    {72, KeyEffect::PreviousField, 0},  // Up
-    {80, KeyEffect::NextField, 0},      // Down
-    {75, KeyEffect::CursorLeft, 0},     // Left
-    {77, KeyEffect::CursorRight, 0},    // Right
-    {82, KeyEffect::ToggleInsert, 0},   // Ins
-    {83, KeyEffect::DeleteUnder, 0},    // Del
-    {59, KeyEffect::EndRun, 4},         // F1
-    {60, KeyEffect::EndRun, 5},         // F2
-    {61, KeyEffect::EndRun, 6},         // F3
-    {62, KeyEffect::EndRun, 7},         // F4
-    {63, KeyEffect::EndRun, 8},         // F5
-    {64, KeyEffect::EndRun, 9},         // F6
-    {65, KeyEffect::EndRun, 10},        // F7
-    {66, KeyEffect::EndRun, 11},        // F8
-    {67, KeyEffect::EndRun, 12},        // F9
-    {68, KeyEffect::EndRun, 13},        // F10
-    {133, KeyEffect::EndRun, 14},       // F11
-    {134, KeyEffect::EndRun, 15},       // F12
-    {73, KeyEffect::EndRun, 16},        // PgUp
-    {81, KeyEffect::EndRun, 17},        // PgDn
-    {71, KeyEffect::EndRun, 18},        // Home
-    {79, KeyEffect::EndRun, 19},        // End
-    {84, KeyEffect::EndRun, 21},        // Shift-F1
-    {85, KeyEffect::EndRun, 22},        // Shift-F2
-    {86, KeyEffect::EndRun, 23},        // Shift-F3
-    {87, KeyEffect::EndRun, 24},        // Shift-F4
-    {88, KeyEffect::EndRun, 25},        // Shift-F5
-    {89, KeyEffect::EndRun, 26},        // Shift-F6
-    {90, KeyEffect::EndRun, 27},        // Shift-F7
-    {91, KeyEffect::EndRun, 28},        // Shift-F8
-    {92, KeyEffect::EndRun, 29},        // Shift-F9
-    {93, KeyEffect::EndRun, 30},        // Shift-F10
-    {135, KeyEffect::EndRun, 31},       // Shift-F11
-    {136, KeyEffect::EndRun, 32},       // Shift-F12
+    {ScanShiftTab, KeyEffect::PreviousField, 0},
+    {ScanUp, KeyEffect::PreviousField, 0},
+    {ScanDown, KeyEffect::NextField, 0},
+    {ScanLeft, KeyEffect::CursorLeft, 0},
+    {ScanRight, KeyEffect::CursorRight, 0},
+    {ScanIns, KeyEffect::ToggleInsert, 0},
+    {ScanDel, KeyEffect::DeleteUnder, 0},
+    {ScanF1, KeyEffect::EndRun, 4},
+    {ScanF2, KeyEffect::EndRun, 5},
+    {ScanF3, KeyEffect::EndRun, 6},
+    {ScanF4, KeyEffect::EndRun, 7},
+    {ScanF5, KeyEffect::EndRun, 8},
+    {ScanF6, KeyEffect::EndRun, 9},
+    {ScanF7, KeyEffect::EndRun, 10},
+    {ScanF8, KeyEffect::EndRun, 11},
+    {ScanF9, KeyEffect::EndRun, 12},
+    {ScanF10, KeyEffect::EndRun, 13},
+    {ScanF11, KeyEffect::EndRun, 14},
+    {ScanF12, KeyEffect::EndRun, 15},
+    {ScanPgUp, KeyEffect::EndRun, 16},
+    {ScanPgDn, KeyEffect::EndRun, 17},
+    {ScanHome, KeyEffect::EndRun, 18},
+    {ScanEnd, KeyEffect::EndRun, 19},
+    {shiftFunctionKeyScan(1), KeyEffect::EndRun, 21},
+    {shiftFunctionKeyScan(2), KeyEffect::EndRun, 22},
+    {shiftFunctionKeyScan(3), KeyEffect::EndRun, 23},
+    {shiftFunctionKeyScan(4), KeyEffect::EndRun, 24},
+    {shiftFunctionKeyScan(5), KeyEffect::EndRun, 25},
+    {shiftFunctionKeyScan(6), KeyEffect::EndRun, 26},
+    {shiftFunctionKeyScan(7), KeyEffect::EndRun, 27},
+    {shiftFunctionKeyScan(8), KeyEffect::EndRun, 28},
+    {shiftFunctionKeyScan(9), KeyEffect::EndRun, 29},
+    {shiftFunctionKeyScan(10), KeyEffect::EndRun, 30},
+    {ScanShiftF11, KeyEffect::EndRun, 31},
+    {ScanShiftF12, KeyEffect::EndRun, 32},
 };
 
 // State of one runForm call.

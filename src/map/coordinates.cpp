@@ -3,8 +3,9 @@
 
 #include "base/rounding.h"
 #include "base/whole_number.h"
+#include "commands/main_form.h"
+#include "data/records.h"
 #include "forms/form.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -19,9 +20,6 @@ int32_t bandMiddle(int32_t total, int32_t step) {
   return static_cast<int32_t>(roundHalfAway(static_cast<double>(total + half) / step)) * step -
          half;
 }
-
-constexpr int32_t LatOrigin = 126000;  // 35 degrees
-constexpr int32_t LonOrigin = 18000;   // 5 degrees
 
 }  // namespace
 
@@ -40,7 +38,7 @@ MapCentre snapToLattice(const TypedCoordinates& t) {
   int32_t latTotal = t.latDeg * 3600 + t.latMin * 60 + t.latSec;
   int32_t lonTotal = t.lonDeg * 3600 + t.lonMin * 60 + t.lonSec;
   MapCentre c;
-  c.centreLat = static_cast<uint16_t>(bandMiddle(latTotal, CellLat) - LatOrigin);
-  c.centreLon = static_cast<uint16_t>(bandMiddle(lonTotal, CellLon) - LonOrigin);
+  c.centreLat = static_cast<uint16_t>(bandMiddle(latTotal, CellLat) - LatitudeOriginSeconds);
+  c.centreLon = static_cast<uint16_t>(bandMiddle(lonTotal, CellLon) - LongitudeOriginSeconds);
   return c;
 }

@@ -1,9 +1,9 @@
 // The failure screen of the map: graphics could not be opened.
 #include "map/failure_screen.h"
 
+#include "commands/messages.h"
 #include "forms/console.h"
 #include "map/graphics.h"
-#include "shell/messages.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "base/rounding.h"
+#include "commands/messages.h"
 #include "data/format.h"
 #include "map/coast_layer.h"
 #include "map/graphics.h"
 #include "map/map_view.h"
-#include "shell/messages.h"
 
 namespace {
 

@@ -16,6 +16,20 @@
 constexpr int VgaDriver = 9;  // driver number the map asks for
 constexpr int VgaHiMode = 2;  // its 640x480 16-colour mode
 
+// Results of openGraphics, on every platform.
+enum : int {
+  GraphicsOk = 0,
+  GraphicsTerminalTooSmall = -3,  // the terminal has fewer than 80x25 cells
+  GraphicsInvalidMode = -10,      // a driver or mode other than VgaDriver/VgaHiMode
+};
+
+// True for the one driver and mode every platform draws: VgaDriver, VgaHiMode.
+bool isSupportedGraphicsMode(int driver, int mode);
+
+// The failure screen's text for an openGraphics result (Italian, like the
+// rest of the screen).
+std::string graphicsFailureText(int code);
+
 class Graphics {
  public:
   virtual ~Graphics() = default;
@@ -28,7 +42,7 @@ class Graphics {
   // Switches to the graphics screen; graphicsResult() tells how it went.
   virtual void openGraphics(int driver, int mode, std::string_view directory) = 0;
   virtual int graphicsResult() = 0;  // 0 after success
-  virtual std::string graphicsErrorText(int code) = 0;
+  virtual std::string graphicsErrorText(int code) { return graphicsFailureText(code); }
   virtual void closeGraphics() = 0;  // back to the text screen
 
   Raster raster;

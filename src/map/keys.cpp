@@ -76,24 +76,19 @@ struct KeyEntry {
 
 // MapKeys: the first codes the map accepts, after upper-casing.
 constexpr KeyEntry MapKeys[] = {
-    {MapKeyExtended, applyExtendedKey},
-    {MapKeyEsc, nothing},  // the loop ends the map
-    {'+', raiseThreshold},
-    {'-', lowerThreshold},
-    {'C', toggleCoastLayer},  // only while the layer can be drawn
-    {'D', toggleSymbols},
-    {'L', nothing},
-    {'P', toggleSymbols},
-    {'X', zoomOut},
-    {'Z', zoomIn},
+    {0, applyExtendedKey},    // an extended key: its scan code follows
+    {CharEsc, nothing},       // the loop ends the map
+    {'C', toggleCoastLayer},  // only while the coast layer can be drawn
+    {'+', raiseThreshold},   {'-', lowerThreshold}, {'D', toggleSymbols}, {'L', nothing},
+    {'P', toggleSymbols},    {'X', zoomOut},        {'Z', zoomIn},
 };
 
 // Second codes of the extended keys that move the window.
 constexpr KeyEntry ExtendedKeys[] = {
-    {75, panWest},   // Left arrow
-    {77, panEast},   // Right arrow
-    {72, panNorth},  // Up arrow
-    {80, panSouth},  // Down arrow
+    {ScanLeft, panWest},
+    {ScanRight, panEast},
+    {ScanUp, panNorth},
+    {ScanDown, panSouth},
 };
 
 const KeyEntry* findKey(const KeyEntry* first, const KeyEntry* last, uint8_t code) {

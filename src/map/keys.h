@@ -3,12 +3,11 @@
 
 #include <cstdint>
 
-constexpr uint8_t MapKeyEsc = 27;
-constexpr uint8_t MapKeyExtended = 0;
+#include "base/keys.h"
 
 // Reads console codes, upper-cased (a..z only), until one the map accepts;
 // the others are dropped without a redraw.
 uint8_t readMapKey();
 
-// Changes MapView for key; for MapKeyExtended reads the second code itself.
+// Changes MapView for key; for the 0 of an extended key reads the second code itself.
 void applyMapKey(uint8_t key);

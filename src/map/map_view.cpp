@@ -6,6 +6,8 @@
 #include <numbers>
 
 #include "base/rounding.h"
+#include "commands/main_form.h"
+#include "commands/messages.h"
 #include "forms/form.h"
 #include "map/coordinates.h"
 #include "map/failure_screen.h"
@@ -13,8 +15,6 @@
 #include "map/graphics.h"
 #include "map/keys.h"
 #include "map/plot.h"
-#include "shell/messages.h"
-#include "shell/shell.h"
 
 MapState MapView;
 
@@ -88,7 +88,7 @@ void runMapLoop() {
     plotMunicipalities();
     uint8_t key = readMapKey();
     applyMapKey(key);
-    if (key == MapKeyEsc) return;  // no redraw after Esc
+    if (key == CharEsc) return;  // no redraw after Esc
   }
 }
 

@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include "base/rounding.h"
-#include "data/language.h"
 #include "data/records.h"
 #include "map/graphics.h"
 #include "map/map_view.h"
+#include "query/language.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "base/rounding.h"
+#include "commands/main_form.h"
 #include "forms/form.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -6,20 +6,17 @@
 // record code itself and never comes back here.
 #include "shell/shell.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "commands/language_command.h"
+#include "commands/lookup_command.h"
+#include "commands/main_form.h"
+#include "commands/search_listing.h"
 #include "data/coast_file.h"
-#include "data/language.h"
-#include "data/lookup.h"
 #include "data/records.h"
-#include "data/search.h"
 #include "forms/console.h"
 #include "forms/form.h"
 #include "forms/input.h"
 #include "map/graphics.h"
 #include "map/map_view.h"
-#include "shell/main_form.h"
 
 namespace {
 
@@ -47,17 +44,7 @@ void dispatch(uint8_t action) {
     }
 }
 
-std::string dataPath(const std::string& dir, const char* fileName) {
-  if (dir.empty()) return fileName;
-  return dir.back() == '/' ? dir + fileName : dir + "/" + fileName;
-}
-
-bool holdsNamesFile(const std::string& dir) {
-  struct stat st {};
-  return ::stat(dataPath(dir, NamesFileName).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Start-up steps 1-10; false when the graphics facility refused its driver
+// Start-up, in order; false when the graphics facility refused its driver
 // or font, and the program is to end at once.
 bool startUp(const std::string& dataDir) {
   initForms();
@@ -66,9 +53,9 @@ bool startUp(const std::string& dataDir) {
   loadForm(StoredMainForm);
   prepareForm(MainFormSeed);
   clearFormValues();
-  openNamesFile(dataPath(dataDir, NamesFileName));  // fatal on failure
-  openCoordsFile(dataPath(dataDir, CoordsFileName));
-  openCoastFile(dataPath(dataDir, CoastFileName));  // optional: the map's coast layer
+  openNamesFile(dataFilePath(dataDir, NamesFileName));  // fatal on failure
+  openCoordsFile(dataFilePath(dataDir, CoordsFileName));
+  openCoastFile(dataFilePath(dataDir, CoastFileName));  // optional: the map's coast layer
   ActionCode = 0;
   if (ActiveGraphics->registerGraphicsDriver() < 0) return false;
   if (ActiveGraphics->registerGraphicsFont() < 0) return false;
@@ -83,18 +70,6 @@ void shutDown() {
 }
 
 }  // namespace
-
-void clearFormValues() {
-  clearInputFields();
-  setFieldText(FieldPlace, "");
-}
-
-void prepareMainForm() {
-  initForms();
-  loadForm(StoredMainForm);
-  prepareForm(MainFormSeed);
-  clearFormValues();
-}
 
 // The message line is blanked after every run of the form, before the
 // command: a command's message shows for exactly one run of the form. The
@@ -114,42 +89,4 @@ int runTerrix(const std::string& dataDir) {
   } while (action != ActionEscape);
   shutDown();
   return 0;
-}
-
-#ifndef TERRIX_DATA_FROM_BIN  // both set by the build
-#define TERRIX_DATA_FROM_BIN ""
-#endif
-#ifndef TERRIX_INSTALLED_DATA_DIR
-#define TERRIX_INSTALLED_DATA_DIR ""
-#endif
-
-// Both data files always come from the directory chosen here.
-std::string findDataDirectory(const char* installedDataDir) {
-  if (holdsNamesFile(".")) return ".";
-  if (installedDataDir != nullptr && *installedDataDir != '\0' && holdsNamesFile(installedDataDir))
-    return installedDataDir;
-  return ".";  // the missing-file report then names the current directory
-}
-
-// The installed data directory of a relocated installation: the program's
-// own directory followed by dataFromBin (e.g. "../share/terrix"), when the
-// running program can be found; otherwise configuredDir.
-std::string installedDataDirectory(const char* dataFromBin, const char* configuredDir) {
-  char exe[4096];
-  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0 && dataFromBin != nullptr && *dataFromBin != '\0') {
-    std::string path(exe, static_cast<std::size_t>(n));
-    std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos) {
-      std::string candidate = path.substr(0, slash + 1) + dataFromBin;
-      if (holdsNamesFile(candidate)) return candidate;
-    }
-  }
-  return configuredDir != nullptr ? configuredDir : "";
-}
-
-std::string programDataDirectory() {
-  const std::string installed =
-      installedDataDirectory(TERRIX_DATA_FROM_BIN, TERRIX_INSTALLED_DATA_DIR);
-  return findDataDirectory(installed.c_str());
 }

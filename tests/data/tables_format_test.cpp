@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "commands/coordinate_fields.h"
+#include "commands/main_form.h"
 #include "data/format.h"
 #include "data/tables.h"
 #include "forms/form.h"
-#include "shell/main_form.h"
-#include "shell/shell.h"
 
 TEST(Tables, SpotChecks) {
   struct Case {

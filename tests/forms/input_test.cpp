@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/main_form.h"
 #include "forms/console.h"
 #include "forms/form.h"
 #include "forms/form_builder.h"
 #include "platform/memory/memory_console.h"
-#include "shell/main_form.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/cp437.h"
-#include "data/lookup.h"
+#include "commands/lookup_command.h"
 #include "fixture.h"
 
 #ifdef TERRIX_DATA_TOOL
@@ -35,8 +35,8 @@ TEST_F(CommandTest, FindAndSearchPrintWhatTheFormShows) {
               {"BOZEN", GermanOnly, 21, 4, 2052, 41278, 22284},
               {"FORL\x8D", BothLanguages, 40, 8, 2329, 33202, 25346}});
   const std::string d = "-d '" + dir + "' ";
-  const std::string bz = cp437ToUtf8(placeLine({4, 21, 0, 1, {}}).view());
-  const std::string fo = cp437ToUtf8(placeLine({8, 40, 0, 2, {}}).view());
+  const std::string bz = cp437ToUtf8(placeLine(21, 4).view());
+  const std::string fo = cp437ToUtf8(placeLine(40, 8).view());
   struct Case {
     std::string args;
     int status;

@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "base/fatal.h"
-#include "data/language.h"
+#include "commands/language_command.h"
+#include "commands/main_form.h"
+#include "commands/search_listing.h"
 #include "data/records.h"
-#include "data/search.h"
 #include "forms/console.h"
 #include "forms/form.h"
 #include "platform/memory/memory_console.h"
-#include "shell/main_form.h"
-#include "shell/shell.h"
 
 // One name of a fixture file; name is stored as given (already upper case).
 struct FixtureName {
@@ -40,7 +39,7 @@ class DataFilesTest : public ::testing::Test {
     prepareForm(MainFormSeed);
     clearFormValues();
     NameLanguage = LanguageItalian;
-    SearchMatchListener = nullptr;
+    console.keepTranscript = true;
     std::string pattern = ::testing::TempDir() + "terrix-lookup-XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;

@@ -1,8 +1,7 @@
 // The name-language mode: F8, the map's visibility rule, and the switch
 // that the display of a municipality makes.
-#include "data/language.h"
-
-#include "data/lookup.h"
+#include "commands/language_command.h"
+#include "commands/lookup_command.h"
 #include "fixture.h"
 
 namespace {
@@ -61,7 +60,8 @@ TEST_F(LanguageTest, DisplaySwitchesFromTheNameRecordKind) {
   for (const Case& c : cases) {
     NameLanguage = c.modeBefore;
     setFieldText(FieldLanguage, "xxxxxxxx");
-    showMunicipality(names[c.record], coords[c.record]);
+    showMunicipality(
+        municipalityOf(static_cast<uint16_t>(c.record), names[c.record], coords[c.record]));
     EXPECT_EQ(NameLanguage, c.modeAfter) << c.record;
     EXPECT_EQ(field(FieldLanguage), c.word) << c.record;
   }

@@ -1,15 +1,14 @@
 // Lookup by name: the probe sequence and its reads, what the typed name must
 // match, the display of the municipality found, and damaged or tiny files.
-#include "data/lookup.h"
-
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "commands/lookup_command.h"
+#include "commands/messages.h"
 #include "data/format.h"
 #include "data/tables.h"
 #include "fixture.h"
-#include "shell/messages.h"
 
 namespace {
 

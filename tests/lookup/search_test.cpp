@@ -1,27 +1,21 @@
 // The search listing: which names match, the two-column layout and its
 // pages, the number prompt and its answers, and the chosen municipality.
-#include "data/search.h"
-
 #include <string>
 #include <vector>
 
+#include "commands/lookup_command.h"
+#include "commands/messages.h"
+#include "commands/search_listing.h"
 #include "data/format.h"
-#include "data/lookup.h"
 #include "data/tables.h"
 #include "fixture.h"
-#include "shell/messages.h"
+#include "support/listing.h"
 
 namespace {
 
 class SearchTest : public DataFilesTest {
  protected:
-  void SetUp() override {
-    DataFilesTest::SetUp();
-    SearchMatchListener = [this](const NameRecord& r, int number) {
-      listed.push_back(std::string(r.name.data(), r.name.size()));
-      numbers.push_back(number);
-    };
-  }
+  void SetUp() override { DataFilesTest::SetUp(); }
   // Row n of the screen, trailing blanks cut.
   std::string row(int n) const {
     std::string s = console.rowText(n);
@@ -34,12 +28,14 @@ class SearchTest : public DataFilesTest {
   }
   std::vector<std::string> listedNames() const {
     std::vector<std::string> out;
-    for (const std::string& n : listed) out.push_back(trimmed(n));
+    for (const ListedEntry& e : listedEntries(console)) out.push_back(e.name);
     return out;
   }
-
-  std::vector<std::string> listed;
-  std::vector<int> numbers;
+  std::vector<int> numbers() const {
+    std::vector<int> out;
+    for (const ListedEntry& e : listedEntries(console)) out.push_back(e.number);
+    return out;
+  }
 };
 
 std::vector<FixtureName> numberedNames(const char* prefix, int count) {
@@ -68,7 +64,7 @@ TEST_F(SearchTest, MatchesAreSubstringsOfTheStoredNameInEveryLanguage) {
   for (const Case& c : cases) {
     for (uint8_t mode : {LanguageItalian, LanguageGerman}) {
       NameLanguage = mode;
-      listed.clear();
+      console.transcript.clear();
       resetReadCounters();
       if (!c.names.empty()) console.pushKeys("\r");
       typeName(c.typed);
@@ -159,7 +155,7 @@ TEST_F(SearchTest, FortyMatchesOnePrompt) {
   EXPECT_EQ(NamesFile.reads, 42);
   std::vector<int> expected;
   for (int i = 1; i <= 40; ++i) expected.push_back(i);
-  EXPECT_EQ(numbers, expected);
+  EXPECT_EQ(numbers(), expected);
   EXPECT_EQ(row(1).substr(0, 11), " 1 N00 (" + provinceCode(1).str() + ")");
   EXPECT_EQ(row(20).substr(40), "40 N39 (" + provinceCode(1).str() + ")");
   EXPECT_EQ(row(21), "Scrivi il numero del comune prescelto");
@@ -175,13 +171,13 @@ TEST_F(SearchTest, FortyOneMatchesSecondPageFromOne) {
   } cases[] = {{"2\r", "N"}, {"1\r", "N40"}};
   for (const Case& c : cases) {
     writeFiles(numberedNames("N", 41));
-    numbers.clear();
+    console.transcript.clear();
     console.pushKeys("\r");
     console.pushKeys(c.lastAnswer);
     typeName("N");
     searchByText();
-    EXPECT_EQ(numbers.size(), 41u);
-    EXPECT_EQ(numbers.back(), 1);
+    EXPECT_EQ(numbers().size(), 41u);
+    EXPECT_EQ(numbers().back(), 1);
     EXPECT_EQ(field(FieldName), c.field15) << c.lastAnswer;
     // The screen has scrolled: the second page's entry sits above its prompt.
     EXPECT_EQ(row(20), " 1 N40 (" + provinceCode(1).str() + ")");
@@ -277,7 +273,7 @@ TEST_F(SearchTest, ChosenNameOutsideTheCoordinatesFile) {
   EXPECT_EQ(CoordsFile.reads, 0);
   EXPECT_EQ(field(FieldMessage), "ERRORE NEI FILE!");
   EXPECT_EQ(field(FieldName), "ALBA");
-  EXPECT_EQ(field(FieldPlace), placeLine(names[0]).str());
+  EXPECT_EQ(field(FieldPlace), placeLine(names[0].province, names[0].region).str());
   EXPECT_EQ(field(FieldLatDegrees), "");
 }
 

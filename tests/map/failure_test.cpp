@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "commands/main_form.h"
 #include "forms/form.h"
 #include "map/map_view.h"
 #include "map_fixture.h"
-#include "shell/shell.h"
 
 namespace {
 

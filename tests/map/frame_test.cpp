@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/messages.h"
 #include "data/format.h"
 #include "map/map_view.h"
 #include "map_fixture.h"
-#include "shell/messages.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "data/language.h"
+#include "commands/language_command.h"
 #include "data/records.h"
 #include "map/map_view.h"
 #include "map/position_text.h"

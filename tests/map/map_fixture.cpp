@@ -7,12 +7,11 @@
 #include <fstream>
 
 #include "base/fatal.h"
-#include "data/language.h"
+#include "commands/language_command.h"
+#include "commands/main_form.h"
 #include "data/records.h"
 #include "forms/form.h"
 #include "map/coordinates.h"
-#include "shell/main_form.h"
-#include "shell/shell.h"
 
 uint8_t RedrawCountingConsole::readKey() {
   if (marking && ActiveGraphics != nullptr) {

@@ -2,13 +2,13 @@
 // window, the scale, the frame and the projection.
 #include <gtest/gtest.h>
 
+#include "commands/main_form.h"
+#include "commands/messages.h"
 #include "data/format.h"
 #include "forms/form.h"
 #include "map/coordinates.h"
 #include "map/map_view.h"
 #include "map_fixture.h"
-#include "shell/messages.h"
-#include "shell/shell.h"
 
 namespace {
 

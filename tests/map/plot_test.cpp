@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/language.h"
+#include "commands/language_command.h"
 #include "data/records.h"
 #include "map/frame.h"
 #include "map/map_view.h"

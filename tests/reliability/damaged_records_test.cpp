@@ -15,16 +15,17 @@
 #include <vector>
 
 #include "base/fatal.h"
-#include "data/language.h"
-#include "data/lookup.h"
-#include "data/search.h"
+#include "commands/language_command.h"
+#include "commands/lookup_command.h"
+#include "commands/main_form.h"
+#include "commands/search_listing.h"
 #include "forms/form.h"
 #include "map/frame.h"
 #include "map/map_view.h"
 #include "map/plot.h"
 #include "map/position_text.h"
 #include "reliability_fixture.h"
-#include "shell/shell.h"
+#include "support/listing.h"
 
 namespace {
 
@@ -62,17 +63,15 @@ class DamagedRecordsTest : public ReliabilityTest {
   // F2 for text; every prompt answered with answer and Enter. Returns the
   // names listed.
   std::vector<std::string> search(const std::string& text, const std::string& answer = "") {
-    std::vector<std::string> listed;
-    SearchMatchListener = [&listed](const NameRecord& r, int) {
-      std::string n(r.name.data(), r.name.size());
-      listed.push_back(n.erase(n.find_last_not_of(' ') + 1));
-    };
+    console.keepTranscript = true;
+    console.transcript.clear();
     for (int i = 0; i < NameCount / MatchesPerPage + 2; ++i) console.pushKeys(answer + "\r");
     setFieldText(FieldMessage, "");
     setFieldText(FieldName, Text(text));
     searchByText();
-    SearchMatchListener = nullptr;
     console.keys.clear();
+    std::vector<std::string> listed;
+    for (const ListedEntry& e : listedEntries(console)) listed.push_back(e.name);
     return listed;
   }
 

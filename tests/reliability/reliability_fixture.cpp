@@ -15,14 +15,13 @@
 #include <thread>
 
 #include "base/fatal.h"
-#include "data/language.h"
-#include "data/search.h"
+#include "commands/language_command.h"
+#include "commands/main_form.h"
+#include "commands/search_listing.h"
 #include "forms/console.h"
 #include "forms/form.h"
 #include "map/frame.h"
 #include "map/graphics.h"
-#include "shell/main_form.h"
-#include "shell/shell.h"
 
 ScratchDir::ScratchDir() {
   std::string pattern = ::testing::TempDir() + "terrix-reliability-XXXXXX";
@@ -145,12 +144,10 @@ void ReliabilityTest::SetUp() {
   prepareForm(MainFormSeed);
   clearFormValues();
   NameLanguage = LanguageItalian;
-  SearchMatchListener = nullptr;
 }
 
 void ReliabilityTest::TearDown() {
   closeDataFiles();
-  SearchMatchListener = nullptr;
   ActiveConsole = nullptr;
   ActiveGraphics = nullptr;
   setFatalIoErrorThrows(false);

@@ -12,16 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "commands/language_command.h"
+#include "commands/lookup_command.h"
+#include "commands/main_form.h"
+#include "commands/search_listing.h"
 #include "data/builder.h"
-#include "data/language.h"
-#include "data/lookup.h"
-#include "data/search.h"
 #include "forms/form.h"
 #include "map/map_view.h"
 #include "map/plot.h"
 #include "raster/raster.h"
 #include "reliability_fixture.h"
-#include "shell/shell.h"
+#include "support/listing.h"
 
 namespace {
 
@@ -131,18 +132,19 @@ TEST_F(ScaleTest, SearchListsEveryMatch) {
     int32_t expected = 0;
     for (const TableRow& row : *rows)
       if (upperAz(row.name).find(wanted) != std::string::npos) ++expected;
-    int32_t listed = 0, numberedRight = 0;
-    SearchMatchListener = [&](const NameRecord& r, int number) {
-      const std::string name(r.name.data(), r.name.size());
-      if (name.find(wanted) != std::string::npos && number == listed % MatchesPerPage + 1)
-        ++numberedRight;
-      ++listed;
-    };
+    console.keepTranscript = true;
+    console.transcript.clear();
     for (int32_t i = 0; i < expected / MatchesPerPage + 2; ++i)
       console.pushKeys(c.answer + std::string("\r"));
     setFieldText(FieldName, Text(c.text));
     takeReads();
     ASSERT_NO_THROW(searchByText());
+    int32_t listed = 0, numberedRight = 0;
+    for (const ListedEntry& e : listedEntries(console)) {
+      if (e.name.find(wanted) != std::string::npos && e.number == listed % MatchesPerPage + 1)
+        ++numberedRight;
+      ++listed;
+    }
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(numberedRight, expected);
     EXPECT_EQ(takeReads().names, Names);  // one pass, every record once
@@ -221,12 +223,12 @@ TEST_F(ScaleTest, FilesOneRecordPastTheLimit) {
     EXPECT_NO_THROW(lookupName()) << name;
     EXPECT_LE(takeReads().names, bound) << name;
   }
-  int listed = 0;
-  SearchMatchListener = [&listed](const NameRecord&, int) { ++listed; };
+  console.keepTranscript = true;
+  console.transcript.clear();
   console.pushKeys("\r");
   setFieldText(FieldName, Text("ZZZZ"));
   EXPECT_NO_THROW(searchByText());
-  EXPECT_EQ(listed, 1);
+  EXPECT_EQ(listedEntries(console).size(), 1u);
   for (MapCentre centre : {MapCentre{21675, 25350}, MapCentre{60075, 30150}}) {
     openMapWindow(centre, 15);
     EXPECT_NO_THROW(plotMunicipalities());

@@ -32,9 +32,9 @@ const Sequence Malformed[] = {
 };
 
 // The keys the terminal decoder gives for bytes, a time-out after them.
-std::vector<KeyCode> keysOf(const std::string& bytes) {
+std::vector<Key> keysOf(const std::string& bytes) {
   KeyDecoder decoder;
-  std::vector<KeyCode> keys;
+  std::vector<Key> keys;
   for (char c : bytes) {
     KeyDecoder::Output out;
     decoder.feed(static_cast<uint8_t>(c), out);
@@ -60,8 +60,7 @@ TEST(Utf8, MalformedSequencesAreRefusedEverywhere) {
     EXPECT_FALSE(parseComuniTable(table, rows, error));
     EXPECT_EQ(error, "line 2: name: not valid UTF-8");
 
-    EXPECT_TRUE(keysOf(std::string("x") + s.bytes + "y") ==
-                (std::vector<KeyCode>{{'x', 0}, {'y', 0}}));
+    EXPECT_TRUE(keysOf(std::string("x") + s.bytes + "y") == (std::vector<Key>{{'x', 0}, {'y', 0}}));
   }
 }
 
@@ -79,7 +78,7 @@ TEST(Utf8, ShortestFormsAreRead) {
     SCOPED_TRACE(c.bytes);
     EXPECT_EQ(utf8ToCp437(c.bytes), std::string(1, static_cast<char>(c.cp437)));
     if (c.cp437 >= 0x80) {
-      EXPECT_TRUE(keysOf(c.bytes) == (std::vector<KeyCode>{{c.cp437, 0}}));
+      EXPECT_TRUE(keysOf(c.bytes) == (std::vector<Key>{{c.cp437, 0}}));
     }
   }
   Utf8Decoder decoder;

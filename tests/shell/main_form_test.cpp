@@ -1,6 +1,6 @@
 // The stored main form: its block, the geometry of every field, the texts it
 // decodes to, and how it looks once drawn.
-#include "shell/main_form.h"
+#include "commands/main_form.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include "forms/console.h"
 #include "forms/form.h"
 #include "platform/memory/memory_console.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ constexpr Geometry Layout[51] = {
 
 // Field number -> its text in the readable table, as code page 437.
 std::map<int, std::string> tableTexts() {
-  std::ifstream in(TERRIX_SOURCE_DIR "/src/shell/main_form.fields");
+  std::ifstream in(TERRIX_SOURCE_DIR "/src/commands/main_form.fields");
   std::map<int, std::string> texts;
   std::string line;
   while (std::getline(in, line)) {

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string Tool = TERRIX_BINARY_DIR "/tools/make_main_form";
-const std::string Table = TERRIX_SOURCE_DIR "/src/shell/main_form.fields";
+const std::string Table = TERRIX_SOURCE_DIR "/src/commands/main_form.fields";
 
 std::string readAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -62,7 +62,7 @@ class MakeMainFormTest : public ::testing::Test {
 TEST_F(MakeMainFormTest, ReproducesTheStoredBlock) {
   ASSERT_EQ(run(readAll(Table)), 0) << errors;
   EXPECT_EQ(readAll(dir / "block.cpp"),
-            readAll(TERRIX_BINARY_DIR "/generated/shell/main_form_block.cpp"));
+            readAll(TERRIX_BINARY_DIR "/generated/commands/main_form_block.cpp"));
 }
 
 TEST_F(MakeMainFormTest, RefusesABrokenTable) {

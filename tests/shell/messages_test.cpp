@@ -1,5 +1,5 @@
 // The message catalogue: texts by id, the empty text elsewhere.
-#include "shell/messages.h"
+#include "commands/messages.h"
 
 #include <gtest/gtest.h>
 

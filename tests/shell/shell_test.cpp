@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "base/fatal.h"
-#include "data/language.h"
+#include "commands/language_command.h"
+#include "data/data_directory.h"
 #include "data/records.h"
 #include "forms/console.h"
 #include "forms/form.h"

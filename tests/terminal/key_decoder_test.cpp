@@ -11,17 +11,17 @@
 
 namespace {
 
-constexpr KeyCode Esc{27, 0};
-constexpr KeyCode ch(int c) {
-  return KeyCode{static_cast<uint8_t>(c), 0};
+constexpr Key Esc{27, 0};
+constexpr Key ch(int c) {
+  return Key{static_cast<uint8_t>(c), 0};
 }
-constexpr KeyCode sc(int s) {
-  return KeyCode{0, static_cast<uint8_t>(s)};
+constexpr Key sc(int s) {
+  return Key{0, static_cast<uint8_t>(s)};
 }
 
 // Feeds every byte; "|" in pieces marks a pause long enough for the time-out.
-std::vector<KeyCode> decode(KeyDecoder& d, const std::vector<std::string>& pieces) {
-  std::vector<KeyCode> keys;
+std::vector<Key> decode(KeyDecoder& d, const std::vector<std::string>& pieces) {
+  std::vector<Key> keys;
   auto take = [&](const KeyDecoder::Output& out) {
     for (int i = 0; i < out.count; ++i) keys.push_back(out.keys[i]);
   };
@@ -38,21 +38,21 @@ std::vector<KeyCode> decode(KeyDecoder& d, const std::vector<std::string>& piece
   return keys;
 }
 
-std::vector<KeyCode> decode(const std::string& bytes) {
+std::vector<Key> decode(const std::string& bytes) {
   KeyDecoder d;
   return decode(d, {bytes});
 }
 
-std::string describe(const std::vector<KeyCode>& keys) {
+std::string describe(const std::vector<Key>& keys) {
   std::string s;
-  for (KeyCode k : keys) s += "(" + std::to_string(k.ch) + "," + std::to_string(k.scan) + ")";
+  for (Key k : keys) s += "(" + std::to_string(k.ch) + "," + std::to_string(k.scan) + ")";
   return s;
 }
 
 struct Case {
   const char* what;
   std::string bytes;
-  std::vector<KeyCode> keys;
+  std::vector<Key> keys;
 };
 
 }  // namespace
@@ -151,7 +151,7 @@ TEST(KeyDecoder, TimeoutsSplitEscFromWhatFollows) {
   struct Split {
     const char* what;
     std::vector<std::string> pieces;  // a pause after each
-    std::vector<KeyCode> keys;
+    std::vector<Key> keys;
   } cases[] = {
       {"lone Esc", {"\x1b"}, {Esc}},
       {"Esc Esc", {"\x1b\x1b"}, {Esc, Esc}},
@@ -273,7 +273,7 @@ TEST(KeyDecoder, SurvivesArbitraryBytes) {
     for (int i = 0; i < n; ++i)
       bytes +=
           (rng() % 4 == 0) ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
-    for (KeyCode k : decode(d, {bytes}))
+    for (Key k : decode(d, {bytes}))
       EXPECT_TRUE(k.ch != 0 || k.scan != 0);  // a 0 is always followed by a real scan code
     if (d.hasReply()) d.takeReply();
     ASSERT_FALSE(d.pending());

@@ -10,13 +10,13 @@ struct KeyCase {
   const char* name;
   SDL_Keycode key;
   uint16_t mods;
-  std::optional<ConsoleKey> expected;
+  std::optional<Key> expected;
 };
 
-constexpr ConsoleKey ext(uint8_t scan) {
+constexpr Key ext(uint8_t scan) {
   return {0, scan};
 }
-constexpr ConsoleKey chr(uint8_t ch) {
+constexpr Key chr(uint8_t ch) {
   return {ch, 0};
 }
 

@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/console.h"
 #include "map/graphics.h"
@@ -29,8 +30,16 @@ class MemoryConsole : public Console {
   std::string rowText(int row, int first = 1, int last = ScreenColumns) const;
   const Cell& cell(int column, int row) const { return screen.cells[row - 1][column - 1]; }
 
+  void textWritten(std::string_view cp437) override {
+    if (keepTranscript) transcript.emplace_back(cp437);
+  }
+
   std::deque<uint8_t> keys;
   int64_t keysRead = 0;
+  // With keepTranscript, every text written, in order (the listing's
+  // entries among them, also those scrolled off the screen).
+  bool keepTranscript = false;
+  std::vector<std::string> transcript;
 };
 
 class MemoryGraphics : public Graphics {

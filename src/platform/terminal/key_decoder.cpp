@@ -12,35 +12,14 @@
 
 namespace {
 
-// Scan codes of the keys the core knows.
-enum : uint8_t {
-  ScanShiftTab = 15,
-  ScanF1 = 59,  // F1..F10 are 59..68
-  ScanHome = 71,
-  ScanUp = 72,
-  ScanPgUp = 73,
-  ScanLeft = 75,
-  ScanRight = 77,
-  ScanEnd = 79,
-  ScanDown = 80,
-  ScanPgDn = 81,
-  ScanIns = 82,
-  ScanDel = 83,
-  ScanShiftF1 = 84,  // Shift-F1..Shift-F10 are 84..93
-  ScanF11 = 133,
-  ScanF12 = 134,
-  ScanShiftF11 = 135,
-  ScanShiftF12 = 136,
-};
-
-constexpr KeyCode ext(int scan) {
-  return KeyCode{0, static_cast<uint8_t>(scan)};
+constexpr Key ext(uint8_t scan) {
+  return extendedKey(scan);
 }
-constexpr KeyCode fn(int n) {
-  return ext(n <= 10 ? ScanF1 + n - 1 : ScanF11 + n - 11);
+constexpr Key fn(int n) {
+  return ext(functionKeyScan(n));
 }
-constexpr KeyCode shiftFn(int n) {
-  return ext(n <= 10 ? ScanShiftF1 + n - 1 : ScanShiftF11 + n - 11);
+constexpr Key shiftFn(int n) {
+  return ext(shiftFunctionKeyScan(n));
 }
 
 // Where two terminals send the same bytes for different keys, the table
@@ -124,7 +103,7 @@ constexpr KeySequence Sequences[] = {
     {"\x1b[6~", ext(ScanPgDn)},
     {"\x1b[Z", ext(ScanShiftTab)},
     // Keypad Enter in application keypad mode.
-    {"\x1bOM", KeyCode{13, 0}},
+    {"\x1bOM", charKey(CharEnter)},
 };
 
 constexpr uint8_t Esc = 0x1B;
@@ -137,16 +116,16 @@ bool isParamOrIntermediate(uint8_t b) {
 }
 
 // The key of one plain byte (not Esc, not part of UTF-8), if it is one.
-std::optional<KeyCode> plainByteKey(uint8_t b) {
+std::optional<Key> plainByteKey(uint8_t b) {
   switch (b) {
     case 0x00:
       return std::nullopt;  // would read as the start of an extended key
     case 0x0A:
-      return KeyCode{13, 0};  // Enter as line feed
+      return charKey(CharEnter);  // Enter as line feed
     case 0x7F:
-      return KeyCode{8, 0};  // Backspace as DEL
+      return charKey(CharBackspace);  // Backspace as DEL
     default:
-      return KeyCode{b, 0};
+      return charKey(b);
   }
 }
 
@@ -156,7 +135,7 @@ std::span<const KeySequence> keySequenceTable() {
   return Sequences;
 }
 
-const KeyCode* lookupKeySequence(std::string_view sequence) {
+const Key* lookupKeySequence(std::string_view sequence) {
   for (const KeySequence& s : Sequences)
     if (s.bytes == sequence) return &s.key;
   return nullptr;  // not a key we know
@@ -185,7 +164,7 @@ void KeyDecoder::ground(uint8_t byte, Output& out) {
     if (utf8_.feed(byte, &u) != 1) return;  // incomplete, or malformed and dropped
     if (u < 0x80) return;                   // an overlong form of ASCII
     std::optional<uint8_t> b = unicodeToCp437(u);
-    if (b && *b >= 0x80) out.push(KeyCode{*b, 0});  // glyphs of control bytes are not typed
+    if (b && *b >= 0x80) out.push(charKey(*b));  // glyphs of control bytes are not typed
     return;
   }
   if (byte == Esc) {
@@ -195,7 +174,7 @@ void KeyDecoder::ground(uint8_t byte, Output& out) {
     keep(byte);
     return;
   }
-  if (std::optional<KeyCode> k = plainByteKey(byte)) out.push(*k);
+  if (std::optional<Key> k = plainByteKey(byte)) out.push(*k);
 }
 
 // Contract: buffer_ holds a complete CSI sequence that is not a key.
@@ -228,7 +207,7 @@ void KeyDecoder::noteReply() {
 }
 
 void KeyDecoder::finishSequence(Output& out) {
-  const KeyCode* k =
+  const Key* k =
       overflow_
           ? nullptr
           : lookupKeySequence(std::string_view(reinterpret_cast<const char*>(buffer_), length_));
@@ -265,7 +244,7 @@ void KeyDecoder::feed(uint8_t byte, Output& out) {
       } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
         state_ = State::String;
       } else if (byte == Esc) {
-        out.push(KeyCode{27, 0});  // Esc, Esc: the first one was a key
+        out.push(charKey(CharEsc));  // Esc, Esc: the first one was a key
       } else {
         abandonSequence();  // Alt with a key: nothing the core knows
       }
@@ -313,7 +292,7 @@ void KeyDecoder::feed(uint8_t byte, Output& out) {
 }
 
 void KeyDecoder::timeout(Output& out) {
-  if (state_ == State::Escape) out.push(KeyCode{27, 0});  // a lone Esc
+  if (state_ == State::Escape) out.push(charKey(CharEsc));  // a lone Esc
   abandonSequence();
   utf8_ = Utf8Decoder{};
 }

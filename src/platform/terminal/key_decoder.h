@@ -20,29 +20,23 @@
 #include <string_view>
 
 #include "base/cp437.h"
+#include "base/keys.h"
 
 // How long a lone Esc waits for the rest of a sequence.
 constexpr int KeyTimeoutMs = 40;
 constexpr std::size_t KeyBufferCapacity = 64;  // room for a device-attributes reply
 
-// One key as the core reads it: a character code, or 0 and a scan code.
-struct KeyCode {
-  uint8_t ch = 0;
-  uint8_t scan = 0;
-  friend bool operator==(const KeyCode&, const KeyCode&) = default;
-};
-
 // One row of the sequence table.
 struct KeySequence {
   std::string_view bytes;
-  KeyCode key;
+  Key key;
 };
 
 // Every escape sequence the decoder turns into a key.
 std::span<const KeySequence> keySequenceTable();
 
 // The key of a complete escape sequence, or nullptr when it is not in the table.
-const KeyCode* lookupKeySequence(std::string_view sequence);
+const Key* lookupKeySequence(std::string_view sequence);
 
 // A complete reply the terminal sent to a query, which the decoder sets
 // aside: the primary device attributes (CSI ? ... c) or the cell size in
@@ -58,9 +52,9 @@ class KeyDecoder {
   // The keys one byte (or a time-out) completes: at most one today ("Esc
   // Esc" gives Esc at once and keeps the second waiting); room for two.
   struct Output {
-    KeyCode keys[2];
+    Key keys[2];
     int count = 0;
-    void push(KeyCode k) {
+    void push(Key k) {
       assert(count < 2);
       if (count < 2) keys[count++] = k;  // never past the end, even if reused
     }

@@ -284,10 +284,9 @@ void TerminalPlatform::presentMap() {
 
 // --- input ---
 
-void TerminalPlatform::deliver(KeyCode key) {
-  if (tooSmall() && key.ch != 27) return;  // nothing is visible to type into; Esc still leaves
-  keys_.push_back(key.ch);
-  if (key.ch == 0) keys_.push_back(key.scan);
+void TerminalPlatform::deliver(Key key) {
+  if (tooSmall() && key.ch != CharEsc) return;  // nothing is visible to type into; Esc still leaves
+  keys_.push(key);
 }
 
 void TerminalPlatform::decodeBytes(const uint8_t* bytes, int count) {
@@ -355,9 +354,7 @@ uint8_t TerminalPlatform::readKey() {
     present();
     pumpInput(-1);
   }
-  const uint8_t k = keys_.front();
-  keys_.pop_front();
-  return k;
+  return keys_.take();
 }
 
 void TerminalPlatform::handleSignals() {
@@ -404,7 +401,7 @@ void TerminalPlatform::askDeviceAttributes() {
 }
 
 void TerminalPlatform::openGraphics(int driver, int mode, std::string_view) {
-  if (driver != VgaDriver || mode != VgaHiMode) {
+  if (!isSupportedGraphicsMode(driver, mode)) {
     result_ = GraphicsInvalidMode;
     return;
   }
@@ -427,19 +424,6 @@ void TerminalPlatform::openGraphics(int driver, int mode, std::string_view) {
   graphicsOpen_ = true;
   mapShown_ = false;
   result_ = 0;
-}
-
-std::string TerminalPlatform::graphicsErrorText(int code) {
-  switch (code) {
-    case 0:
-      return "Nessun errore";
-    case GraphicsTerminalTooSmall:
-      return "Terminale troppo piccolo per la mappa (servono almeno 80x25 caratteri)";
-    case GraphicsInvalidMode:
-      return "Modo grafico non valido";
-    default:
-      return "Errore della grafica (" + std::to_string(code) + ")";
-  }
 }
 
 void TerminalPlatform::closeGraphics() {

@@ -21,16 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "base/keys.h"
 #include "forms/console.h"
 #include "map/graphics.h"
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/map_frame.h"
 #include "platform/terminal/map_mode.h"
-
-// Failure codes of openGraphics.
-constexpr int GraphicsTerminalTooSmall = -3;
-constexpr int GraphicsInvalidMode = -10;
 
 class TerminalPlatform final : public Console, public Graphics {
  public:
@@ -51,7 +48,6 @@ class TerminalPlatform final : public Console, public Graphics {
 
   void openGraphics(int driver, int mode, std::string_view directory) override;
   int graphicsResult() override { return result_; }
-  std::string graphicsErrorText(int code) override;
   void closeGraphics() override;
 
  private:
@@ -64,7 +60,7 @@ class TerminalPlatform final : public Console, public Graphics {
 
   void pumpInput(int timeoutMs);
   void decodeBytes(const uint8_t* bytes, int count);
-  void deliver(KeyCode key);
+  void deliver(Key key);
   void handleSignals();
   void handleResize();
   [[noreturn]] void endOnSignal(int sig);
@@ -81,7 +77,7 @@ class TerminalPlatform final : public Console, public Graphics {
 
   // Input.
   KeyDecoder decoder_;
-  std::deque<uint8_t> keys_;  // codes for readKey: characters, 0 + scan code
+  KeyQueue keys_;  // codes for readKey: characters, 0 + scan code
   std::chrono::steady_clock::time_point lastByte_;
 
   // Cursor shape as last shown: the terminal's own until the screen first

@@ -14,17 +14,12 @@
 #include <string>
 #include <string_view>
 
-// What one key gives the console: ch, or ch 0 followed by scan.
-struct ConsoleKey {
-  uint8_t ch = 0;
-  uint8_t scan = 0;
-  bool operator==(const ConsoleKey&) const = default;
-};
+#include "base/keys.h"
 
 // The console key of a key-down event (SDL key code and modifier state), or
 // nothing when the key is not one of the table's (printable keys included:
 // their characters arrive as text input).
-std::optional<ConsoleKey> translateKeyDown(SDL_Keycode key, uint16_t modifiers);
+std::optional<Key> translateKeyDown(SDL_Keycode key, uint16_t modifiers);
 
 // The code-page-437 bytes of a text input event. Characters code page 437
 // lacks are dropped, and so are those whose byte is a control code (below 32,

@@ -87,9 +87,8 @@ uint32_t WindowPlatform::msToBlinkChange() const {
 
 // --- events ---
 
-void WindowPlatform::pushKey(const ConsoleKey& key) {
-  keys_.push_back(key.ch);
-  if (key.ch == 0) keys_.push_back(key.scan);
+void WindowPlatform::pushKey(Key key) {
+  keys_.push(key);
 }
 
 void WindowPlatform::requestClose() {
@@ -100,7 +99,7 @@ void WindowPlatform::requestClose() {
   const bool owed = lastWasPrefix_ && !keys_.empty();
   const uint8_t scan = owed ? keys_.front() : 0;
   keys_.clear();
-  if (owed) keys_.push_back(scan);
+  if (owed) keys_.pushCode(scan);
   if (window_) SDL_HideWindow(window_);
 }
 
@@ -134,7 +133,7 @@ void WindowPlatform::handleEvent(const SDL_Event& event) {
       // The text follows its key-down; with the left Alt held (not AltGr)
       // the combination types nothing.
       if (closing_ || (keyDownMods_ & KMOD_LALT)) break;
-      for (char c : textInputToCp437(event.text.text)) keys_.push_back(static_cast<uint8_t>(c));
+      for (char c : textInputToCp437(event.text.text)) keys_.push(charKey(static_cast<uint8_t>(c)));
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
@@ -271,8 +270,7 @@ uint8_t WindowPlatform::readKey() {
   }
   uint8_t key;
   if (!keys_.empty()) {
-    key = keys_.front();
-    keys_.pop_front();
+    key = keys_.take();
   } else {  // closing: Esc, Enter, Esc ... until the program ends
     if (++closeKeyCount_ > CloseKeyLimit) {
       std::fputs("terrix-window: the program did not end after the window closed\n", stderr);
@@ -287,18 +285,12 @@ uint8_t WindowPlatform::readKey() {
 // --- Graphics ---
 
 void WindowPlatform::openGraphics(int driver, int mode, std::string_view) {
-  if (driver != VgaDriver || mode != VgaHiMode) {
-    result_ = UnsupportedMode;
+  if (!isSupportedGraphicsMode(driver, mode)) {
+    result_ = GraphicsInvalidMode;
     return;
   }
   result_ = 0;
   graphicsOpen_ = true;
-}
-
-std::string WindowPlatform::graphicsErrorText(int code) {
-  if (code == 0) return "No error";
-  if (code == UnsupportedMode) return "Graphics driver or mode not supported by the window";
-  return "Graphics error " + std::to_string(code);
 }
 
 void WindowPlatform::closeGraphics() {

@@ -50,7 +50,6 @@ class WindowPlatform : public Console, public Graphics {
   // Graphics
   void openGraphics(int driver, int mode, std::string_view directory) override;
   int graphicsResult() override { return result_; }
-  std::string graphicsErrorText(int code) override;
   void closeGraphics() override;
 
   // Handles one SDL event: keys to the queue, a close request, repaints.
@@ -61,10 +60,6 @@ class WindowPlatform : public Console, public Graphics {
   bool closeRequested() const { return closing_; }
   bool shownBlinkPhase() const { return shownBlink_; }  // of the text picture shown
   SDL_Window* window() const { return window_; }
-
-  // A failure code of openGraphics for a driver or mode other than the
-  // 640x480 16-colour one.
-  static constexpr int UnsupportedMode = -10;
 
  private:
   bool blinkOn() const;
@@ -77,12 +72,12 @@ class WindowPlatform : public Console, public Graphics {
   void paint(SDL_Surface* surface, const RgbImage& image, const DisplayRect& region,
              const DisplayRect& dest);
   void requestClose();
-  void pushKey(const ConsoleKey& key);
+  void pushKey(Key key);
 
   SDL_Window* window_ = nullptr;
   bool videoStarted_ = false;
 
-  std::deque<uint8_t> keys_;
+  KeyQueue keys_;
   bool closing_ = false;
   uint8_t closeKeysSent_ = 0;   // parity decides Esc or Enter
   uint64_t closeKeyCount_ = 0;  // keys delivered since the close request

@@ -1,7 +1,7 @@
 // The search listing (F2): every name containing the typed text, 40 a page.
 //
-// searchByText takes the whole text screen, scans the names file once in
-// file order and lists the matches two to a line; after every 40 matches,
+// searchByText takes the whole text screen, runs the query core's scan of
+// the names file (query/name_scan.h) and lists the matches two to a line; after every 40 matches,
 // and at the end when matches are waiting, chooseMatch asks for a number.
 // A valid number shows that municipality in the form (showMunicipality) and
 // ends the scan. All listing state lives for one run only.
@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "data/records.h"
 
@@ -20,7 +19,8 @@ using MatchTable = std::array<NameRecord, MatchesPerPage>;
 
 struct SearchListing {
   MatchTable matches{};
-  int pendingMatches = 0;  // 0..40, also the number of the latest entry
+  std::array<uint16_t, MatchesPerPage> indexes{};  // their record numbers
+  int pendingMatches = 0;                          // 0..40, also the number of the latest entry
   bool choiceMade = false;
 };
 
@@ -29,7 +29,3 @@ void searchByText();
 
 // The number prompt over the current page; resets the page.
 void chooseMatch(SearchListing& listing);
-
-// Called for every match as it is listed, with the number the listing shows
-// for it (1..40); empty by default. For tools that want the matches as data.
-extern std::function<void(const NameRecord& match, int number)> SearchMatchListener;

@@ -5,21 +5,20 @@
 // record copies) is kept. Odd entries start at column 1 of a fresh line,
 // even ones at column 41 of the same row; an entry is at most 39 characters
 // (2 + 1 + 31 + 2 + 2 + 1), so nothing wraps.
-#include "data/search.h"
+#include "commands/search_listing.h"
 
 #include <cassert>
 #include <cstdio>
 #include <string_view>
 
 #include "base/whole_number.h"
-#include "data/lookup.h"
+#include "commands/lookup_command.h"
+#include "commands/main_form.h"
+#include "commands/messages.h"
 #include "data/tables.h"
 #include "forms/console.h"
 #include "forms/form.h"
-#include "shell/messages.h"
-#include "shell/shell.h"
-
-std::function<void(const NameRecord&, int)> SearchMatchListener;
+#include "query/name_scan.h"
 
 namespace {
 
@@ -56,15 +55,15 @@ void prepareListingScreen() {
   moveCursor(1, 1);
 }
 
-void listMatch(SearchListing& listing, const NameRecord& r) {
+void listMatch(SearchListing& listing, uint16_t index, const NameRecord& r) {
   assert(listing.pendingMatches < MatchesPerPage);
   ++listing.pendingMatches;
   listing.matches[listing.pendingMatches - 1] = r;
+  listing.indexes[listing.pendingMatches - 1] = index;
   const bool rightHand = listing.pendingMatches % 2 == 0;
   if (rightHand) moveCursor(SecondColumn, cursorRow());
   writeText(listingEntry(r, listing.pendingMatches).view());
   if (rightHand) newLine();
-  if (SearchMatchListener) SearchMatchListener(r, listing.pendingMatches);
   if (listing.pendingMatches == MatchesPerPage) chooseMatch(listing);
 }
 
@@ -90,12 +89,9 @@ void chooseMatch(SearchListing& listing) {
     listing.choiceMade = true;
     const NameRecord& chosen = listing.matches[choice - 1];
     setFieldText(FieldName, Text(nameView(chosen)));  // all 35 characters as stored
-    if (readLinkedCoordRecord(chosen)) {
-      showMunicipality(chosen, CurrentCoordRecord);  // no back-reference check here
-    } else {
-      setFieldText(FieldMessage, messageText(MsgFileError));
-      showNameOnly(chosen);
-    }
+    const Municipality m = readMunicipality(listing.indexes[choice - 1], chosen);
+    if (!m.hasCoordinates()) setFieldText(FieldMessage, messageText(MsgFileError));
+    showMunicipality(m);  // no back-reference check here
   }
   listing.pendingMatches = 0;
   newLine();
@@ -111,13 +107,10 @@ void searchByText() {
     return;
   }
   SearchListing listing;
-  seekNameRecord(0);
   prepareListingScreen();
-  // The counter is tested before each read, so an empty file reads nothing.
-  for (int32_t counter = 0; !listing.choiceMade && counter < NameCount; ++counter) {
-    readNameRecord();
-    if (nameView(CurrentNameRecord).find(query.view()) != std::string_view::npos)
-      listMatch(listing, CurrentNameRecord);
-  }
+  scanNamesContaining(query.view(), [&listing](uint16_t index, const NameRecord& r) {
+    listMatch(listing, index, r);
+    return !listing.choiceMade;
+  });
   if (!listing.choiceMade && listing.pendingMatches > 0) chooseMatch(listing);
 }

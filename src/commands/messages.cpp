@@ -1,6 +1,6 @@
 // The message catalogue: one table of (id, text); an id missing from the
 // table has the empty text. Texts are code page 437 (all plain ASCII here).
-#include "shell/messages.h"
+#include "commands/messages.h"
 
 namespace {
 

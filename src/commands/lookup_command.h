@@ -1,0 +1,28 @@
+// F1: the typed name looked up, and the display of one municipality in the
+// main form (shared by the search listing's choice).
+//
+// The lookup itself is the query core's (query/lookup.h); this puts its
+// answer into the result fields. Nothing is drawn: every result goes into
+// the field store.
+#pragma once
+
+#include "base/text.h"
+#include "commands/messages.h"
+#include "query/lookup.h"
+#include "query/municipality.h"
+
+// F1: field 15 -> the result fields, the message in field 41.
+void lookupByName();
+// lookupByName's work, with its outcome for callers that need it.
+LookupOutcome lookupName();
+
+// Fields 18, 21, 24..40 and 49 from a municipality; sets NameLanguage from
+// its name's kind. Without coordinates (BadCoordIndex) the population is
+// blanked and the coordinate fields are left as they are.
+void showMunicipality(const Municipality& m);
+
+// The message field 41 shows for an outcome; 0 (no text) when found.
+MessageId outcomeMessage(LookupOutcome outcome);
+
+// The place line of field 21: "Torino (TO) Piemonte".
+Text placeLine(uint8_t province, uint8_t region);
