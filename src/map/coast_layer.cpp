@@ -39,6 +39,7 @@ struct ChunkRef {
 
 std::vector<uint8_t> Bytes;     // the rows read for this redraw
 std::vector<ChunkRef> Visible;  // the chunks to draw
+int64_t IndexBytesRead = 0;     // of this redraw, besides Bytes
 
 struct TileRange {
   int32_t column0, column1, row0, row1;  // inclusive
@@ -90,8 +91,9 @@ void collectRow(const TileRange& r, const CoastHeader& h, int32_t row) {
   const int64_t first = int64_t{row} * h.columns + r.column0;
   uint8_t index[4 * 1024];
   if (4 * (tiles + 1) > static_cast<int32_t>(sizeof index)) return;
-  if (!readCoastBytes(CoastHeaderSize + 4 * first, 4 * static_cast<std::size_t>(tiles + 1), index))
-    return;
+  const std::size_t indexBytes = 4 * static_cast<std::size_t>(tiles + 1);
+  if (!readCoastBytes(CoastHeaderSize + 4 * first, indexBytes, index)) return;
+  IndexBytesRead += static_cast<int64_t>(indexBytes);
   std::vector<uint32_t> offsets(static_cast<std::size_t>(tiles + 1));
   for (int32_t i = 0; i <= tiles; ++i) {
     offsets[i] = coastOffsetAt(index + 4 * i);
@@ -134,6 +136,10 @@ void drawChunk(const ChunkRef& c) {
 
 }  // namespace
 
+int64_t coastBytesRead() {
+  return IndexBytesRead + static_cast<int64_t>(Bytes.size());
+}
+
 bool coastLayerAvailable() {
   return isCoastFileOpen();
 }
@@ -157,14 +163,15 @@ uint8_t coastColour(uint8_t kind) {
 }
 
 void drawCoastLayer() {
+  Bytes.clear();
+  Visible.clear();
+  IndexBytesRead = 0;
   if (!coastLayerAvailable() || !CoastShown) return;
   const MapState& v = MapView;
   if (v.eastLon <= v.westLon || v.northLat <= v.southLat) return;  // wraps round
   const CoastHeader& h = CoastFile.header;
   TileRange r{};
   if (!windowTiles(h, r)) return;
-  Bytes.clear();
-  Visible.clear();
   for (int32_t row = r.row0; row <= r.row1; ++row) collectRow(r, h, row);
   setLineStyle(LineStyle::Solid);
   for (uint8_t kind = CoastSea; kind <= CoastBorder; ++kind) {

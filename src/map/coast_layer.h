@@ -30,5 +30,8 @@ void toggleCoastLayer();
 // or shrunken file loses lines, never more.
 void drawCoastLayer();
 
+// Bytes of the coast file the last drawCoastLayer read (for benchmarks).
+int64_t coastBytesRead();
+
 // The colour a kind is drawn in (0 for no such kind).
 uint8_t coastColour(uint8_t kind);
