@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 CoastFileState CoastFile;
 
@@ -159,8 +160,12 @@ bool checkIndex(std::string_view bytes, const CoastHeader& h, CoastFaults& f) {
   return true;
 }
 
+// The chunk records of each tile, as their bytes, for the check that each
+// chunk is stored in every tile its box overlaps.
+using TileRecords = std::vector<std::set<std::string_view>>;
+
 void checkTile(const uint8_t* block, std::size_t size, int32_t tile, const CoastHeader& h,
-               CoastFaults& f) {
+               CoastFaults& f, TileRecords& records) {
   const int32_t column = tile % h.columns, row = tile / h.columns;
   const int32_t west = column * h.tileLon, south = row * h.tileLat;
   const int32_t boxLon = int32_t{h.columns} * h.tileLon, boxLat = int32_t{h.rows} * h.tileLat;
@@ -192,6 +197,8 @@ void checkTile(const uint8_t* block, std::size_t size, int32_t tile, const Coast
       maxLat = std::max(maxLat, c.lat(i));
       outside = outside || c.lon(i) >= boxLon || c.lat(i) >= boxLat;
     }
+    records[tile].insert(
+        std::string_view(reinterpret_cast<const char*>(block + start), at - start));
     if (outside) f.add(chunk + ": a point outside the tiles");
     if (minLon != c.minLon || minLat != c.minLat || maxLon != c.maxLon || maxLat != c.maxLat)
       f.add(chunk + ": its box is not the box of its points");
@@ -203,17 +210,36 @@ void checkTile(const uint8_t* block, std::size_t size, int32_t tile, const Coast
 
 }  // namespace
 
+// Every chunk is also stored in the other tiles its box overlaps (within
+// the tiles), so that a window sees it from any of them.
+void checkCopies(const CoastHeader& h, const TileRecords& records, CoastFaults& f) {
+  for (int32_t t = 0; t < h.tileCount(); ++t)
+    for (std::string_view record : records[t]) {
+      const auto* p = reinterpret_cast<const uint8_t*>(record.data());
+      const int32_t column1 = std::min<int32_t>(wordAt(p + 8) / h.tileLon, h.columns - 1);
+      const int32_t row1 = std::min<int32_t>(wordAt(p + 10) / h.tileLat, h.rows - 1);
+      bool missing = false;
+      for (int32_t row = wordAt(p + 6) / h.tileLat; row <= row1 && !missing; ++row)
+        for (int32_t column = wordAt(p + 4) / h.tileLon; column <= column1 && !missing; ++column)
+          missing = records[row * h.columns + column].count(record) == 0;
+      if (missing)
+        f.add("tile " + std::to_string(t) + ": a chunk missing from another tile its box overlaps");
+    }
+}
+
 CoastCheckReport checkCoastBytes(std::string_view bytes, std::size_t maxListed) {
   CoastCheckReport report;
   CoastFaults f{report, maxListed};
   CoastHeader h;
   if (!checkHeader(bytes, h, f) || !checkIndex(bytes, h, f)) return report;
   const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+  TileRecords records(static_cast<std::size_t>(h.tileCount()));
   for (int32_t t = 0; t < h.tileCount(); ++t) {
     uint32_t from = coastOffsetAt(b + CoastHeaderSize + 4 * t);
     uint32_t to = coastOffsetAt(b + CoastHeaderSize + 4 * (t + 1));
-    checkTile(b + from, to - from, t, h, f);
+    checkTile(b + from, to - from, t, h, f, records);
   }
+  checkCopies(h, records, f);
   if (report.chunkCount != h.chunkCount || report.pointCount != h.pointCount)
     f.add("header: " + std::to_string(h.chunkCount) + " chunks and " +
           std::to_string(h.pointCount) + " points, the tiles hold " +

@@ -99,8 +99,9 @@ inline uint32_t coastOffsetAt(const uint8_t* p) {
 
 // Every fault of a whole file given as its bytes: the header, an index that
 // rises and stays within the file, tiles made exactly of chunk records, each
-// chunk's box equal to its points' box and overlapping its tile, the counts
-// of the header. Lists at most maxListed faults, counts all.
+// chunk's box equal to its points' box, overlapping its tile and its points
+// inside the tiles, each chunk stored in every tile its box overlaps, the
+// counts of the header. Lists at most maxListed faults, counts all.
 struct CoastCheckReport {
   std::vector<std::string> faults;
   int64_t faultCount = 0;

@@ -174,6 +174,7 @@ TEST(CoastChecker, FindsEveryKindOfDamage) {
       {"box", firstChunk + 4, 0, "its box is not the box of its points"},
       {"pad", firstChunk + 1, 1, "byte 1 is not zero"},
       {"point outside", firstChunk + 12 + 3, 0x7F, "a point outside the tiles"},
+      {"copies differ", firstChunk + 12, 101, "a chunk missing from another tile"},
       {"chunk count", 16, 0, "header: 0 chunks"},
       {"cut in the header", 20, -1, "shorter than its 32-byte header"},
       {"cut in the index", indexEnd - 2, -1, "header: tiles of 900 x 450"},
@@ -243,7 +244,8 @@ TEST(CoastFile, BuiltAndCheckedByTerrixData) {
   ASSERT_EQ(run("build-coast " + dir.file("coast.txt") + " -d " + dir.path), 0);
   EXPECT_EQ(readFile(dir.file("terrix.cst")), coastFileBytes(parsed(SmallText)));
   EXPECT_EQ(run("check -d " + dir.path), 0);
-  EXPECT_NE(readFile(dir.file("out")).find("terrix.cst: 9 chunks, 21 points: 0 faults"), std::string::npos)
+  EXPECT_NE(readFile(dir.file("out")).find("terrix.cst: 9 chunks, 21 points: 0 faults"),
+            std::string::npos)
       << readFile(dir.file("out"));
 
   std::string damaged = readFile(dir.file("terrix.cst"));

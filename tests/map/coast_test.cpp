@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -248,7 +249,8 @@ TEST_F(CoastTest, DamagedFilesLoseLinesAndNothingElse) {
                              static_cast<uint16_t>(37000 + (i % 2) * 900 + 200 * k)});
     lines.push_back(line);
   }
-  const std::string good = coastFileBytes(lines);
+  const std::string good =
+      coastFileBytes(lines, 3600, 1800);  // a short index: most bytes are lines
   const std::string path = dir + "/" + CoastFileName;
   auto writeBytes = [&](const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -266,11 +268,19 @@ TEST_F(CoastTest, DamagedFilesLoseLinesAndNothingElse) {
   auto drawAndCheck = [&](const std::string& what) {
     drawMapFrame();
     const Raster& expected = isCoastFileOpen() ? hidden : absent;
-    int outside = 0;
-    for (int y = 0; y < RasterHeight; ++y)
-      for (int x = 0; x < RasterWidth; ++x)
-        outside += !insideMapArea(x, y) && raster().at(x, y) != expected.at(x, y);
-    EXPECT_EQ(outside, 0) << what;
+    const MapState& v = MapView;
+    bool same = true;  // row by row: all of it above and below the map area, its sides beside
+    for (int y = 0; y < RasterHeight; ++y) {
+      const uint8_t* a = raster().pixels.data() + y * RasterWidth;
+      const uint8_t* b = expected.pixels.data() + y * RasterWidth;
+      if (y < v.frameTop || y > v.frameTop + v.frameHeight)
+        same = same && std::memcmp(a, b, RasterWidth) == 0;
+      else
+        same = same && std::memcmp(a, b, v.frameLeft) == 0 &&
+               std::memcmp(a + v.frameLeft + v.frameWidth + 1, b + v.frameLeft + v.frameWidth + 1,
+                           RasterWidth - v.frameLeft - v.frameWidth - 1) == 0;
+    }
+    EXPECT_TRUE(same) << what << ": drawn outside the map area";
   };
   writeBytes(good);
   ASSERT_TRUE(openCoastFile(path));
@@ -280,13 +290,13 @@ TEST_F(CoastTest, DamagedFilesLoseLinesAndNothingElse) {
     drawn += raster().pixels[i] != hidden.pixels[i];
   EXPECT_GT(drawn, 500);
 
-  for (std::size_t n = 0; n < good.size(); n += 7) {
+  for (std::size_t n = 0; n < good.size(); n += 3) {
     writeBytes(good.substr(0, n));
     openCoastFile(path);
     drawAndCheck("cut at " + std::to_string(n));
   }
   std::mt19937 random(13);
-  for (int copy = 0; copy < 300; ++copy) {
+  for (int copy = 0; copy < 100; ++copy) {
     std::string bytes = good;
     const int turned = 1 + copy % 8;
     for (int i = 0; i < turned; ++i)
