@@ -108,15 +108,16 @@ void BM_MapRedraw(benchmark::State& state) {
   state.counters["name_reads"] = benchmark::Counter(static_cast<double>(NamesFile.reads - names0),
                                                     benchmark::Counter::kAvgIterations);
 }
-// The redraw with the coast layer: state.range(0) cells, around the densest
-// window (range(1) 0) or the lagoon of Venezia, 45 26 00 N 12 20 00 E
-// (range(1) 1). Counter: bytes of the coast file read per redraw.
+// The redraw with the coast file open: state.range(0) cells, around the
+// densest window (range(1) 0) or the lagoon of Venezia, 45 26 00 N
+// 12 20 00 E (range(1) 1), the layer shown (range(2) 1) or switched off
+// with C (0). Counter: bytes of the coast file read per redraw.
 void BM_MapRedrawWithCoast(benchmark::State& state) {
   Densest densest;
   if (!startUp(densest)) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
   if (!openCoastFile(DataDir + "/" + CoastFileName))
     return state.SkipWithError("no coast file in " TERRIX_BINARY_DIR "/data");
-  CoastShown = true;
+  CoastShown = state.range(2) != 0;
   TypedCoordinates lagoon;
   lagoon.latDeg = 45;
   lagoon.latMin = 26;
@@ -131,6 +132,7 @@ void BM_MapRedrawWithCoast(benchmark::State& state) {
   }
   state.counters["coast_bytes"] = static_cast<double>(coastBytesRead());
   closeCoastFile();
+  CoastShown = true;
 }
 
 // The frame alone (no records read), for comparison.
@@ -146,8 +148,8 @@ void BM_MapFrameOnly(benchmark::State& state) {
 BENCHMARK(BM_MapFrameOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapRedraw)->ArgName("cells")->Arg(1)->Arg(3)->Arg(15)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapRedrawWithCoast)
-    ->ArgNames({"cells", "venezia"})
-    ->ArgsProduct({{1, 3, 5, 7, 9, 11, 13, 15}, {0, 1}})
+    ->ArgNames({"cells", "venezia", "shown"})
+    ->ArgsProduct({{1, 3, 5, 7, 9, 11, 13, 15}, {0, 1}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -27,9 +27,11 @@ bool CoastShown = true;
 namespace {
 
 constexpr uint8_t White = 15;
-// A row of tiles holding more than this is taken as damaged: memory stays
-// bounded whatever the file claims.
-constexpr std::size_t MaxRowBytes = 4u << 20;
+// Bounds of one redraw whatever a damaged file claims: the bytes read (rows
+// past them are skipped) and the tiles (a window over more draws nothing;
+// the built file's tiles put at most 7 x 7 under a window).
+constexpr std::size_t MaxWindowBytes = 4u << 20;
+constexpr int32_t MaxWindowTiles = 4096;
 
 struct ChunkRef {
   uint8_t kind;
@@ -46,8 +48,8 @@ struct TileRange {
   int32_t west, east, south, north;      // offsets of the widened window, inclusive
 };
 
-// The tiles the window (widened by marginLon/marginLat) overlaps; false
-// when it misses every tile.
+// The tiles the window, widened by a pixel's worth of arc-seconds, overlaps;
+// false when it misses every tile or spans too many.
 bool windowTiles(const CoastHeader& h, TileRange& r) {
   const MapState& v = MapView;
   const int32_t spanLon = static_cast<uint16_t>(v.eastLon - v.westLon);
@@ -64,7 +66,7 @@ bool windowTiles(const CoastHeader& h, TileRange& r) {
   r.column1 = std::min(r.east, boxLon - 1) / h.tileLon;
   r.row0 = std::max(r.south, 0) / h.tileLat;
   r.row1 = std::min(r.north, boxLat - 1) / h.tileLat;
-  return true;
+  return int64_t{r.column1 - r.column0 + 1} * (r.row1 - r.row0 + 1) <= MaxWindowTiles;
 }
 
 // Collects the chunks of the tiles of one block (the tile at column, row)
@@ -102,7 +104,7 @@ void collectRow(const TileRange& r, const CoastHeader& h, int32_t row) {
       return;  // a damaged index: not this row
   }
   const std::size_t length = offsets[tiles] - offsets[0];
-  if (length > MaxRowBytes) return;
+  if (length > MaxWindowBytes - Bytes.size()) return;
   const std::size_t base = Bytes.size();
   Bytes.resize(base + length);
   if (!readCoastBytes(offsets[0], length, Bytes.data() + base)) {
