@@ -1,6 +1,8 @@
 // bench_terminal_present: encoding one 640x480 map frame for a terminal, in
 // each mode and at two terminal sizes, into memory (no tty): time and bytes
-// per frame. The frame is the real map around Milan (from the record files
+// per frame. Symbols are measured as the terminal shows them (the picture
+// without its texts, with the texts and lines planned as characters over
+// it) and as the bare picture. The frame is the real map around Milan (from the record files
 // of the build tree) when they are there.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include "map/position_text.h"
 #include "platform/memory/memory_console.h"
 #include "platform/terminal/map_frame.h"
+#include "platform/terminal/map_overlay.h"
 #include "raster/raster.h"
 
 namespace {
@@ -66,14 +69,21 @@ const Raster& sampleFrame() {
   return frame;
 }
 
-void presentFrame(benchmark::State& state, MapMode mode) {
+void presentFrame(benchmark::State& state, MapMode mode, bool texts = false) {
   const int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
   const MapLayout layout = planMapLayout(mode, columns, rows, 10, 20);  // cells of 10x20 pixels
   MapFrameEncoder encoder;
   const Raster& frame = sampleFrame();
   size_t bytes = 0;
   for (auto _ : state) {
-    std::string out = encoder.encode(frame, layout);
+    std::string out;
+    if (texts) {
+      const MapOverlay overlay =
+          planMapOverlay(frame.layer, frame.backgroundColor, layout, columns, rows, true);
+      out = encoder.encode(frame, layout, true, 16, &overlay);
+    } else {
+      out = encoder.encode(frame, layout);
+    }
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
@@ -92,6 +102,9 @@ void BM_PresentIterm2(benchmark::State& s) {
   presentFrame(s, MapMode::Iterm2);
 }
 void BM_PresentSymbols(benchmark::State& s) {
+  presentFrame(s, MapMode::Symbols, true);
+}
+void BM_PresentSymbolsPictureOnly(benchmark::State& s) {
   presentFrame(s, MapMode::Symbols);
 }
 
@@ -101,4 +114,8 @@ BENCHMARK(BM_PresentKitty)->Args({80, 25})->Args({200, 60})->Unit(benchmark::kMi
 BENCHMARK(BM_PresentSixel)->Args({80, 25})->Args({200, 60})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PresentIterm2)->Args({80, 25})->Args({200, 60})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PresentSymbols)->Args({80, 25})->Args({200, 60})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentSymbolsPictureOnly)
+    ->Args({80, 25})
+    ->Args({200, 60})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

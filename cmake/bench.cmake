@@ -2,6 +2,7 @@
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
   file(GLOB bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  terrix_keep_built_platforms(bench_sources)
   foreach(src ${bench_sources})
     get_filename_component(stem ${src} NAME_WE)
     add_executable(bench_${stem} ${src})

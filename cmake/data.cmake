@@ -9,14 +9,15 @@ target_link_libraries(terrix-data PRIVATE terrix_memory terrix_core)
 install(TARGETS terrix-data RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The record files, rebuilt whenever the table or the builder changes.
-set(TERRIX_DATA_FILES ${CMAKE_BINARY_DIR}/data/terrix.nom ${CMAKE_BINARY_DIR}/data/terrix.coo)
+set(TERRIX_DATA_FILES ${CMAKE_BINARY_DIR}/data/terrix.nom ${CMAKE_BINARY_DIR}/data/terrix.coo
+                      ${CMAKE_BINARY_DIR}/data/terrix.set)
 add_custom_command(
   OUTPUT ${TERRIX_DATA_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data
   COMMAND $<TARGET_FILE:terrix-data> build ${CMAKE_SOURCE_DIR}/data/comuni.tsv
           -d ${CMAKE_BINARY_DIR}/data
   DEPENDS terrix-data ${CMAKE_SOURCE_DIR}/data/comuni.tsv
-  COMMENT "Building terrix.nom and terrix.coo from data/comuni.tsv"
+  COMMENT "Building terrix.nom, terrix.coo and terrix.set from data/comuni.tsv"
   VERBATIM)
 
 # The map's coast layer, from its own committed text: the record files above

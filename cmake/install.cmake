@@ -4,7 +4,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/terrix.1 ${CMAKE_SOURCE_DIR}/docs/terrix-
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NOTICE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-if(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
+if(BUILD_TESTING)
   add_test(NAME install_prefix COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh
                                        ${CMAKE_BINARY_DIR})
   set_tests_properties(install_prefix PROPERTIES TIMEOUT 120)

@@ -14,9 +14,13 @@ target_link_libraries(terrix PRIVATE terrix_terminal terrix_shell)
 install(TARGETS terrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # End-to-end runs of the real binary inside tmux.
-if(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)  # included before CTest sets it
+if(BUILD_TESTING)
   add_test(NAME e2e_terrix
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/terrix_e2e.sh $<TARGET_FILE:terrix>
                    ${CMAKE_BINARY_DIR}/data)
   set_tests_properties(e2e_terrix PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  add_test(NAME e2e_data_files
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/data_files_e2e.sh $<TARGET_FILE:terrix>
+                   ${CMAKE_BINARY_DIR}/data)
+  set_tests_properties(e2e_data_files PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()

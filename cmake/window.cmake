@@ -11,7 +11,7 @@ target_link_libraries(terrix-window PRIVATE terrix_window terrix_shell)
 install(TARGETS terrix-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # terrix-window under Xvfb, compared with what terrix-data draws.
-if(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
+if(BUILD_TESTING)
   add_test(NAME window_xvfb
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/window_xvfb.sh $<TARGET_FILE:terrix-window>
                    $<TARGET_FILE:terrix-data> ${CMAKE_BINARY_DIR}/data)

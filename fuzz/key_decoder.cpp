@@ -2,12 +2,14 @@
 //
 // The first input byte says how often the time-out event comes (after every
 // n-th byte; 0 never before the end), the second which table sequence is
-// fed after the end; the rest is the byte stream. The decoder must never
+// fed after the end (its top bit: the decoder expects the older mouse
+// reports); the rest is the byte stream. The decoder must never
 // crash, must complete at most two keys per event, and every key it gives
 // must be a valid pair for the core: a character code with no scan code, or
 // 0 with the scan code of a key the table knows (0 is always followed by a
 // scan code). After the final time-out nothing is pending, and the decoder
-// reads a known sequence exactly as if nothing had come before.
+// reads a known sequence exactly as if nothing had come before. A mouse
+// report it sets aside names a cell (column and row from 1).
 #include "platform/terminal/key_decoder.h"
 
 #include <cstddef>
@@ -42,9 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const unsigned every = data[0];
   const auto table = keySequenceTable();
-  const KeySequence& probe = table[data[1] % table.size()];
+  const KeySequence& probe = table[(data[1] & 0x7F) % table.size()];
 
   KeyDecoder decoder;
+  decoder.expectMouse((data[1] & 0x80) != 0);
   std::size_t keys = 0;
   for (std::size_t i = 2; i < size; ++i) {
     KeyDecoder::Output out;
@@ -60,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     if (decoder.hasReply()) decoder.takeReply();
     if (decoder.hasReply()) std::abort();  // taken means gone
+    if (decoder.hasMouse()) {
+      const MouseReport m = decoder.takeMouse();
+      if (m.column < 1 || m.row < 1 || decoder.hasMouse()) std::abort();
+    }
   }
   KeyDecoder::Output last;
   decoder.timeout(last);

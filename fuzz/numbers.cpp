@@ -1,7 +1,9 @@
-// Fuzz target: the two whole-number conversions of typed text.
+// Fuzz target: the whole-number conversions of typed text.
 //
 // Any text either gives no value or a value that the same text, converted
-// again, gives back; a decimal value is also a value of the '$'-aware form.
+// again, gives back; a decimal value is also a value of the '$'-aware form,
+// and of the padded form, which reads the text as the decimal one does once
+// its trailing blanks are gone.
 // Both are compared with a second reading written another way: the text
 // taken apart with std::from_chars after the blanks and the sign.
 #include <charconv>
@@ -59,5 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (decimal != parseDecimalNumber(text)) std::abort();        // no hidden state
   if (decimal != secondReading(text, false)) std::abort();
   if (whole != secondReading(text, true)) std::abort();
+  std::string_view unpadded = text.substr(0, text.find_last_not_of(' ') + 1);
+  if (parsePaddedDecimalNumber(text) != secondReading(unpadded, false)) std::abort();
   return 0;
 }

@@ -3,9 +3,10 @@
 // The parser either refuses the table with an error naming a line ("line N:
 // ...") or accepts it; every accepted table builds into a pair of files that
 // the checker finds sound: whole records, equal counts, both orders, mutual
-// links, every number within its table, upper-case names. The first line of
-// the input is replaced by the header (or kept when it already is one), so
-// the rows get tried at all.
+// links, every number within its table, upper-case names, each province in
+// its region, names that can be told apart, partners of the bilingual
+// comuni. The first line of the input is replaced by the header (or kept
+// when it already is one), so the rows get tried at all.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -20,7 +20,7 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTERRIX_WERROR=ON >/
 quiet build-test cmake --build build-test -j"$jobs"
 (cd build-test && ctest --output-on-failure -j"$jobs")
 
-echo "== clang-tidy on the core"
+echo "== clang-tidy on src/"
 bash scripts/tidy.sh build-test
 
 if [ -z "${TERRIX_SKIP_FUZZ:-}" ]; then

@@ -8,11 +8,10 @@
 int commandBuildCoast(const Args& given) {
   Args args = given;
   std::string dir;
-  if (!takeDataDirOption(args, dir)) return 2;
-  if (args.size() != 1) {
-    std::fprintf(stderr, "usage: terrix-data build-coast TEXT [-d DIR]\n");
-    return 2;
-  }
+  if (!takeDataDirOption("build-coast", args, dir, ".")) return ExitUsage;  // written where it runs
+  if (refuseUnknownOptions("build-coast", args)) return ExitUsage;
+  if (args.size() != 1)
+    return usageError("build-coast", args.empty() ? "give the TEXT to read" : "give one TEXT only");
   std::string error;
   int64_t polylines = 0, points = 0;
   int status = buildCoastFile(args[0], dir, error, &polylines, &points);

@@ -1,37 +1,27 @@
 // terrix-data check [-d DIR]: every invariant of DIR/terrix.nom and
-// DIR/terrix.coo, and of DIR/terrix.cst when it is there; one line per
-// fault, exit status 1 when there is any.
-#include <sys/stat.h>
-
-#include <cerrno>
+// DIR/terrix.coo and that they are the files their set file lists, and of
+// DIR/terrix.cst when it is there; one line per fault, exit status 1 when
+// there is any.
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "apps/terrix-data/commands.h"
+#include "base/fatal.h"
 #include "data/checker.h"
 #include "data/coast_file.h"
+#include "data/data_file.h"
 
 namespace {
 
 // Checks DIR/terrix.cst when present; returns its number of faults.
 int64_t checkCoast(const std::string& dir) {
-  const std::string path = dir + "/" + CoastFileName;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return 0;  // optional: the map goes without it
-  if (!S_ISREG(st.st_mode)) {
-    std::printf("%s: not a regular file\n", CoastFileName);
+  std::string bytes;
+  const int code = readDataFile(dir + "/" + CoastFileName, MaxCoastFileBytes, bytes);
+  if (code == IoFileNotFound) return 0;  // optional: the map goes without it
+  if (code != 0) {
+    std::printf("%s: cannot be read: %s (error %d)\n", CoastFileName, ioErrorText(code), code);
     return 1;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in) {
-    std::printf("%s: cannot be read: %s\n", CoastFileName, std::strerror(errno));
-    return 1;
-  }
-  CoastCheckReport report = checkCoastBytes(bytes.str());
+  CoastCheckReport report = checkCoastBytes(bytes);
   for (const std::string& fault : report.faults) std::printf("%s\n", fault.c_str());
   auto listed = static_cast<long long>(report.faults.size());
   if (report.faultCount > listed)
@@ -47,17 +37,22 @@ int64_t checkCoast(const std::string& dir) {
 int commandCheck(const Args& given) {
   Args args = given;
   std::string dir;
-  if (!takeDataDirOption(args, dir)) return 2;
-  if (!args.empty()) {
-    std::fprintf(stderr, "usage: terrix-data check [-d DIR]\n");
-    return 2;
-  }
+  if (!takeDataDirOption("check", args, dir)) return ExitUsage;
+  if (!args.empty())
+    return usageError("check", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
   std::string nom, coo, error;
-  if (!readRecordFiles(dir, nom, coo, error)) {
+  if (const int code = readRecordFiles(dir, nom, coo, error); code != 0) {
     std::fprintf(stderr, "terrix-data: check: %s\n", error.c_str());
-    return 2;
+    return code;  // as the program's fatal error: 2 missing, 101 not a regular file ...
   }
-  CheckReport report = checkRecordBytes(nom, coo);
+  // Files of two builds explain every fault between them: that comes first.
+  CheckReport report;
+  checkDataSet(dir, report);
+  const CheckReport records = checkRecordBytes(nom, coo);
+  report.nameCount = records.nameCount;
+  report.coordCount = records.coordCount;
+  report.faultCount += records.faultCount;
+  report.faults.insert(report.faults.end(), records.faults.begin(), records.faults.end());
   for (const std::string& fault : report.faults) std::printf("%s\n", fault.c_str());
   auto listed = static_cast<long long>(report.faults.size());
   if (report.faultCount > listed)

@@ -1,7 +1,9 @@
 // terrix-data: the command-line companion; one function per command.
 //
 // Each command gets the arguments after its name and returns the exit
-// status. Errors are written on standard error as one clear line.
+// status. Errors are written on standard error as one clear line, in
+// English, starting "terrix-data COMMAND:"; the form's own texts that a
+// command prints as its result stay as the form shows them.
 #pragma once
 
 #include <string>
@@ -10,6 +12,11 @@
 #include "platform/memory/memory_console.h"
 
 using Args = std::vector<std::string>;
+
+// The command line is wrong: an unknown option, a missing or extra
+// argument, a value that cannot be used. Nothing is written on standard
+// output then.
+constexpr int ExitUsage = 64;
 
 int commandBuild(const Args& args);   // build TABLE [-d DIR]
 int commandCheck(const Args& args);   // check [-d DIR]
@@ -21,12 +28,25 @@ int commandScreen(const Args& args);  // screen [-d DIR] [--keys KEYS] -o FILE
 // build-coast TEXT [-d DIR]
 int commandBuildCoast(const Args& args);
 
-// Splits "-d DIR" out of args (default "."); returns false with a message on
-// standard error when -d has no value.
-bool takeDataDirOption(Args& args, std::string& dir);
+// Writes "terrix-data COMMAND: WHAT (try terrix-data COMMAND --help)" on
+// standard error and returns ExitUsage.
+int usageError(const char* command, const std::string& what);
+
+// The data directory when no -d is given, found as the programs find it: the
+// current directory when it holds terrix.nom, else the installed one.
+std::string defaultDataDir();
+
+// Splits "-d DIR" out of args (the last one counts); dir is fallback when
+// there is none. False, after a usage error, when -d has no value.
+bool takeDataDirOption(const char* command, Args& args, std::string& dir,
+                       const std::string& fallback = defaultDataDir());
+
+// True, after a usage error, when an argument left in args looks like an
+// option ("-x", "--word"): every option has been taken out before.
+bool refuseUnknownOptions(const char* command, const Args& args);
 
 // A name typed on the command line (UTF-8) as code page 437, at most the 35
-// characters of the name field; false with an error line otherwise.
+// characters of the name field and not blank; false after a usage error.
 bool nameArgument(const char* command, const std::string& utf8, std::string& cp437);
 
 // Both record files of dir opened, as start-up opens them (fatal when one

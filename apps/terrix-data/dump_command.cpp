@@ -8,15 +8,13 @@
 int commandDump(const Args& given) {
   Args args = given;
   std::string dir;
-  if (!takeDataDirOption(args, dir)) return 2;
-  if (!args.empty()) {
-    std::fprintf(stderr, "usage: terrix-data dump [-d DIR]\n");
-    return 2;
-  }
+  if (!takeDataDirOption("dump", args, dir)) return ExitUsage;
+  if (!args.empty())
+    return usageError("dump", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
   std::string nom, coo, error;
-  if (!readRecordFiles(dir, nom, coo, error)) {
+  if (const int code = readRecordFiles(dir, nom, coo, error); code != 0) {
     std::fprintf(stderr, "terrix-data: dump: %s\n", error.c_str());
-    return 2;
+    return code;  // as the program's fatal error: 2 missing, 101 not a regular file ...
   }
   std::string out;
   dumpRecordBytes(nom, coo, out);

@@ -76,7 +76,7 @@ void printFields() {
 int commandFind(const Args& given) {
   Args args = given;
   std::string dir;
-  if (!takeDataDirOption(args, dir)) return 2;
+  if (!takeDataDirOption("find", args, dir)) return ExitUsage;
   bool rawFields = false;
   Args rest;
   for (const std::string& a : args) {
@@ -85,12 +85,12 @@ int commandFind(const Args& given) {
     else
       rest.push_back(a);
   }
-  if (rest.size() != 1) {
-    std::fprintf(stderr, "usage: terrix-data find [-d DIR] [--form] NAME\n");
-    return 2;
-  }
+  if (refuseUnknownOptions("find", rest)) return ExitUsage;
+  if (rest.size() != 1)
+    return usageError("find", rest.empty() ? "give the NAME to look up"
+                                           : "give one NAME only; quote a name with blanks");
   std::string name;
-  if (!nameArgument("find", rest[0], name)) return 2;
+  if (!nameArgument("find", rest[0], name)) return ExitUsage;
 
   LookupOutcome outcome = LookupOutcome::NotFound;
   if (rawFields) {

@@ -1,60 +1,145 @@
 // terrix-data: build, check and inspect the record files, and run the
 // program's lookups and map from the command line.
+//
+// The command table holds each command's synopsis and help; main finds the
+// command, answers --help for it and hands it the rest of the arguments.
+// Usage errors end with ExitUsage and a line on standard error; nothing is
+// written on standard output then.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "apps/terrix-data/commands.h"
+#include "base/fatal.h"
+
+#ifndef TERRIX_VERSION
+#define TERRIX_VERSION "unknown"
+#endif
 
 namespace {
 
 struct CommandEntry {
   const char* name;
   int (*run)(const Args&);
-  const char* usage;
+  const char* synopsis;  // after "terrix-data "
+  const char* help;      // what the command does, its options and its exit status
 };
 
 // The commands, in the order --help lists them.
 constexpr CommandEntry Commands[] = {
-    {"build", commandBuild, "build TABLE [-d DIR]      write DIR/terrix.nom and DIR/terrix.coo"},
-    {"build-coast", commandBuildCoast,
-     "build-coast TEXT [-d DIR]  write DIR/terrix.cst from the coast text (data/coast)"},
-    {"check", commandCheck, "check [-d DIR]            verify every invariant of the files"},
-    {"dump", commandDump, "dump [-d DIR]             print every record as UTF-8 TSV"},
-    {"find", commandFind, "find [-d DIR] [--form] NAME  what F1 shows for NAME"},
-    {"search", commandSearch, "search [-d DIR] TEXT      every name containing TEXT"},
+    {"build", commandBuild, "build TABLE [-d DIR]",
+     "Reads TABLE, a UTF-8 tab-separated table of comuni with the header\n"
+     "  istat name kind province region latitude longitude population\n"
+     "and writes DIR/terrix.nom and DIR/terrix.coo (DIR: the current directory\n"
+     "unless -d is given). A bad line stops the build with its line number, and\n"
+     "nothing is written then.\n"},
+    {"build-coast", commandBuildCoast, "build-coast TEXT [-d DIR]",
+     "Reads TEXT, the coast, lakes and national borders as text (data/coast/coast.txt:\n"
+     "a line KIND LON LAT starts each polyline, KIND one of coast, lake, island,\n"
+     "border; then one line DLON DLAT for each further point, in whole arc-seconds\n"
+     "east of 5 E and north of 35 N) and writes DIR/terrix.cst, the map's coast\n"
+     "layer. A bad line stops the build with its line number.\n"},
+    {"check", commandCheck, "check [-d DIR]",
+     "Verifies every invariant of the record files and prints each fault with its\n"
+     "record number, then a summary line; then the same for DIR/terrix.cst when it\n"
+     "is there. Exit status 1 when there is any fault.\n"},
+    {"dump", commandDump, "dump [-d DIR]",
+     "Prints every name record with its coordinate record as UTF-8 tab-separated\n"
+     "text with a header, in the order of the names file.\n"},
+    {"find", commandFind, "find [-d DIR] [--form] NAME",
+     "Looks NAME up as F1 does and prints what the form then shows, as labelled\n"
+     "lines; with --form, the form fields the lookup wrote, one a line: the field\n"
+     "number, a tab and the text. Exit status 0 when found, 1 when not.\n"},
+    {"search", commandSearch, "search [-d DIR] TEXT",
+     "Prints every name containing TEXT as the F2 listing numbers it: the number on\n"
+     "its page, the name and the province code, tab-separated. Exit status 0 when\n"
+     "some name matched, 1 when none did.\n"},
     {"map", commandMap,
-     "map [-d DIR] [--keys KEYS] [--german] [--no-coast] -o FILE.png LAT LON  draw the map as "
-     "PNG"},
-    {"screen", commandScreen,
-     "screen [-d DIR] [--keys KEYS] -o FILE.png  run the program on KEYS, save the screen"},
+     "map [-d DIR] [--keys KEYS] [--german] [--no-coast] [--texts FILE.tsv] -o FILE.png LAT "
+     "LON",
+     "Draws the F10 map around LAT LON (45:28:00 9:11:00, or decimal degrees such\n"
+     "as 45.4667 9.1833) after the map keys in KEYS (Z X + - P D L C, and < > ^ v for\n"
+     "the arrows), with the German names when --german is given, and writes the\n"
+     "640x480 picture to FILE.png. The coast layer is drawn when DIR holds\n"
+     "terrix.cst; --no-coast leaves it out, as without that file. --texts also writes FILE.tsv: every text of\n"
+     "the map in drawing order, one a line after a header, with its font, size,\n"
+     "scale, anchor, width and the box of the pixels it set.\n"},
+    {"screen", commandScreen, "screen [-d DIR] [--keys KEYS] -o FILE.png",
+     "Runs the whole program on the keys in KEYS: typed text, with {F1} ... {F12},\n"
+     "{Enter}, {Esc}, {Tab}, {BackTab}, {Up}, {Down}, {Left}, {Right}, {Ins}, {Del},\n"
+     "{Home}, {End}, {PgUp}, {PgDn} and {Backspace} for the other keys. Writes the\n"
+     "text screen as it stood before the last key to FILE.png (640x480).\n"},
 };
 
-void printHelp(FILE* out) {
-  std::fprintf(out, "usage: terrix-data COMMAND [ARGS]\n\ncommands:\n");
-  for (const CommandEntry& c : Commands) std::fprintf(out, "  %s\n", c.usage);
-  std::fprintf(out, "\nDIR defaults to the current directory.\n");
+constexpr const char* DataDirNote =
+    "DIR is the directory of terrix.nom and terrix.coo: by default the current\n"
+    "directory when it holds them, otherwise the installed data directory.\n";
+
+void printHelp() {
+  std::printf("usage: terrix-data COMMAND [ARGS]   (terrix-data COMMAND --help for more)\n");
+  std::printf("       terrix-data --help | --version\n\ncommands:\n");
+  for (const CommandEntry& c : Commands) std::printf("  %s\n", c.synopsis);
+  std::printf("\n%s", DataDirNote);
+  std::printf(
+      "\nExit status: 0 done; 1 a fault found or nothing found; 64 a usage error;\n"
+      "otherwise the I/O error number (2 a missing file, 5 access denied, 100 a\n"
+      "read shorter than a record).\n");
+}
+
+void printCommandHelp(const CommandEntry& c) {
+  std::printf("usage: terrix-data %s\n\n%s", c.synopsis, c.help);
+  if (std::strcmp(c.name, "build") != 0) std::printf("\n%s", DataDirNote);
+}
+
+bool asksForHelp(const Args& args) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  setProgramName("terrix-data");
   if (argc < 2) {
-    printHelp(stderr);
-    return 2;
+    std::fprintf(stderr, "terrix-data: a command is needed (try terrix-data --help)\n");
+    return ExitUsage;
   }
-  std::string name = argv[1];
+  const std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
-    printHelp(stdout);
-    return 0;
+    if (argc == 2) {
+      printHelp();
+      return 0;
+    }
+    for (const CommandEntry& c : Commands)
+      if (argc == 3 && std::strcmp(argv[2], c.name) == 0) {
+        printCommandHelp(c);
+        return 0;
+      }
+    std::fprintf(stderr,
+                 "terrix-data: %s: give nothing or the name of one command (try terrix-data "
+                 "--help)\n",
+                 name.c_str());
+    return ExitUsage;
   }
   if (name == "--version") {
+    if (argc != 2) {
+      std::fprintf(stderr, "terrix-data: --version takes nothing after it\n");
+      return ExitUsage;
+    }
     std::printf("terrix-data %s\n", TERRIX_VERSION);
     return 0;
   }
-  Args args(argv + 2, argv + argc);
-  for (const CommandEntry& c : Commands)
-    if (name == c.name) return c.run(args);
-  std::fprintf(stderr, "terrix-data: unknown command '%s' (try --help)\n", name.c_str());
-  return 2;
+  const Args args(argv + 2, argv + argc);
+  for (const CommandEntry& c : Commands) {
+    if (name != c.name) continue;
+    if (asksForHelp(args)) {
+      printCommandHelp(c);
+      return 0;
+    }
+    return c.run(args);
+  }
+  std::fprintf(stderr, "terrix-data: unknown command \"%.40s\" (try terrix-data --help)\n",
+               name.c_str());
+  return ExitUsage;
 }

@@ -9,12 +9,17 @@
 // fields are written as a lookup would write them, and showMap runs on the
 // memory console and graphics with the scripted keys followed by Esc. Esc
 // ends the map without a redraw, so the framebuffer then holds the last
-// frame the keys produced.
+// frame the keys produced. With --texts it also lists every text of that
+// frame (its style, anchor and the box of its pixels), for the tools that
+// measure how the map reads.
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "apps/terrix-data/commands.h"
+#include "base/cp437.h"
+#include "base/excerpt.h"
 #include "commands/language_command.h"
 #include "commands/main_form.h"
 #include "data/coast_file.h"
@@ -33,45 +38,38 @@ struct MapOptions {
   bool german = false;
   bool coast = true;
   std::string output;
+  std::string texts;  // --texts FILE.tsv
   std::string lat, lon;
 };
-
-int usageError(const char* what) {
-  std::fprintf(stderr, "terrix-data map: %s\n", what);
-  std::fprintf(
-      stderr,
-      "usage: terrix-data map [-d DIR] [--keys KEYS] [--german] [--no-coast] -o FILE.png LAT "
-      "LON\n");
-  return 2;
-}
 
 // A negative number ("-0.5", "-9:11") is a coordinate, not an option.
 bool isOption(const std::string& a) {
   return a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9');
 }
 
-std::optional<MapOptions> parseOptions(Args args, const char** error) {
+// Nothing, with *error set (or left empty when already reported), for a
+// command line that cannot be used.
+std::optional<MapOptions> parseOptions(Args args, std::string* error) {
   MapOptions o;
-  if (!takeDataDirOption(args, o.dataDir)) {
-    *error = "-d needs a directory";
-    return std::nullopt;
-  }
+  if (!takeDataDirOption("map", args, o.dataDir)) return std::nullopt;  // reported there
   std::vector<std::string> positional;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     bool hasValue = i + 1 < args.size();
-    if (a == "--keys" || a == "-o") {
+    if (a == "--keys" || a == "-o" || a == "--texts") {
       if (!hasValue) {
-        *error = a == "-o" ? "-o needs a file name" : "--keys needs the keys";
+        *error = a == "-o"       ? "-o needs a file name"
+                 : a == "--keys" ? "--keys needs the keys"
+                                 : "--texts needs a file name";
         return std::nullopt;
       }
-      (a == "-o" ? o.output : o.keys) = args[++i];
+      (a == "-o" ? o.output : a == "--keys" ? o.keys : o.texts) = args[++i];
     } else if (a == "--german") {
       o.german = true;
     } else if (a == "--no-coast") {
       o.coast = false;
     } else if (isOption(a)) {
-      *error = "unknown option";
+      *error = "unknown option \"" + a.substr(0, 40) + "\"";
       return std::nullopt;
     } else {
       positional.push_back(a);
@@ -90,30 +88,63 @@ std::optional<MapOptions> parseOptions(Args args, const char** error) {
   return o;
 }
 
+// One line per text of the frame, in drawing order, after a header line;
+// the text in UTF-8 without its trailing blanks.
+bool writeTexts(const std::vector<DrawnText>& texts, const std::string& path) {
+  std::ofstream out(path);
+  out << "font\tsize\tscale\tx\ty\twidth\tleft\ttop\tright\tbottom\ttext\n";
+  for (const DrawnText& t : texts) {
+    std::string_view text = t.text;
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    out << (t.font == FontId::Bitmap ? "bitmap" : "stroked") << '\t' << t.size << '\t'
+        << t.scaleMultX << '/' << t.scaleDivX << 'x' << t.scaleMultY << '/' << t.scaleDivY << '\t'
+        << t.x << '\t' << t.y << '\t' << t.width << '\t' << t.left << '\t' << t.top << '\t'
+        << t.right << '\t' << t.bottom << '\t' << cp437ToUtf8(text) << '\n';
+  }
+  out.close();
+  return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int commandMap(const Args& args) {
-  const char* error = "";
+  std::string error;
   std::optional<MapOptions> o = parseOptions(args, &error);
-  if (!o) return usageError(error);
+  if (!o) return error.empty() ? ExitUsage : usageError("map", error);
 
   std::optional<CoordinateFieldTexts> lat = parseCoordinateText(o->lat, 2);
   std::optional<CoordinateFieldTexts> lon = parseCoordinateText(o->lon, 3);
   if (!lat || !lon) {
-    std::fprintf(stderr,
-                 "terrix-data map: bad %s '%s' (degrees:minutes:seconds such as 45:28:00, or "
-                 "decimal degrees such as 45.4667, fitting the form's fields)\n",
-                 !lat ? "latitude" : "longitude", !lat ? o->lat.c_str() : o->lon.c_str());
-    return 2;
+    const std::string& bad = !lat ? o->lat : o->lon;
+    return usageError("map", std::string("bad ") + (!lat ? "latitude" : "longitude") + " \"" +
+                                 bad.substr(0, 40) +
+                                 "\": degrees:minutes:seconds such as 45:28:00, or decimal "
+                                 "degrees such as 45.4667, fitting the form's fields");
+  }
+  // The map of the form wraps a point outside the offsets' range around;
+  // typed here it is a mistake: refused with the range the files can hold.
+  struct Range {
+    const char* what;
+    const std::string& text;
+    const CoordinateFieldTexts& fields;
+    int64_t origin;
+    const char* limits;
+  } ranges[] = {
+      {"latitude", o->lat, *lat, LatitudeOriginSeconds, "35:00:00 to 53:12:15 (north)"},
+      {"longitude", o->lon, *lon, LongitudeOriginSeconds, "5:00:00 to 23:12:15 (east)"},
+  };
+  for (const Range& r : ranges) {
+    const int64_t offset = coordinateSeconds(r.fields) - r.origin;
+    if (offset < 0 || offset > 65535) {
+      return usageError("map", std::string(r.what) + " " + quotedExcerpt(r.text) +
+                                   " is outside the data's range, " + r.limits +
+                                   ": the record files hold no place there");
+    }
   }
   std::optional<std::string> keys = mapKeyScript(o->keys);
-  if (!keys) {
-    std::fprintf(stderr,
-                 "terrix-data map: bad keys '%s' (use Z X + - P D L C and < > ^ v for the "
-                 "arrows)\n",
-                 o->keys.c_str());
-    return 2;
-  }
+  if (!keys)
+    return usageError("map", "bad keys \"" + o->keys.substr(0, 40) +
+                                 "\": use Z X + - P D L C, and < > ^ v for the arrows");
 
   openNamesFile(o->dataDir + "/" + NamesFileName);  // fatal when missing
   openCoordsFile(o->dataDir + "/" + CoordsFileName);
@@ -121,6 +152,8 @@ int commandMap(const Args& args) {
 
   MemoryConsole console;
   MemoryGraphics graphics;
+  std::vector<DrawnText> texts;
+  if (!o->texts.empty()) graphics.raster.textLog = &texts;
   ActiveConsole = &console;
   ActiveGraphics = &graphics;
   prepareMainForm();
@@ -132,7 +165,7 @@ int commandMap(const Args& args) {
   showMap();
   if (graphics.opens == 0) {  // the fields did not read back as coordinates
     std::fprintf(stderr, "terrix-data map: the map did not open\n");
-    return 2;
+    return 1;
   }
   closeDataFiles();
   closeCoastFile();
@@ -140,6 +173,10 @@ int commandMap(const Args& args) {
   std::string writeError;
   if (!writePng(graphics.raster, o->output, &writeError)) {
     std::fprintf(stderr, "terrix-data map: %s: %s\n", o->output.c_str(), writeError.c_str());
+    return 1;
+  }
+  if (!o->texts.empty() && !writeTexts(texts, o->texts)) {
+    std::fprintf(stderr, "terrix-data map: cannot write %s\n", o->texts.c_str());
     return 1;
   }
   return 0;

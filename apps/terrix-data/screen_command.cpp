@@ -3,7 +3,10 @@
 //
 // Keys are typed text with {NAME} for the other keys: {F1}..{F12}, {Enter},
 // {Esc}, {Tab}, {BackTab}, {Up}, {Down}, {Left}, {Right}, {Ins}, {Del},
-// {Home}, {End}, {PgUp}, {PgDn}, {Backspace}. A final Esc ends the program.
+// {Home}, {End}, {PgUp}, {PgDn}, {Backspace}, and {Click X,Y}: a click of
+// the pointer at framebuffer pixel X,Y of the map, as the window takes it.
+// A final Esc ends the program.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -44,8 +47,26 @@ class SnapshotConsole : public MemoryConsole {
   TextScreen snapshot;
 };
 
-// Turns a key script into console key codes; false with a message on error.
-bool queueScript(std::string_view script, SnapshotConsole& console, std::string* error) {
+// "Click X,Y": the click of a pointer at that pixel, as a window takes it.
+std::optional<GraphicsClick> parseClick(std::string_view name) {
+  constexpr std::string_view Prefix = "Click ";
+  if (name.substr(0, Prefix.size()) != Prefix) return std::nullopt;
+  int x = 0, y = 0;
+  char tail = 0;
+  const std::string rest(name.substr(Prefix.size()));
+  if (std::sscanf(rest.c_str(), "%d,%d%c", &x, &y, &tail) != 2) return std::nullopt;
+  if (x < 0 || y < 0 || x >= RasterWidth || y >= RasterHeight) return std::nullopt;
+  GraphicsClick click;
+  click.probe = PixelBox{std::max(x - PointerReach, 0), std::max(y - PointerReach, 0),
+                         std::min(x + PointerReach, RasterWidth - 1),
+                         std::min(y + PointerReach, RasterHeight - 1)};
+  return click;
+}
+
+// Turns a key script into console key codes (and clicks); false with a
+// message on error.
+bool queueScript(std::string_view script, SnapshotConsole& console, MemoryGraphics& graphics,
+                 std::string* error) {
   std::string text;  // UTF-8 run between named keys
   auto flushText = [&]() {
     char32_t bad = 0;
@@ -70,11 +91,17 @@ bool queueScript(std::string_view script, SnapshotConsole& console, std::string*
     }
     if (!flushText()) return false;
     std::string_view name = script.substr(i + 1, end - i - 1);
+    if (std::optional<GraphicsClick> click = parseClick(name)) {
+      graphics.clicks.push_back(*click);
+      console.pushExtended(ScanGraphicsClick);
+      i = end;
+      continue;
+    }
     const NamedKey* key = nullptr;
     for (const NamedKey& k : NamedKeys)
       if (name == k.name) key = &k;
     if (!key) {
-      *error = "unknown key {" + std::string(name) + "}";
+      *error = "unknown key {" + std::string(name.substr(0, 40)) + "}";
       return false;
     }
     if (key->ch != 0)
@@ -91,27 +118,23 @@ bool queueScript(std::string_view script, SnapshotConsole& console, std::string*
 int commandScreen(const Args& argsIn) {
   Args args = argsIn;
   std::string dir, output, script;
-  if (!takeDataDirOption(args, dir)) return 2;
+  if (!takeDataDirOption("screen", args, dir)) return ExitUsage;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if ((args[i] == "--keys" || args[i] == "-o") && i + 1 < args.size()) {
       (args[i] == "-o" ? output : script) = args[i + 1];
       ++i;
+    } else if (args[i] == "--keys" || args[i] == "-o") {
+      return usageError("screen",
+                        args[i] == "-o" ? "-o needs a file name" : "--keys needs the keys");
     } else {
-      std::fprintf(stderr, "terrix-data screen: unexpected argument '%s'\n", args[i].c_str());
-      return 2;
+      return usageError("screen", "unexpected argument \"" + args[i].substr(0, 40) + "\"");
     }
   }
-  if (output.empty()) {
-    std::fprintf(stderr, "usage: terrix-data screen [-d DIR] [--keys KEYS] -o FILE.png\n");
-    return 2;
-  }
+  if (output.empty()) return usageError("screen", "-o FILE.png is required");
   SnapshotConsole console;
   MemoryGraphics graphics;
   std::string error;
-  if (!queueScript(script + "{Esc}", console, &error)) {
-    std::fprintf(stderr, "terrix-data screen: %s\n", error.c_str());
-    return 2;
-  }
+  if (!queueScript(script + "{Esc}", console, graphics, &error)) return usageError("screen", error);
   ActiveConsole = &console;
   ActiveGraphics = &graphics;
   try {
@@ -123,7 +146,7 @@ int commandScreen(const Args& argsIn) {
   drawTextScreenPicture(console.snapshot, picture);
   if (!writePng(picture, output, &error)) {
     std::fprintf(stderr, "terrix-data screen: %s\n", error.c_str());
-    return 2;
+    return 1;
   }
   return 0;
 }

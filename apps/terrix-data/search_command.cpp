@@ -18,20 +18,15 @@
 int commandSearch(const Args& given) {
   Args args = given;
   std::string dir;
-  if (!takeDataDirOption(args, dir)) return 2;
-  if (args.size() != 1) {
-    std::fprintf(stderr, "usage: terrix-data search [-d DIR] TEXT\n");
-    return 2;
-  }
+  if (!takeDataDirOption("search", args, dir)) return ExitUsage;
+  if (refuseUnknownOptions("search", args)) return ExitUsage;
+  if (args.size() != 1)
+    return usageError("search", args.empty() ? "give the TEXT to look for"
+                                             : "give one TEXT only; quote a text with blanks");
   std::string text;
-  if (!nameArgument("search", args[0], text)) return 2;
+  if (!nameArgument("search", args[0], text)) return ExitUsage;
 
-  const Text query = trimBlanks(upperText(Text(text)));
-  if (query.empty()) {
-    std::fprintf(stderr, "terrix-data: search: %s\n",
-                 cp437ToUtf8(trimBlanks(messageText(MsgNameMissing)).view()).c_str());
-    return 1;
-  }
+  const Text query = trimBlanks(upperText(Text(text)));  // not blank: nameArgument saw to it
   openDataFiles(dir);
   int matches = 0;
   scanNamesContaining(query.view(), [&matches](uint16_t, const NameRecord& r) {

@@ -1,19 +1,32 @@
-// What several terrix-data commands share: the -d option, a typed name on
-// the command line, and the program's start-up on a memory console.
+// What several terrix-data commands share: usage errors, the -d option, a
+// typed name on the command line, and the program's start-up on a memory
+// console.
 #include <cstdio>
 
 #include "apps/terrix-data/commands.h"
 #include "base/cp437.h"
 #include "commands/main_form.h"
+#include "data/data_directory.h"
 #include "data/records.h"
 #include "forms/form.h"
 
-bool takeDataDirOption(Args& args, std::string& dir) {
-  dir = ".";
+int usageError(const char* command, const std::string& what) {
+  std::fprintf(stderr, "terrix-data %s: %s (try terrix-data %s --help)\n", command, what.c_str(),
+               command);
+  return ExitUsage;
+}
+
+std::string defaultDataDir() {
+  return programDataDirectory();
+}
+
+bool takeDataDirOption(const char* command, Args& args, std::string& dir,
+                       const std::string& fallback) {
+  dir = fallback;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-d") {
       if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "terrix-data: -d needs a directory\n");
+        usageError(command, "-d needs a directory");
         return false;
       }
       dir = args[i + 1];
@@ -24,21 +37,36 @@ bool takeDataDirOption(Args& args, std::string& dir) {
   return true;
 }
 
-// The typed name as code page 437, or an error line and false.
+bool refuseUnknownOptions(const char* command, const Args& args) {
+  for (const std::string& a : args)
+    if (a.size() > 1 && a[0] == '-') {
+      usageError(command, "unknown option \"" + a.substr(0, 40) + "\"");
+      return true;
+    }
+  return false;
+}
+
+// The typed name as code page 437, or a usage error and false.
 bool nameArgument(const char* command, const std::string& utf8, std::string& cp437) {
   char32_t bad = 0;
   auto converted = utf8ToCp437(utf8, &bad);
   if (!converted) {
+    char what[64];
     if (bad != 0)
-      std::fprintf(stderr, "terrix-data: %s: U+%04X has no code-page-437 character\n", command,
-                   static_cast<unsigned>(bad));
+      std::snprintf(what, sizeof what, "U+%04X has no code-page-437 character",
+                    static_cast<unsigned>(bad));
     else
-      std::fprintf(stderr, "terrix-data: %s: the text is not valid UTF-8\n", command);
+      std::snprintf(what, sizeof what, "the text is not valid UTF-8");
+    usageError(command, what);
     return false;
   }
   if (converted->size() > RecordNameLength) {
-    std::fprintf(stderr, "terrix-data: %s: longer than the %d characters of the name field\n",
-                 command, RecordNameLength);
+    usageError(command, "longer than the " + std::to_string(RecordNameLength) +
+                            " characters of the name field");
+    return false;
+  }
+  if (converted->find_first_not_of(' ') == std::string::npos) {
+    usageError(command, "the text is blank");
     return false;
   }
   cp437 = *converted;

@@ -1,10 +1,15 @@
 // terrix-window: TERRIX in a desktop window (text screen and map in one).
+//
+// Exit statuses of its own: 64 for a usage error, 1 when no window can be
+// opened; everything else is the program's (0 after Esc or closing the
+// window, the I/O error number).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "base/fatal.h"
 #include "data/data_directory.h"
 #include "forms/console.h"
 #include "map/graphics.h"
@@ -17,12 +22,22 @@
 
 namespace {
 
+constexpr int ExitUsage = 64;
+constexpr int ExitNoWindow = 1;
+
 constexpr const char* Usage =
-    "Usage: terrix-window [--help | --version]\n"
+    "usage: terrix-window [--help | --version]\n"
     "TERRIX, the gazetteer of the Italian comuni, in a desktop window.\n"
+    "\n"
+    "  F1 look up the name typed   F2 list every name containing it   F8 Italian/German\n"
+    "  F10 map around the coordinates in the form   Esc end\n"
+    "  Tab, arrows: move   Ins: insert/overwrite   Ctrl-U: clear the field\n"
+    "  Ctrl-K: clear to the end of the field\n"
+    "After F1 or F2 the first character typed replaces the name shown.\n"
+    "\n"
     "The data files terrix.nom and terrix.coo are read from the current directory,\n"
     "or else from the installed data directory (share/terrix).\n"
-    "Closing the window ends the program as Esc does.\n";
+    "Closing the window ends the program as Esc does. See terrix(1).\n";
 
 // True when some display can be reached: an X or Wayland session, or a
 // video driver chosen explicitly.
@@ -37,6 +52,7 @@ bool displayAvailable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  setProgramName("terrix-window");
   if (argc > 1) {
     if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
       std::fputs(Usage, stdout);
@@ -46,18 +62,21 @@ int main(int argc, char** argv) {
       std::printf("terrix-window %s\n", TERRIX_VERSION);
       return 0;
     }
-    std::fputs(Usage, stderr);
-    return 2;
+    if (argc > 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0))
+      std::fprintf(stderr, "terrix-window: %s takes nothing after it (try --help)\n", argv[1]);
+    else
+      std::fprintf(stderr, "terrix-window: unknown argument \"%.40s\" (try --help)\n", argv[1]);
+    return ExitUsage;
   }
   if (!displayAvailable()) {
     std::fputs("terrix-window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
-    return 1;
+    return ExitNoWindow;
   }
   auto platform = std::make_unique<WindowPlatform>();  // two framebuffers: not on the stack
   std::string error;
   if (!platform->open("TERRIX", &error)) {
     std::fprintf(stderr, "terrix-window: %s\n", error.c_str());
-    return 1;
+    return ExitNoWindow;
   }
   ActiveConsole = platform.get();
   ActiveGraphics = platform.get();

@@ -9,7 +9,15 @@
 namespace {
 FatalCleanupHook CleanupHook = nullptr;
 bool ThrowInstead = false;
+const char* ProgramName = "terrix";
 }  // namespace
+
+void setProgramName(const char* name) {
+  ProgramName = name;
+}
+const char* programName() {
+  return ProgramName;
+}
 
 void setFatalCleanupHook(FatalCleanupHook hook) { CleanupHook = hook; }
 void setFatalIoErrorThrows(bool throws) { ThrowInstead = throws; }
@@ -27,7 +35,7 @@ int ioErrorNumber(int systemErrno) {
   }
 }
 
-static const char* reasonText(int code) {
+const char* ioErrorText(int code) {
   switch (code) {
     case IoFileNotFound:
       return "file not found";
@@ -35,6 +43,12 @@ static const char* reasonText(int code) {
       return "access denied";
     case IoShortRead:
       return "read shorter than a record";
+    case IoNotRegularFile:
+      return "not a regular file";
+    case IoTooLarge:
+      return "larger than the data format can address";
+    case IoMixedSet:
+      return "not of the same build as the other data files (build them again)";
     default:
       return std::strerror(code);
   }
@@ -43,8 +57,8 @@ static const char* reasonText(int code) {
 void fatalIoError(int code, const char* fileName, const char* what) {
   if (ThrowInstead) throw FatalIoErrorThrown{code};
   if (CleanupHook) CleanupHook();
-  std::fprintf(stderr, "terrix: fatal I/O error %d: %s %s: %s\n", code, what,
-               fileName ? fileName : "", reasonText(code));
+  std::fprintf(stderr, "%s: fatal I/O error %d: %s %s: %s\n", ProgramName, code, what,
+               fileName ? fileName : "", ioErrorText(code));
   std::fflush(stderr);
   std::exit(code);
 }

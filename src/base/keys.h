@@ -9,13 +9,16 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 
 // Character codes that act as keys.
 enum : uint8_t {
   CharCtrlC = 3,  // also Ctrl-Break
   CharBackspace = 8,
   CharTab = 9,
+  CharCtrlK = 11,  // clear to the end of the field
   CharEnter = 13,
+  CharCtrlU = 21,  // clear the field
   CharEsc = 27,
 };
 
@@ -48,6 +51,7 @@ enum ScanCode : uint8_t {
   ScanF12 = 134,
   ScanShiftF11 = 135,
   ScanShiftF12 = 136,
+  ScanGraphicsClick = 0xF0,  // no keyboard's: a click on the graphics screen (map/graphics.h)
 };
 
 // Scan code of Fn (n = 1..12) and of Shift-Fn.
@@ -89,6 +93,21 @@ class KeyQueue {
     return code;
   }
   void clear() { codes_.clear(); }
+  // Takes every extended key with this scan code out, the other keys kept
+  // in their order. Expects the queue to start on a whole key.
+  void dropExtended(uint8_t scan) {
+    std::deque<uint8_t> kept;
+    for (std::size_t i = 0; i < codes_.size(); ++i) {
+      const bool extended = codes_[i] == 0 && i + 1 < codes_.size();
+      if (extended && codes_[i + 1] == scan) {
+        ++i;  // its scan code goes with it
+        continue;
+      }
+      kept.push_back(codes_[i]);
+      if (extended) kept.push_back(codes_[++i]);  // a scan code is never read as a character
+    }
+    codes_ = std::move(kept);
+  }
 
  private:
   std::deque<uint8_t> codes_;

@@ -40,4 +40,8 @@ std::optional<int32_t> parseNumber(std::string_view s, bool hexAllowed) {
 }  // namespace
 
 std::optional<int32_t> parseDecimalNumber(std::string_view text) { return parseNumber(text, false); }
+std::optional<int32_t> parsePaddedDecimalNumber(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return parseNumber(text, false);
+}
 std::optional<int32_t> parseWholeNumber(std::string_view text) { return parseNumber(text, true); }

@@ -10,6 +10,11 @@
 // beyond 32 bits are no value.
 std::optional<int32_t> parseDecimalNumber(std::string_view text);
 
+// As parseDecimalNumber, with blanks allowed after the digits too: a number
+// typed at the start of a blank-padded field ("9  "). Blanks inside the
+// number ("4 5") still make it no value.
+std::optional<int32_t> parsePaddedDecimalNumber(std::string_view text);
+
 // As parseDecimalNumber, and also '$' followed by hexadecimal digits (after
 // the optional sign).
 std::optional<int32_t> parseWholeNumber(std::string_view text);

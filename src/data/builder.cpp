@@ -2,7 +2,6 @@
 #include "data/builder.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,13 +10,15 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <map>
 #include <numeric>
-#include <sstream>
+#include <unordered_map>
 
 #include "base/cp437.h"
+#include "base/excerpt.h"
 #include "base/rounding.h"
+#include "data/checker.h"
+#include "data/data_set.h"
 #include "data/tables.h"
 
 // ---------------------------------------------------------------------------
@@ -64,7 +65,7 @@ bool allDigits(std::string_view s) {
 }
 
 std::string parseWhole(std::string_view s, uint32_t lowest, uint32_t highest, uint32_t& out) {
-  if (!allDigits(s) || s.size() > 9) return "'" + std::string(s) + "' is not a whole number";
+  if (!allDigits(s) || s.size() > 9) return quotedExcerpt(s) + " is not a whole number";
   uint32_t v = 0;
   std::from_chars(s.data(), s.data() + s.size(), v);
   if (v < lowest || v > highest)
@@ -97,11 +98,11 @@ std::string parseDegrees(std::string_view s, int32_t origin, const char* range, 
       s.substr(i, dot == std::string_view::npos ? std::string_view::npos : dot - i);
   std::string_view frac = dot == std::string_view::npos ? "0" : s.substr(dot + 1);
   if (!allDigits(whole) || !allDigits(frac) || s.size() > 24)
-    return "'" + std::string(s) + "' is not a decimal number of degrees";
+    return quotedExcerpt(s) + " is not a decimal number of degrees";
   double v = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || end != s.data() + s.size())
-    return "'" + std::string(s) + "' is not a decimal number of degrees";
+    return quotedExcerpt(s) + " is not a decimal number of degrees";
   auto offset = degreesToOffset(v, origin);
   if (!offset) return std::string(s) + " is outside the range the offsets hold, " + range;
   out = *offset;
@@ -133,7 +134,8 @@ std::string parseRow(std::string_view line, TableRow& row) {
     return std::string(FieldNames[field]) + ": " + what;
   };
   std::string what;
-  if (!allDigits(f[0])) return fail(0, "'" + std::string(f[0]) + "' is not an ISTAT code");
+  if (!allDigits(f[0]) || f[0].size() > 9)
+    return fail(0, quotedExcerpt(f[0]) + " is not an ISTAT code");
   row.istat = std::string(f[0]);
   if (!(what = parseName(f[1], row.name)).empty()) return fail(1, what);
   uint32_t v = 0;
@@ -157,54 +159,159 @@ std::string parseRow(std::string_view line, TableRow& row) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Table
+// Table: lines one by one, then what only the whole table shows
 // ---------------------------------------------------------------------------
+
+namespace {
+
+const char* kindWord(uint8_t kind) {
+  return kind == ItalianOnly ? "an Italian-only name" : "a German-only name";
+}
+
+std::string lineText(int line) {
+  return "line " + std::to_string(line);
+}
+
+// A name as UTF-8 for a message: every byte a glyph, never a control byte.
+std::string shownName(const TableRow& r) {
+  return "'" + cp437ToUtf8(r.name) + "'";
+}
+
+// The lines of one table, fed one at a time; rows grows with each good one.
+struct TableParser {
+  explicit TableParser(std::vector<TableRow>& out) : rows(out) {}
+  std::vector<TableRow>& rows;
+  int lineNumber = 0;
+  bool sawHeader = false;
+  std::unordered_map<std::string, int> lines;  // a row's text -> its first line
+  std::map<std::pair<std::string, uint8_t>, std::vector<std::size_t>> names;  // stored, province
+  std::unordered_map<std::string, std::vector<std::size_t>> comuni;           // by ISTAT code
+
+  // Compares row with the other names of its comune (its ISTAT code).
+  std::string sameComune(const TableRow& row) const {
+    auto found = comuni.find(row.istat);
+    if (found == comuni.end()) return {};
+    for (std::size_t j : found->second) {
+      const TableRow& other = rows[j];
+      const std::string there = " than on " + lineText(other.line) + ", the other name of comune " +
+                                row.istat + " " + shownName(other);
+      if (row.kind == BothLanguages || other.kind == BothLanguages)
+        return "istat: " + row.istat + " is also on " + lineText(other.line) + " (" +
+               shownName(other) + "); a name of kind 2 is the only name of its comune";
+      if (row.kind == other.kind)
+        return "istat: comune " + row.istat + " already has " + kindWord(row.kind) + " on " +
+               lineText(other.line) + " (" + shownName(other) + ")";
+      if (row.province != other.province) return "province: another one" + there;
+      if (row.region != other.region) return "region: another one" + there;
+      if (row.latOffset != other.latOffset) return "latitude: another one" + there;
+      if (row.lonOffset != other.lonOffset) return "longitude: another one" + there;
+      if (row.population != other.population) return "population: another one" + there;
+    }
+    return {};
+  }
+
+  // Compares row with the names of its province that are stored the same.
+  std::string sameName(const TableRow& row, const std::vector<std::size_t>& twins) const {
+    for (std::size_t j : twins) {
+      const TableRow& other = rows[j];
+      const bool otherLanguage = (row.kind == ItalianOnly && other.kind == GermanOnly) ||
+                                 (row.kind == GermanOnly && other.kind == ItalianOnly);
+      const bool samePlace = row.latOffset == other.latOffset && row.lonOffset == other.lonOffset;
+      if (otherLanguage && (row.istat == other.istat || samePlace))
+        return "name: " + shownName(row) + " is also the other language's name on " +
+               lineText(other.line) + " at the same place; one name for both languages has kind 2";
+      if (!otherLanguage)
+        return "name: " + shownName(row) + " is also on " + lineText(other.line) +
+               " in the same province and language: the two could not be told apart";
+    }
+    return {};
+  }
+
+  bool fail(std::string& error, const std::string& what) const {
+    error = lineText(lineNumber) + ": " + what;
+    return false;
+  }
+
+  bool addLine(std::string_view line, std::string& error) {
+    ++lineNumber;
+    if (line.size() > MaxTableLineBytes + 1)
+      return fail(error, "longer than " + std::to_string(MaxTableLineBytes) + " bytes");
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CRLF tables
+    if (line.size() > MaxTableLineBytes)
+      return fail(error, "longer than " + std::to_string(MaxTableLineBytes) + " bytes");
+    if (lineNumber == 1) {
+      if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);  // BOM
+      if (line != ComuniTableHeader)
+        return fail(error, "the header is not '" + std::string(ComuniTableHeader) + "' (tabs)");
+      sawHeader = true;
+      return true;
+    }
+    if (static_cast<int64_t>(rows.size()) >= MaxRecordCount)
+      return fail(error, "more than " + std::to_string(MaxRecordCount) +
+                             " names; the record files hold at most " +
+                             std::to_string(MaxRecordCount) + " (16-bit record numbers)");
+    TableRow row;
+    row.line = lineNumber;
+    std::string what = line.empty() ? "empty line" : parseRow(line, row);
+    if (!what.empty()) return fail(error, what);
+
+    auto [first, isNew] = lines.try_emplace(std::string(line), lineNumber);
+    if (!isNew) return fail(error, "the same row as " + lineText(first->second));
+    const uint8_t home = provinceRegion(row.province);
+    if (row.region != home)
+      return fail(error, "region: " + std::to_string(row.region) + " (" +
+                             regionName(row.region).str() + ") is not the region of province " +
+                             std::to_string(row.province) + " (" +
+                             provinceName(row.province).str() + "), which is " +
+                             std::to_string(home) + " (" + regionName(home).str() + ")");
+    if (!(what = sameComune(row)).empty()) return fail(error, what);
+    std::vector<std::size_t>& twins = names[{upperAz(row.name), row.province}];
+    if (!(what = sameName(row, twins)).empty()) return fail(error, what);
+
+    twins.push_back(rows.size());
+    comuni[row.istat].push_back(rows.size());
+    rows.push_back(std::move(row));
+    return true;
+  }
+
+  // What only the whole table shows: each Italian-only or German-only name
+  // has its partner of the same comune.
+  bool finish(std::string& error) {
+    if (!sawHeader) {
+      error = "line 1: the table is empty (no header)";
+      return false;
+    }
+    if (rows.empty()) {
+      error = "the table holds no names";
+      return false;
+    }
+    for (const TableRow& row : rows) {
+      if (row.kind == BothLanguages || comuni[row.istat].size() == 2) continue;
+      const char* partner =
+          row.kind == ItalianOnly ? "German-only name (kind 3)" : "Italian-only name (kind 1)";
+      error = lineText(row.line) + ": kind: " + shownName(row) + " is " + kindWord(row.kind) +
+              " (kind " + std::to_string(row.kind) + ") but comune " + row.istat + " has no " +
+              partner;
+      return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
 
 bool parseComuniTable(std::string_view text, std::vector<TableRow>& rows, std::string& error) {
   rows.clear();
-  int lineNumber = 0;
+  TableParser parser(rows);
   std::size_t start = 0;
-  bool sawHeader = false;
   while (start < text.size()) {
     std::size_t nl = text.find('\n', start);
     std::string_view line =
         text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
     start = nl == std::string_view::npos ? text.size() : nl + 1;
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CRLF tables
-    if (lineNumber == 1) {
-      if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);  // BOM
-      if (line != ComuniTableHeader) {
-        error = "line 1: the header is not '" + std::string(ComuniTableHeader) + "' (tabs)";
-        return false;
-      }
-      sawHeader = true;
-      continue;
-    }
-    if (static_cast<int64_t>(rows.size()) >= MaxRecordCount) {
-      error = "line " + std::to_string(lineNumber) + ": more than " +
-              std::to_string(MaxRecordCount) + " names; the record files hold at most " +
-              std::to_string(MaxRecordCount) + " (16-bit record numbers)";
-      return false;
-    }
-    TableRow row;
-    row.line = lineNumber;
-    std::string what = line.empty() ? "empty line" : parseRow(line, row);
-    if (!what.empty()) {
-      error = "line " + std::to_string(lineNumber) + ": " + what;
-      return false;
-    }
-    rows.push_back(std::move(row));
+    if (!parser.addLine(line, error)) return false;
   }
-  if (!sawHeader) {
-    error = "line 1: the table is empty (no header)";
-    return false;
-  }
-  if (rows.empty()) {
-    error = "the table holds no names";
-    return false;
-  }
-  return true;
+  return parser.finish(error);
 }
 
 // ---------------------------------------------------------------------------
@@ -262,81 +369,82 @@ std::string coordsFileBytes(const BuiltRecords& built) {
 
 namespace {
 
-// Writes bytes to a new temporary file in dir; returns its path, or "" with
-// error set.
-std::string writeTemporary(const std::string& dir, const char* name, const std::string& bytes,
-                           std::string& error) {
-  std::string path = dir + "/." + name + ".XXXXXX";
-  int fd = ::mkstemp(path.data());
+// Reads the table at path as a stream of lines into the parser: memory
+// stays within one block and one line whatever the input (a device, a pipe,
+// a file without a line break). 0, 2 (cannot be read), 1 (a bad line) or
+// 128 + signal.
+int readComuniTable(const std::string& path, std::vector<TableRow>& rows, std::string& error) {
+  rows.clear();
+  auto stopped = [&] {
+    error = "interrupted by signal " + std::to_string(interruptingSignal());
+    return 128 + interruptingSignal();
+  };
+  int fd;
+  while ((fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC)) < 0 && errno == EINTR)
+    if (interruptingSignal() != 0) return stopped();
   if (fd < 0) {
-    error = "cannot create a file in " + dir + ": " + std::strerror(errno);
-    return "";
+    error = path + ": " + std::strerror(errno);
+    return 2;
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  TableParser parser(rows);
+  std::string pending;  // the line read so far
+  static char block[65536];
+  int status = 0;
+  for (;;) {
+    if (interruptingSignal() != 0) {
+      status = stopped();
+      break;
+    }
+    const ssize_t n = ::read(fd, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
+    if (n < 0) {
+      error = path + ": " + std::strerror(errno);
+      status = 2;
+      break;
+    }
+    if (n == 0) {
+      if (!pending.empty() && !parser.addLine(pending, error)) status = 1;
+      if (status == 0 && !parser.finish(error)) status = 1;
+      break;
+    }
+    std::string_view chunk(block, static_cast<std::size_t>(n));
+    for (std::size_t nl; status == 0 && (nl = chunk.find('\n')) != std::string_view::npos;) {
+      pending.append(chunk.substr(0, nl));
+      chunk.remove_prefix(nl + 1);
+      if (!parser.addLine(pending, error)) status = 1;
+      pending.clear();
+    }
+    if (status != 0) break;
+    pending.append(chunk);
+    if (pending.size() > MaxTableLineBytes + 1 && !parser.addLine(pending, error)) {
+      status = 1;  // a line too long: refused before its end is read
+      break;
+    }
   }
-  int e = errno;
-  bool ok = done == bytes.size() && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-  if (ok) e = 0;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    e = errno;
-  }
-  if (!ok) {
-    ::unlink(path.c_str());
-    error = "cannot write " + path + ": " + std::strerror(e ? e : EIO);
-    return "";
-  }
-  return path;
+  ::close(fd);
+  if (status == 1) error = path + ": " + error;
+  return status;
 }
 
 }  // namespace
 
 int buildDataFiles(const std::string& tablePath, const std::string& dir, std::string& error,
                    int32_t* count) {
-  std::ifstream in(tablePath, std::ios::binary);
-  if (!in) {
-    error = tablePath + ": " + std::strerror(errno);
-    return 2;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = tablePath + ": read error";
-    return 2;
-  }
+  const InterruptGuard guard;
   std::vector<TableRow> rows;
-  if (!parseComuniTable(text.str(), rows, error)) {
-    error = tablePath + ": " + error;
-    return 1;
-  }
+  int status = readComuniTable(tablePath, rows, error);
+  if (status != 0) return status;
   BuiltRecords built = buildRecords(rows);
-
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    error = "cannot create " + dir + ": " + ec.message();
+  std::vector<DataSetFile> files = {{NamesFileName, namesFileBytes(built)},
+                                    {CoordsFileName, coordsFileBytes(built)}};
+  const CheckReport report = checkRecordBytes(files[0].bytes, files[1].bytes, 1);
+  if (report.faultCount != 0) {
+    error = tablePath + ": the built files would not pass the check: " + report.faults[0];
     return 1;
   }
-  std::string nomTemp = writeTemporary(dir, NamesFileName, namesFileBytes(built), error);
-  if (nomTemp.empty()) return 1;
-  std::string cooTemp = writeTemporary(dir, CoordsFileName, coordsFileBytes(built), error);
-  if (cooTemp.empty()) {
-    ::unlink(nomTemp.c_str());
-    return 1;
-  }
-  std::string nomPath = dir + "/" + NamesFileName;
-  std::string cooPath = dir + "/" + CoordsFileName;
-  if (std::rename(nomTemp.c_str(), nomPath.c_str()) != 0 ||
-      std::rename(cooTemp.c_str(), cooPath.c_str()) != 0) {
-    error = "cannot rename into " + dir + ": " + std::strerror(errno);
-    ::unlink(nomTemp.c_str());
-    ::unlink(cooTemp.c_str());
-    return 1;
+  error.clear();
+  if (!writeDataSet(dir, files, error)) {
+    return interruptingSignal() != 0 ? 128 + interruptingSignal() : 1;
   }
   if (count) *count = static_cast<int32_t>(built.names.size());
   return 0;

@@ -3,10 +3,17 @@
 //
 // The table is UTF-8, tab-separated, one line per name, with the header
 //   istat name kind province region latitude longitude population
-// Every line is checked before anything is written; the first bad line stops
-// the build with its line number, the field and what is wrong. The files are
-// written under temporary names in the target directory and renamed at the
-// end, so a failed build leaves whatever was there before.
+// It is read as a stream of lines of at most MaxTableLineBytes, and every
+// line is checked before anything is written; the first bad line stops the
+// build with its line number, the field and what is wrong (quoting at most
+// a short excerpt of it). Besides each field on its own, the table must be
+// consistent: no line twice, each province in its own region, the names of
+// one comune (one ISTAT code) either one name of kind 2 or an Italian-only
+// name (kind 1) and a German-only name (kind 3) at one place with one
+// population, and no two names of one province and one language that the
+// listing could not tell apart. What the checker would find in the built
+// files stops the build too. The files are written as one set (data_set.h):
+// a failed or interrupted build leaves the directory as it was.
 //
 // Order and links: names sorted by their 35 stored bytes (upper-cased a-z,
 // blank-padded, compared unsigned; equal names keep the table's order);
@@ -24,6 +31,7 @@
 
 constexpr const char* ComuniTableHeader =
     "istat\tname\tkind\tprovince\tregion\tlatitude\tlongitude\tpopulation";
+constexpr std::size_t MaxTableLineBytes = 1024;    // far above any real line
 constexpr uint32_t MaxInhabitants = 65535u * 50u;  // 16-bit population units
 
 // One line of the table, converted and checked.
@@ -52,8 +60,8 @@ uint16_t populationUnits(uint32_t inhabitants);
 // nearest second; nothing when the result is outside 0..65535.
 std::optional<uint16_t> degreesToOffset(double degrees, int32_t originSeconds);
 
-// Parses the whole table. On the first bad line returns false with error
-// "line N: FIELD: what is wrong"; rows then holds the lines before it.
+// Parses and checks the whole table. On the first bad line returns false
+// with error "line N: FIELD: what is wrong" (or "line N: what is wrong").
 bool parseComuniTable(std::string_view text, std::vector<TableRow>& rows, std::string& error);
 
 // Sorts and links. Expects 1..MaxRecordCount rows.
@@ -63,9 +71,12 @@ BuiltRecords buildRecords(const std::vector<TableRow>& rows);
 std::string namesFileBytes(const BuiltRecords& built);
 std::string coordsFileBytes(const BuiltRecords& built);
 
-// Reads the table at tablePath and writes dir/terrix.nom and dir/terrix.coo
-// (dir is created when missing). Returns 0 on success with *count set to the
-// number of names; 2 when the table cannot be read; 1 for a bad table or a
-// failed write. error then says why; nothing has been written.
+// Reads the table at tablePath (any file a stream can be read from) and
+// writes dir/terrix.nom and dir/terrix.coo with their set file (dir is
+// created when missing). Returns 0 on success with *count set to the number
+// of names (error may then hold a warning); 2 when the table cannot be read;
+// 1 for a bad table or a failed write; 128 + N when signal N interrupted it
+// (SIGTERM, SIGINT, SIGHUP, SIGQUIT: the caller then ends by that signal).
+// error then says why; the directory is as it was.
 int buildDataFiles(const std::string& tablePath, const std::string& dir, std::string& error,
                    int32_t* count = nullptr);

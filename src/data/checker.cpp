@@ -5,12 +5,14 @@
 // counts before it is used to look anything up.
 #include "data/checker.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <map>
+#include <tuple>
 
 #include "base/cp437.h"
+#include "base/fatal.h"
+#include "data/data_file.h"
 #include "data/records.h"
 #include "data/tables.h"
 
@@ -138,20 +140,110 @@ void checkCoords(const std::vector<NameRecord>& names, const std::vector<CoordRe
   }
 }
 
-bool readWhole(const std::string& path, std::string& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": " + std::strerror(errno);
-    return false;
+// Kinds 1 and 3 are two languages; every other pair of kinds shares one.
+bool shareALanguage(uint8_t a, uint8_t b) {
+  return !((a == ItalianOnly && b == GermanOnly) || (a == GermanOnly && b == ItalianOnly));
+}
+
+// Region of each province, names that cannot be told apart, partners.
+void checkConsistency(const std::vector<NameRecord>& names, const std::vector<CoordRecord>& coords,
+                      FaultList& f) {
+  using NameKey = std::pair<std::string, uint8_t>;  // stored name, province
+  std::map<NameKey, std::vector<std::size_t>> sameName;
+  using PlaceKey = std::tuple<uint8_t, uint8_t, uint16_t, uint16_t>;  // province, region, lat, lon
+  struct Place {
+    std::size_t first = 0;  // first record seen there
+    int italian = 0, german = 0;
+    std::size_t firstItalian = 0, firstGerman = 0;
+  };
+  std::map<PlaceKey, Place> places;
+  std::vector<PlaceKey> placeOrder;
+  // The coordinate record of name i when the two are linked both ways.
+  auto linkedCoord = [&](std::size_t i) -> const CoordRecord* {
+    const uint16_t k = names[i].coordIndex;
+    return k < coords.size() && coords[k].nameIndex == i ? &coords[k] : nullptr;
+  };
+
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const NameRecord& n = names[i];
+    auto add = [&](const std::string& what) {
+      f.add(NamesFileName, static_cast<int64_t>(i), what);
+    };
+    const uint8_t home = provinceRegion(n.province);
+    if (home != 0 && n.region >= 1 && n.region <= RegionTableSize && n.region != home)
+      add("province " + std::to_string(n.province) + " (" + provinceName(n.province).str() +
+          ") lies in region " + std::to_string(home) + " (" + regionName(home).str() +
+          "), not in region " + std::to_string(n.region) + " (" + regionName(n.region).str() + ")");
+    if (!validKind(n.kind)) continue;
+
+    std::vector<std::size_t>& twins =
+        sameName[{std::string(n.name.data(), n.name.size()), n.province}];
+    for (std::size_t j : twins) {
+      if (shareALanguage(names[j].kind, n.kind)) {
+        add("name '" + nameText(n) + "' of province " + std::to_string(n.province) +
+            " is also record " + std::to_string(j) +
+            " in the same language: the two cannot be told apart");
+        break;
+      }
+      const CoordRecord* here = linkedCoord(i);
+      const CoordRecord* there = linkedCoord(j);
+      if (here && there && here->latOffset == there->latOffset &&
+          here->lonOffset == there->lonOffset) {
+        add("name '" + nameText(n) + "' is also record " + std::to_string(j) +
+            " in the other language at the same place: one name for both languages has kind 2");
+        break;
+      }
+    }
+    twins.push_back(i);
+
+    if (n.coordIndex >= coords.size() || coords[n.coordIndex].nameIndex != i) continue;
+    const CoordRecord& c = coords[n.coordIndex];
+    const PlaceKey key{n.province, n.region, c.latOffset, c.lonOffset};
+    auto [at, isNew] = places.try_emplace(key);
+    if (isNew) {
+      at->second.first = i;
+      placeOrder.push_back(key);
+    }
+    Place& p = at->second;
+    if (n.kind == ItalianOnly && p.italian++ == 0) p.firstItalian = i;
+    if (n.kind == GermanOnly && p.german++ == 0) p.firstGerman = i;
   }
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) {
-    error = path + ": read error";
-    return false;
+
+  for (const PlaceKey& key : placeOrder) {
+    const Place& p = places[key];
+    if (p.italian == 1 && p.german == 1) {
+      const uint16_t italian = linkedCoord(p.firstItalian)->population;
+      const uint16_t german = linkedCoord(p.firstGerman)->population;
+      if (italian != german)
+        f.add(NamesFileName, static_cast<int64_t>(p.firstGerman),
+              "population " + std::to_string(german) + " of '" + nameText(names[p.firstGerman]) +
+                  "' differs from " + std::to_string(italian) + " of its Italian-only partner '" +
+                  nameText(names[p.firstItalian]) + "'");
+    }
+    if (p.italian == p.german) continue;
+    if (p.italian == 0)
+      f.add(NamesFileName, static_cast<int64_t>(p.firstGerman),
+            "German-only name '" + nameText(names[p.firstGerman]) +
+                "' (kind 3) without an Italian-only name (kind 1) at its place");
+    else if (p.german == 0)
+      f.add(NamesFileName, static_cast<int64_t>(p.firstItalian),
+            "Italian-only name '" + nameText(names[p.firstItalian]) +
+                "' (kind 1) without a German-only name (kind 3) at its place");
+    else
+      f.add(NamesFileName, static_cast<int64_t>(p.first),
+            std::to_string(p.italian) + " Italian-only and " + std::to_string(p.german) +
+                " German-only names at the place of '" + nameText(names[p.first]) +
+                "': each needs one partner");
   }
-  out = s.str();
-  return true;
+}
+
+// The whole of dir/name, within limit bytes; 0 or the error number.
+int readInto(const std::string& dir, const char* name, int64_t limit, std::string& out,
+             std::string& error) {
+  const std::string path = dir + "/" + name;
+  const int code = readDataFile(path, limit, out);
+  if (code != 0) error = path + ": " + ioErrorText(code);
+  return code;
 }
 
 }  // namespace
@@ -166,13 +258,46 @@ CheckReport checkRecordBytes(std::string_view nom, std::string_view coo, std::si
   std::vector<CoordRecord> coords = decodeCoords(coo);
   checkNames(names, coords, faults);
   checkCoords(names, coords, faults);
+  checkConsistency(names, coords, faults);
   return report;
 }
 
-bool readRecordFiles(const std::string& dir, std::string& nom, std::string& coo,
-                     std::string& error) {
-  return readWhole(dir + "/" + NamesFileName, nom, error) &&
-         readWhole(dir + "/" + CoordsFileName, coo, error);
+void checkDataSet(const std::string& dir, CheckReport& report, std::size_t maxListed) {
+  FaultList f{report, maxListed};
+  bool present = false;
+  std::vector<DataSetEntry> entries;
+  const int code = readDataSet(dir, present, entries);
+  if (code != 0) {
+    f.add(DataSetFileName, -1,
+          code == IoMixedSet ? std::string("damaged: not a list of files with sizes and CRC-32")
+                             : std::string(ioErrorText(code)));
+    return;
+  }
+  constexpr int64_t MostBytesRead = int64_t{1} << 26;  // far above any data file
+  for (const DataSetEntry& e : entries) {
+    std::string bytes;
+    const int read = readDataFile(dir + "/" + e.name, std::min(e.size, MostBytesRead), bytes);
+    if (read == IoTooLarge) {
+      f.add(e.name.c_str(), -1,
+            std::string("larger than the ") + std::to_string(e.size) + " bytes " + DataSetFileName +
+                " lists: not of the same build as the other files");
+    } else if (read != 0) {
+      f.add(e.name.c_str(), -1,
+            std::string(ioErrorText(read)) + ", but " + DataSetFileName + " lists it");
+    } else {
+      const std::string what =
+          dataSetMismatch(entries, e.name, static_cast<int64_t>(bytes.size()), crc32(bytes));
+      if (!what.empty())
+        f.add(e.name.c_str(), -1, what + ": not of the same build as the other files");
+    }
+  }
+}
+
+int readRecordFiles(const std::string& dir, std::string& nom, std::string& coo,
+                    std::string& error) {
+  const int code = readInto(dir, NamesFileName, recordFileLimit(NameRecordSize), nom, error);
+  if (code != 0) return code;
+  return readInto(dir, CoordsFileName, recordFileLimit(CoordRecordSize), coo, error);
 }
 
 void dumpRecordBytes(std::string_view nom, std::string_view coo, std::string& out) {

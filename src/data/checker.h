@@ -23,14 +23,25 @@ struct CheckReport {
 // Checks every invariant of the two files given as their stored (scrambled)
 // bytes: whole records, equal and addressable counts, both sort orders,
 // mutual links, index, region, province and kind ranges, equal kinds in both
-// records, upper-case names. Lists at most maxListed faults, counts all.
+// records, upper-case names; and the consistency of what they hold: each
+// province in its own region, no two names that the listing and the lookup
+// could not tell apart (the same name in one province and one language),
+// and at each place as many Italian-only names (kind 1) as German-only names
+// (kind 3), since each is the partner of the other. Lists at most maxListed
+// faults, counts all.
 CheckReport checkRecordBytes(std::string_view nom, std::string_view coo,
                              std::size_t maxListed = 1000);
 
-// Reads dir/terrix.nom and dir/terrix.coo whole. Returns false with error
-// ("DIR/terrix.nom: No such file or directory") when either cannot be read.
-bool readRecordFiles(const std::string& dir, std::string& nom, std::string& coo,
-                     std::string& error);
+// Adds a fault for every file that dir's set file lists and that is missing
+// or differs from its entry (a set of files of different builds), and for a
+// damaged set file. Nothing when dir has no set file.
+void checkDataSet(const std::string& dir, CheckReport& report, std::size_t maxListed = 1000);
+
+// Reads dir/terrix.nom and dir/terrix.coo whole, opened as the program opens
+// them (regular files within the format's limits). Returns 0, or the error
+// number (2 missing, 5 access denied, 101 not a regular file, 102 too large)
+// with error saying which file and why ("DIR/terrix.nom: not a regular file").
+int readRecordFiles(const std::string& dir, std::string& nom, std::string& coo, std::string& error);
 
 constexpr const char* DumpHeader =
     "name_index\tname\tkind\tprovince\tregion\tcoord_index\tlat_offset\tlon_offset\tcoord_kind\t"

@@ -7,14 +7,14 @@
 // short reads (refused), never a fault.
 #include "data/coast_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
+
+#include "data/data_file.h"
 
 CoastFileState CoastFile;
 
@@ -269,21 +269,17 @@ bool preadAll(int fd, uint8_t* out, std::size_t size, int64_t offset) {
 
 bool openCoastFile(const std::string& path) {
   closeCoastFile();
-  int fd;
-  do {  // O_NONBLOCK: a FIFO put in the file's place must not hang the start
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  struct stat st {};
+  DataFile file;
+  if (tryOpenDataFile(path, MaxCoastFileBytes, file) != 0) return false;  // regular files only
   uint8_t head[CoastHeaderSize];
   CoastHeader h;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !preadAll(fd, head, sizeof head, 0) ||
-      !decodeCoastHeader(head, sizeof head, static_cast<int64_t>(st.st_size), h)) {
-    ::close(fd);
+  if (!preadAll(file.fd, head, sizeof head, 0) ||
+      !decodeCoastHeader(head, sizeof head, file.size, h)) {
+    ::close(file.fd);
     return false;
   }
-  CoastFile.fd = fd;
-  CoastFile.size = static_cast<int64_t>(st.st_size);
+  CoastFile.fd = file.fd;
+  CoastFile.size = file.size;
   CoastFile.header = h;
   return true;
 }

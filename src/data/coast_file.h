@@ -43,6 +43,7 @@ constexpr char CoastMagic[8] = {'T', 'R', 'X', 'C', 'S', 'T', '0', '1'};
 constexpr int CoastHeaderSize = 32;
 constexpr int CoastChunkHeadSize = 12;
 constexpr int CoastPointSize = 4;
+constexpr int64_t MaxCoastFileBytes = int64_t{1} << 28;  // far more than the real one needs
 
 enum CoastKind : uint8_t {
   CoastSea = 1,         // the sea's shore, lagoons included
@@ -119,9 +120,11 @@ struct CoastFileState {
 
 extern CoastFileState CoastFile;
 
-// Opens the file at path read-only. False, with nothing open, when there is
-// no such file, it is not a regular file, or its header does not describe
-// it: the map then goes without the layer. Closes a file opened before.
+// Opens the file at path read-only, as the record files are opened (without
+// blocking, regular files of at most MaxCoastFileBytes only). False, with
+// nothing open, when there is no such file, it is refused, or its header
+// does not describe it: the map then goes without the layer. Closes a file
+// opened before.
 bool openCoastFile(const std::string& path);
 void closeCoastFile();
 bool isCoastFileOpen();

@@ -8,9 +8,12 @@
 
 namespace {
 
+// Any entry of that name counts, so that a terrix.nom that is no data file
+// (a FIFO, a directory, a dangling link) is refused in its own name instead
+// of being passed over for another directory's files.
 bool holdsNamesFile(const std::string& dir) {
   struct stat st {};
-  return ::stat(dataFilePath(dir, NamesFileName).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::lstat(dataFilePath(dir, NamesFileName).c_str(), &st) == 0;
 }
 
 }  // namespace

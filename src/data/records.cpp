@@ -12,7 +12,6 @@
 #include "data/records.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -20,6 +19,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "data/data_file.h"
 
 RecordFile NamesFile;
 RecordFile CoordsFile;
@@ -129,30 +129,17 @@ NameRecord makeNameRecord(std::string_view name, uint8_t kind, uint8_t province,
 
 namespace {
 
-// Opens path read-only into f and returns its number of whole records.
+// Opens path into f as a data file (a regular file of at most MaxRecordCount
+// whole records, matching its set file) and returns its number of whole
+// records.
 int32_t openRecordFile(RecordFile& f, const std::string& path, int recordSize) {
   if (f.fd >= 0) ::close(f.fd);  // reopened (tests): the old one is done with
   f = RecordFile{};
   f.path = path;
   f.recordSize = recordSize;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) fatalIoError(ioErrorNumber(errno), path.c_str(), "opening");
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    int e = errno;
-    ::close(fd);
-    fatalIoError(ioErrorNumber(e), path.c_str(), "opening");
-  }
-  if (S_ISDIR(st.st_mode)) {  // open succeeds on a directory; reading would not
-    ::close(fd);
-    fatalIoError(EISDIR, path.c_str(), "opening");
-  }
-  f.fd = fd;
-  int64_t records = static_cast<int64_t>(st.st_size) / recordSize;  // partial one not counted
-  return records > INT32_MAX ? INT32_MAX : static_cast<int32_t>(records);
+  const DataFile file = openDataFile(path, recordFileLimit(recordSize));  // fatal on failure
+  f.fd = file.fd;
+  return static_cast<int32_t>(file.size / recordSize);  // partial one not counted
 }
 
 // Reads up to size bytes at offset into out; returns how many (fewer only at

@@ -18,6 +18,12 @@ constexpr int CoordRecordSize = 9;
 constexpr int RecordNameLength = 35;
 constexpr int32_t MaxRecordCount = 65536;  // record numbers are 16 bits
 
+// The largest size a file of recordSize-byte records may have: the most
+// records 16-bit numbers address, and a partial record that is not counted.
+constexpr int64_t recordFileLimit(int recordSize) {
+  return int64_t{MaxRecordCount} * recordSize + recordSize - 1;
+}
+
 // The origin of the coordinate offsets, in arc-seconds: latOffset 0 is
 // 35 N, lonOffset 0 is 5 E.
 constexpr int32_t LatitudeOriginSeconds = 35 * 3600;
@@ -94,7 +100,9 @@ std::string dataFilePath(const std::string& dir, const char* fileName);
 
 // Opens the file at path read-only and sets NameCount (CoordCount) to its
 // number of whole records; a trailing partial record is not counted. Fatal
-// on any failure: 2 missing, 5 unreadable.
+// on any failure (openDataFile): 2 missing, 5 unreadable, 101 not a regular
+// file, 102 more than MaxRecordCount records, 103 not of the build its set
+// file names.
 void openNamesFile(const std::string& path);
 void openCoordsFile(const std::string& path);
 void closeDataFiles();  // checked; fatal on failure

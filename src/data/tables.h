@@ -13,3 +13,6 @@ constexpr int ProvinceTableSize = 103;
 Text regionName(uint8_t r);
 Text provinceName(uint8_t p);
 Text provinceCode(uint8_t p);
+
+// The region (1..20) that province p (1..103) lies in; 0 outside the table.
+uint8_t provinceRegion(uint8_t p);

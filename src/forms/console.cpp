@@ -83,6 +83,8 @@ Text readLine() {
   TextScreen& s = scr();
   Text line;
   const int startColumn = s.cursorColumn;
+  const EscapeUse outerEscapeUse = s.escapeUse;
+  s.escapeUse = EscapeUse::Nothing;  // Esc is one more control character here
   for (;;) {
     uint8_t ch = ActiveConsole->readKey();
     if (ch == 0) {  // extended keys mean nothing here: drop the scan code
@@ -106,6 +108,7 @@ Text readLine() {
     if (s.cursorColumn <= ScreenColumns)
       writeText(std::string_view(reinterpret_cast<char*>(&ch), 1));
   }
+  s.escapeUse = outerEscapeUse;
   newLine();
   return line;
 }

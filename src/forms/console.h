@@ -24,6 +24,16 @@ struct Cell {
   uint8_t attribute = 0x07;  // bits 0-3 fg, 4-6 bg, 7 blink
 };
 
+// What Esc does at the key the core now waits for. The core says so for a
+// platform that must hide the screen for a while (a terminal too small for
+// it) and name the one way out that still works there.
+enum class EscapeUse : uint8_t {
+  Nothing,     // Esc means nothing here (a typed line)
+  EndProgram,  // the main form: Esc ends the program
+  LeaveMap,    // the map: back to the form
+  Continue,    // a notice that waits for any key
+};
+
 struct TextScreen {
   Cell cells[ScreenRows][ScreenColumns];  // [row-1][column-1]
   int cursorColumn = 1;
@@ -32,6 +42,7 @@ struct TextScreen {
   uint8_t cursorFirst = 14;  // scan lines of the cursor, 0..15
   uint8_t cursorLast = 15;
   bool breakAbortDisabled = false;
+  EscapeUse escapeUse = EscapeUse::Nothing;
 };
 
 class Console {

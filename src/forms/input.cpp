@@ -7,6 +7,11 @@
 // cursor itself: p, the index of the cursor within the current field (from
 // 1), is read back from cursorColumn whenever a key needs it, and lies in
 // 1..width between keys.
+//
+// Beyond the classic keys: Ctrl-U blanks the field under the cursor and
+// Ctrl-K blanks it from the cursor to its end (the line-editing keys of
+// shells), and ReplaceOnTyping lets a name a command wrote be typed over
+// without first deleting it.
 #include "forms/input.h"
 
 #include <cassert>
@@ -27,6 +32,8 @@ enum class KeyEffect : uint8_t {
   ToggleInsert,
   DeleteLeft,   // Backspace
   DeleteUnder,  // Del
+  ClearField,   // Ctrl-U
+  ClearToEnd,   // Ctrl-K
   EndRun,       // sets ActionCode to the entry's code
 };
 
@@ -40,6 +47,7 @@ constexpr KeyEntry CharacterKeys[] = {
     {CharTab, KeyEffect::NextField, 0},          {CharEnter, KeyEffect::EndRun, ActionEnter},
     {CharCtrlC, KeyEffect::EndRun, ActionBreak},  // also Ctrl-Break
     {CharEsc, KeyEffect::EndRun, ActionEscape},  {CharBackspace, KeyEffect::DeleteLeft, 0},
+    {CharCtrlU, KeyEffect::ClearField, 0},       {CharCtrlK, KeyEffect::ClearToEnd, 0},
 };
 
 constexpr KeyEntry ExtendedKeys[] = {
@@ -148,6 +156,23 @@ void deleteUnder(const InputState& st) {
   moveCursor(x, f.row);
 }
 
+// Blanks text characters p..width; the cursor goes to character p.
+void clearFrom(const InputState& st, int p) {
+  FormField& f = formField(st.currentField);
+  assert(p >= 1 && p <= f.width);
+  std::memset(f.text + p - 1, ' ', static_cast<size_t>(f.width) + 1 - static_cast<size_t>(p));
+  redrawField(f);
+  moveCursor(f.column + p - 1, f.row);
+}
+
+// The first character typed over a name a command wrote replaces it whole.
+void replaceIfWritten(const InputState& st) {
+  const bool replace =
+      ReplaceOnTyping == st.currentField && cursorIndex(formField(st.currentField)) == 1;
+  ReplaceOnTyping = 0;
+  if (replace) clearFrom(st, 1);
+}
+
 void cursorLeft(InputState& st) {
   if (cursorIndex(formField(st.currentField)) > 1) {
     moveCursor(cursorColumn() - 1, cursorRow());
@@ -197,6 +222,12 @@ void apply(InputState& st, const KeyEntry& key) {
     case KeyEffect::DeleteUnder:
       deleteUnder(st);
       break;
+    case KeyEffect::ClearField:
+      clearFrom(st, 1);
+      break;
+    case KeyEffect::ClearToEnd:
+      clearFrom(st, cursorIndex(formField(st.currentField)));
+      break;
     case KeyEffect::EndRun:
       assert(key.action != 0 && key.action != 20);
       ActionCode = key.action;
@@ -212,15 +243,20 @@ void handleKey(InputState& st) {
   if (ch == 0) {
     key = findKey(ExtendedKeys, readKey());
   } else if (ch >= 32) {
+    replaceIfWritten(st);
     typeCharacter(st, ch);
     return;
   } else {
     key = findKey(CharacterKeys, ch);
   }
-  if (key != nullptr) apply(st, *key);  // any other key changes nothing
+  if (key == nullptr) return;                                 // any other key changes nothing
+  if (key->effect != KeyEffect::EndRun) ReplaceOnTyping = 0;  // moved or edited first
+  apply(st, *key);
 }
 
 }  // namespace
+
+uint8_t ReplaceOnTyping = 0;
 
 uint8_t stepInputField(uint8_t from, int step) {
   assert(step == 1 || step == -1);

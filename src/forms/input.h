@@ -18,6 +18,13 @@ enum : uint8_t {
   ActionF10 = 13,
 };
 
+// The input field whose whole text the next typed character replaces, as
+// long as it is typed on the field's first character before any other key
+// that edits or moves (0: none). A command that has just written a value
+// for the user to look at sets it; runForm clears it at the first key that
+// does not end the run. Keys that end the run leave it as it is.
+extern uint8_t ReplaceOnTyping;
+
 // Redraws the whole form, puts the cursor on the first input field in
 // overwrite mode and edits until an action key. On return the console's
 // current attribute is as it was on entry, and a run that ended in insert

@@ -27,7 +27,7 @@ std::optional<TypedCoordinates> readTypedCoordinates() {
   uint8_t value[6];
   for (int i = 0; i < 6; ++i) {
     Text text = fieldText(CoordinateFields[i]);  // the whole blank-padded text
-    std::optional<int32_t> n = parseDecimalNumber(text.view());
+    std::optional<int32_t> n = parsePaddedDecimalNumber(text.view());  // "9  " is 9
     if (!n) return std::nullopt;          // the rest are not read
     value[i] = static_cast<uint8_t>(*n);  // low 8 bits, no range check
   }

@@ -15,7 +15,8 @@ struct TypedCoordinates {
 };
 
 // Converts fields 24, 26, 28, 34, 36, 38 in that order, stopping at the first
-// invalid text (blank, trailing blank, any stray character): no value then.
+// invalid text (blank, a blank inside the number, any stray character): no
+// value then. Blanks before and after the number are allowed.
 std::optional<TypedCoordinates> readTypedCoordinates();
 
 // The centre of the lattice cell holding the typed point, as offsets from

@@ -28,5 +28,6 @@ void showGraphicsFailure(int code) {
     Text line = id == 0 ? Text() : messageText(id);
     writeLine(line.view());
   }
+  ActiveConsole->screen.escapeUse = EscapeUse::Continue;
   if (readKey() == 0) readKey();  // an extended key is taken whole
 }

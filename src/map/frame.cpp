@@ -2,7 +2,9 @@
 // dotted lattice grid and the degree/minute/second labels of its lines.
 //
 // Every position is recomputed from MapView at each redraw; nothing drawn
-// survives from one redraw to the next.
+// survives from one redraw to the next. Each text and line is drawn in its
+// layer role (layer.h), so a screen that shows texts as characters knows
+// what each one is.
 #include "map/frame.h"
 
 #include <cassert>
@@ -24,19 +26,31 @@ constexpr char DegreeSign = '\xF8';  // code page 437
 constexpr const char* VersionText = "ORBINA v1.3";
 constexpr const char* CreditText = "scritto da Zorvendal";
 
+void role(LayerKind kind, int group = 0) {
+  LayerRole r;
+  r.kind = kind;
+  r.group = group;
+  setLayerRole(r);
+}
+
 void drawOutline() {
   const MapState& v = MapView;
+  role(LayerKind::Frame);
   drawRectangle(v.frameLeft - 1, v.frameTop - 1, v.frameLeft + v.frameWidth + 1,
                 v.frameTop + v.frameHeight + 1);
+  role(LayerKind::Picture);
 }
 
 void drawTitles() {
   const MapState& v = MapView;
   setTextStyle(FontId::Bitmap, 4);
+  role(LayerKind::Title);
   drawText((v.screenWidth - textWidth("TERRIX")) / 2, 10, "TERRIX");
   setTextStyle(FontId::Bitmap, 1);
   Text help = messageText(coastLayerAvailable() ? MsgMapHelpCoast : MsgMapHelp);
+  role(LayerKind::Help);
   drawText((v.screenWidth - textWidth(help.view())) / 2, 450, help.view());
+  role(LayerKind::Note);
   drawText(v.frameLeft, v.frameTop - 11, VersionText);
   drawText(216, 42, CreditText);
 }
@@ -47,12 +61,15 @@ void drawThreshold() {
   const MapState& v = MapView;
   auto inhabitants = static_cast<uint16_t>(v.minPopulation * 50);
   std::string text = "Pop.minima=" + std::to_string(inhabitants);
+  role(LayerKind::Threshold);
   drawText(v.frameLeft + v.frameWidth - textWidth(text), v.frameTop - 11, text);
 }
 
 void drawScaleBar() {
   int length = scaleBarLength();
+  role(LayerKind::Scale);
   drawText(280, 468, "Km: ");
+  role(LayerKind::Picture);  // the bar itself is part of the picture
   drawLine(320, 466, 320, 476);
   drawLine(320, 471, 320 + length, 471);
   drawLine(320 + length, 466, 320 + length, 476);
@@ -65,6 +82,7 @@ void drawGrid() {
   if (n <= 1 || n >= 11) return;
   setLineStyle(LineStyle::Dotted);
   setDrawColor(White);
+  role(LayerKind::Grid);
   auto stepX = static_cast<int>(roundHalfAway(static_cast<double>(v.frameWidth) / n));
   auto stepY = static_cast<int>(roundHalfAway(static_cast<double>(v.frameHeight) / n));
   for (int i = 1; i < n; ++i) {
@@ -74,6 +92,7 @@ void drawGrid() {
     drawLine(v.frameLeft - 1, y, v.frameLeft + v.frameWidth + 1, y);
   }
   setLineStyle(LineStyle::Solid);
+  role(LayerKind::Picture);
 }
 
 // With up to 5 cells, or 7, every lattice line is labelled; otherwise the
@@ -93,6 +112,7 @@ void drawLabel(int i) {
   int lonX = v.frameLeft +
              static_cast<int>(roundHalfAway(static_cast<double>(v.frameWidth) / n * i)) - 5 -
              14 * static_cast<int>(roundHalfAway(static_cast<double>(i) / n));
+  role(LayerKind::Label);
   drawText(lonX, v.frameTop + v.frameHeight + 2, lon.view());
 
   int latX = v.frameLeft + v.frameWidth + 3;
@@ -104,6 +124,7 @@ void drawLabel(int i) {
   Text min = twoDigits(dms.latMin);
   min += '\'';
   Text sec = twoDigits(dms.latSec) + std::string_view("''");
+  role(LayerKind::Label, i + 1);  // three lines of one label
   drawText(latX, yBase, deg.view());
   drawText(latX, yBase + 8, min.view());
   drawText(latX, yBase + 16, sec.view());
@@ -115,6 +136,7 @@ void drawLabels() {
   int n = MapView.cellCount;
   for (int i = 0; i <= n; ++i)
     if (isLabelled(i, n)) drawLabel(i);
+  role(LayerKind::Picture);
 }
 
 }  // namespace

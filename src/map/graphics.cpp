@@ -78,3 +78,10 @@ int textWidth(std::string_view cp437) {
 void drawText(int x, int y, std::string_view cp437) {
   rasterText(ras(), x, y, cp437);
 }
+void setLayerRole(const LayerRole& role) {
+  ras().layer.role = role;
+}
+PixelBox lastTextBox() {
+  const std::vector<LayerText>& texts = ras().layer.texts;
+  return texts.empty() ? PixelBox{} : texts.back().box;
+}

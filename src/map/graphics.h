@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/keys.h"
 #include "raster/raster.h"
 
 constexpr int VgaDriver = 9;  // driver number the map asks for
@@ -30,6 +31,22 @@ bool isSupportedGraphicsMode(int driver, int mode);
 // rest of the screen).
 std::string graphicsFailureText(int code);
 
+// A click on the graphics screen, as the platform saw it: the framebuffer
+// pixels under the pointer (a terminal cell covers several), and the tag of
+// the layer text shown there when the platform shows texts as characters
+// of its own (-1 otherwise).
+struct GraphicsClick {
+  PixelBox probe;
+  int tag = -1;
+};
+
+// While graphics is open a platform announces a click as the extended key
+// ScanGraphicsClick (base/keys.h); takeGraphicsClick then gives where it was.
+
+// Framebuffer pixels a pointer's click reaches each way from the pixel under
+// it: a map point (3x3 pixels) is then a 7x7 target.
+constexpr int PointerReach = 2;
+
 class Graphics {
  public:
   virtual ~Graphics() = default;
@@ -44,6 +61,13 @@ class Graphics {
   virtual int graphicsResult() = 0;  // 0 after success
   virtual std::string graphicsErrorText(int code) { return graphicsFailureText(code); }
   virtual void closeGraphics() = 0;  // back to the text screen
+
+  // The click announced by the last ScanGraphicsClick key; false when there
+  // is none (a platform without a pointer has none).
+  virtual bool takeGraphicsClick(GraphicsClick& click) {
+    (void)click;
+    return false;
+  }
 
   Raster raster;
 };
@@ -70,3 +94,8 @@ void setTextStyle(FontId font, int size);
 void setTextScale(int multX, int divX, int multY, int divY);
 int textWidth(std::string_view cp437);
 void drawText(int x, int y, std::string_view cp437);
+// The pixels the last text drawn spans: its letters (trailing blanks left
+// out) and every pixel it set; empty before any text.
+PixelBox lastTextBox();
+// What the following texts and lines are (recorded in the raster's layer).
+void setLayerRole(const LayerRole& role);

@@ -3,13 +3,16 @@
 // Two tables: the keys by their (upper-cased) first code, and the extended
 // keys by their second code. A key in neither table is dropped by
 // readMapKey without a redraw; an extended key without an entry redraws
-// without a change. Window arithmetic wraps modulo 65536 (uint16_t).
+// without a change. Window arithmetic wraps modulo 65536 (uint16_t). A
+// click (the extended key ScanGraphicsClick) on a comune picks it, which
+// ends the map; a click beside every comune redraws without a change.
 #include "map/keys.h"
 
 #include <iterator>
 
 #include "forms/console.h"
 #include "map/coast_layer.h"
+#include "map/graphics.h"
 #include "map/map_view.h"
 
 namespace {
@@ -69,6 +72,13 @@ void panSouth() {
 }
 void applyExtendedKey();
 
+std::optional<MapHit> Picked;  // the comune the last click chose
+
+void pickAtClick() {
+  GraphicsClick click;
+  if (ActiveGraphics->takeGraphicsClick(click)) Picked = comuneAt(click);
+}
+
 struct KeyEntry {
   uint8_t code;
   void (*apply)();
@@ -89,6 +99,7 @@ constexpr KeyEntry ExtendedKeys[] = {
     {ScanRight, panEast},
     {ScanUp, panNorth},
     {ScanDown, panSouth},
+    {ScanGraphicsClick, pickAtClick},
 };
 
 const KeyEntry* findKey(const KeyEntry* first, const KeyEntry* last, uint8_t code) {
@@ -118,6 +129,11 @@ uint8_t readMapKey() {
 }
 
 void applyMapKey(uint8_t key) {
+  Picked.reset();
   const KeyEntry* e = findKey(std::begin(MapKeys), std::end(MapKeys), key);
   if (e != nullptr) e->apply();
+}
+
+std::optional<MapHit> pickedComune() {
+  return Picked;
 }

@@ -6,8 +6,10 @@
 #include <numbers>
 
 #include "base/rounding.h"
+#include "commands/lookup_command.h"
 #include "commands/main_form.h"
 #include "commands/messages.h"
+#include "data/records.h"
 #include "forms/form.h"
 #include "map/coordinates.h"
 #include "map/failure_screen.h"
@@ -15,6 +17,7 @@
 #include "map/graphics.h"
 #include "map/keys.h"
 #include "map/plot.h"
+#include "query/municipality.h"
 
 MapState MapView;
 
@@ -82,14 +85,26 @@ int16_t mapY(uint16_t latOffset) {
   return static_cast<int16_t>(projectY(static_cast<uint16_t>(latOffset - MapView.southLat)));
 }
 
-void runMapLoop() {
+std::optional<MapHit> runMapLoop() {
   for (;;) {
     drawMapFrame();
     plotMunicipalities();
     uint8_t key = readMapKey();
     applyMapKey(key);
-    if (key == CharEsc) return;  // no redraw after Esc
+    if (key == CharEsc) return std::nullopt;  // no redraw after Esc
+    if (std::optional<MapHit> picked = pickedComune()) return picked;
   }
+}
+
+void showPickedComune(const MapHit& hit) {
+  if (hit.coord.nameIndex >= NameCount) return;  // the plot drew no name for it
+  const NameRecord name = readNameAt(hit.coord.nameIndex);
+  Municipality m = municipalityOf(hit.coord.nameIndex, name, hit.coord);
+  if (name.coordIndex != hit.coordIndex) m.link = LinkState::BadBackReference;  // points elsewhere
+  clearFormValues();
+  setFieldText(FieldName, Text(std::string_view(name.name.data(), RecordNameLength)));
+  if (m.link != LinkState::Sound) setFieldText(FieldMessage, messageText(MsgFileError));
+  showMunicipality(m);
 }
 
 void showMap() {
@@ -107,6 +122,7 @@ void showMap() {
   }
   openMapView(centre, static_cast<uint16_t>(graphicsMaxX() + 1),
               static_cast<uint16_t>(graphicsMaxY() + 1));
-  runMapLoop();
+  std::optional<MapHit> picked = runMapLoop();
   closeGraphics();
+  if (picked) showPickedComune(*picked);
 }

@@ -11,6 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "map/hits.h"
 
 struct MapState {
   uint16_t westLon = 0;        // lonOffset of the west edge
@@ -42,9 +45,11 @@ struct MapCentre {
   uint16_t centreLon = 0;
 };
 
-// F10: reads fields 24..38, opens graphics and runs the map until Esc. On
-// invalid coordinates writes message 31 into field 41 and returns at once;
-// when graphics cannot be opened shows the failure screen and returns.
+// F10: reads fields 24..38, opens graphics and runs the map until Esc or a
+// click on a comune, which the form then shows as a lookup of its name
+// would. On invalid coordinates writes message 31 into field 41 and returns
+// at once; when graphics cannot be opened shows the failure screen and
+// returns.
 void showMap();
 
 // Sets every field of MapView for a fresh opening around centre on a screen
@@ -65,5 +70,12 @@ int32_t projectX(int32_t fromWest);
 int32_t projectY(int32_t fromSouth);
 
 // The loop of an open map: redraw, one key, until Esc (without a redraw
-// after it). Graphics must be open; closing it is the caller's.
-void runMapLoop();
+// after it) or a click that picks a comune, which it returns. Graphics must
+// be open; closing it is the caller's.
+std::optional<MapHit> runMapLoop();
+
+// Shows the comune of a map entry in the form as F1 shows a name found:
+// the form's values blanked, the name as stored in field 15, its data
+// through showMunicipality, and "ERRORE NEI FILE!" when its name record
+// does not point back at its coordinate record.
+void showPickedComune(const MapHit& hit);

@@ -4,9 +4,11 @@
 // by a binary search (findLatitudeStart) and read record by record until a
 // record at or north of northLat. Nothing is cached between redraws. Reads
 // never leave records 0..CoordCount-1 of CoordsFile or 0..NameCount-1 of
-// NamesFile, whatever the files hold.
+// NamesFile, whatever the files hold. Every comune drawn is also entered in
+// MapHits (hits.h), and its name drawn in the layer role of a name.
 #include "map/plot.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <string_view>
@@ -14,6 +16,7 @@
 #include "base/rounding.h"
 #include "data/records.h"
 #include "map/graphics.h"
+#include "map/hits.h"
 #include "map/map_view.h"
 #include "query/language.h"
 
@@ -37,7 +40,7 @@ bool isDrawn(const CoordRecord& r) {
          r.lonOffset < v.eastLon && r.population >= v.minPopulation && isNameShown(r.kind);
 }
 
-void drawSquare(int x, int y, uint16_t population) {
+PixelBox drawSquare(int x, int y, uint16_t population) {
   const MapState& v = MapView;
   int h = squareHalfSize(population);
   int hx = static_cast<int>(roundHalfAway(h * v.pixelAspect));
@@ -48,26 +51,47 @@ void drawSquare(int x, int y, uint16_t population) {
   if (right > v.frameLeft + v.frameWidth + 1) right = v.frameLeft + v.frameWidth + 1;
   if (bottom > v.frameTop + v.frameHeight + 1) bottom = v.frameTop + v.frameHeight + 1;
   drawRectangle(left, top, right, bottom);
+  return PixelBox{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                  std::max(top, bottom)};
 }
 
-// The record's name, all 35 characters (blanks draw nothing). A nameIndex
-// outside the names file gets no name rather than a read past its end.
-void drawName(int x, int y, uint16_t nameIndex) {
-  if (nameIndex >= NameCount) return;
-  seekNameRecord(nameIndex);
+// The record's name, all 35 characters (blanks draw nothing), labelling the
+// symbol at (x, y) as entry `tag` of MapHits. Returns the box of its
+// letters. A nameIndex outside the names file gets no name rather than a
+// read past its end.
+PixelBox drawName(int x, int y, const CoordRecord& r, int tag) {
+  if (r.nameIndex >= NameCount) return PixelBox{};
+  seekNameRecord(r.nameIndex);
   readNameRecord();
+  const std::string_view name(CurrentNameRecord.name.data(), RecordNameLength);
   LabelPosition at = nameLabelPosition(x, y);
-  drawText(at.x, at.y, std::string_view(CurrentNameRecord.name.data(), RecordNameLength));
+  LayerRole role;
+  role.kind = LayerKind::Name;
+  role.rank = r.population == 0 ? UnknownPopulationSize : r.population;
+  role.tag = tag;
+  role.anchored = true;
+  role.anchorX = x;
+  role.anchorY = y;
+  setLayerRole(role);
+  drawText(at.x, at.y, name);
+  return lastTextBox();
 }
 
-void drawRecord(const CoordRecord& r) {
+void drawRecord(const CoordRecord& r, uint16_t coordIndex) {
   int x = mapX(r.lonOffset);
   int y = mapY(r.latOffset);
-  if (MapView.pointMode)
+  MapHit hit;
+  hit.coordIndex = coordIndex;
+  hit.coord = r;
+  if (MapView.pointMode) {
     drawRectangle(x - 1, y - 1, x + 1, y + 1);
-  else
-    drawSquare(x, y, r.population);
-  drawName(x, y, r.nameIndex);
+    hit.symbol = PixelBox{x - 1, y - 1, x + 1, y + 1};
+  } else {
+    hit.symbol = drawSquare(x, y, r.population);
+  }
+  const int tag = static_cast<int>(mapHits().size());
+  hit.name = drawName(x, y, r, tag);
+  addMapHit(hit);
 }
 
 }  // namespace
@@ -123,6 +147,7 @@ uint16_t findLatitudeStart(uint16_t target) {
 }
 
 void plotMunicipalities() {
+  clearMapHits();
   setNameStyle();
   setDrawColor(White);
   const MapState& v = MapView;
@@ -133,7 +158,8 @@ void plotMunicipalities() {
     readCoordRecord();
     ++k;                                 // the number of the next record
     CoordRecord r = CurrentCoordRecord;  // drawName reads the names file only
-    if (isDrawn(r)) drawRecord(r);
+    if (isDrawn(r)) drawRecord(r, static_cast<uint16_t>(k - 1));
     if (r.latOffset >= v.northLat || k == CoordCount) break;
   }
+  setLayerRole(LayerRole{});
 }

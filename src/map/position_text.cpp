@@ -101,6 +101,13 @@ std::optional<CoordinateFieldTexts> parseCoordinateText(std::string_view text, i
   return parseDecimal(text, degreesWidth);
 }
 
+int64_t coordinateSeconds(const CoordinateFieldTexts& texts) {
+  const int64_t degrees = std::stoll(texts.degrees);  // leading blanks skipped
+  const int64_t rest = std::stoll(texts.minutes) * 60 + std::stoll(texts.seconds);
+  const bool negative = texts.degrees.find('-') != std::string::npos;
+  return degrees * 3600 + (negative ? -rest : rest);
+}
+
 void writeCoordinateFields(const CoordinateFieldTexts& lat, const CoordinateFieldTexts& lon) {
   setFieldText(FieldLonDegrees, Text(lon.degrees));
   setFieldText(FieldLonMinutes, Text(lon.minutes));

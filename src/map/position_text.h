@@ -5,6 +5,7 @@
 // and by the tests.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ struct CoordinateFieldTexts {
 // longitude, 2 for latitude). No value when the text is malformed or does
 // not fit the fields (for instance a negative value of less than a degree).
 std::optional<CoordinateFieldTexts> parseCoordinateText(std::string_view text, int degreesWidth);
+
+// The position the three texts stand for, in arc-seconds (negative south or
+// west of 0; minutes and seconds above 59 carried).
+int64_t coordinateSeconds(const CoordinateFieldTexts& texts);
 
 // Writes fields 24, 26, 28 (longitude) and 34, 36, 38 (latitude).
 void writeCoordinateFields(const CoordinateFieldTexts& lat, const CoordinateFieldTexts& lon);

@@ -15,13 +15,18 @@
 // at size 4 and scale 1/1 they span 7 pixel rows (6 steps), so a unit is
 // size*mult / (14*div) pixels on each axis. Each glyph starts on a whole
 // pixel and advances by its rounded width. Its strokes are always solid.
+// Below its normal height the strokes run together (at two thirds, capitals
+// of 5 rows read as blots): there the stroked font is drawn with the small
+// face, a bitmap face of 6-row capitals, whatever the size and scale asked.
 #include "raster/raster.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <memory>
 
 #include "raster/font_data.h"
+#include "raster/small_face.h"
 
 namespace {
 
@@ -29,6 +34,7 @@ __extension__ using Wide = __int128;  // products of two 64-bit coordinates
 
 constexpr uint16_t DotPattern = 0xCCCC;  // 2 pixels on, 2 off; bit 15 is step 0
 constexpr int MinTextSize = 1, MaxTextSize = 10;
+constexpr int StrokedNormalSize = 4;  // capitals 7 rows tall
 
 bool patternOn(LineStyle style, int64_t step) {
   if (style == LineStyle::Solid) return true;
@@ -37,7 +43,16 @@ bool patternOn(LineStyle style, int64_t step) {
 
 void plot(Raster& r, int64_t x, int64_t y) {
   assert(x >= 0 && x < RasterWidth && y >= 0 && y < RasterHeight);
-  r.pixels[static_cast<size_t>(y * RasterWidth + x)] = r.drawColor;
+  const auto at = static_cast<size_t>(y * RasterWidth + x);
+  r.pixels[at] = r.drawColor;
+  if (!r.shapesPaused) {
+    r.shapes[at] = r.drawColor;
+  } else if (r.drawingText) {  // the text's ink, for its box in the layer
+    PixelBox& b = r.textInk;
+    b = b.empty() ? PixelBox{int(x), int(y), int(x), int(y)}
+                  : PixelBox{std::min(b.left, int(x)), std::min(b.top, int(y)),
+                             std::max(b.right, int(x)), std::max(b.bottom, int(y))};
+  }
 }
 
 // n / d rounded, halves away from zero; d > 0.
@@ -216,7 +231,46 @@ void drawStrokedGlyph(Raster& r, int64_t x, int64_t y, const StrokedGlyph& g,
   }
 }
 
+// --- the small face ---------------------------------------------------------------
+
+// True when the stroked font is set below its normal height. Measured with
+// an OCR engine on the map, capitals of 7 rows read and those of 5 do not.
+bool usesSmallFace(const Raster& r) {
+  return r.font == FontId::SmallStroked &&
+         static_cast<int64_t>(r.fontSize) * r.scaleMultY <
+             static_cast<int64_t>(StrokedNormalSize) * r.scaleDivY;
+}
+
+// The glyph of byte c; a byte the face lacks takes the room of a blank.
+const SmallGlyph& smallGlyph(unsigned char c) {
+  const SmallGlyph& g = SmallFace[c];
+  return g.present ? g : SmallFace[static_cast<unsigned char>(' ')];
+}
+
+void drawSmallText(Raster& r, int64_t x, int64_t y, std::string_view text) {
+  if (y + SmallFaceBottom < 0 || y + SmallFaceTop >= RasterHeight) return;
+  for (unsigned char c : text) {
+    if (x >= RasterWidth) break;  // the rest is off the right edge
+    const SmallGlyph& g = smallGlyph(c);
+    if (x + g.width > 0)
+      for (int row = 0; row < g.height; ++row) {
+        const int64_t py = y + g.top + row;
+        if (py < 0 || py >= RasterHeight) continue;
+        for (int col = 0; col < g.width; ++col) {
+          const int64_t px = x + col;
+          if ((g.rows[static_cast<size_t>(row)] & (0x80 >> col)) && px >= 0 && px < RasterWidth)
+            plot(r, px, py);
+        }
+      }
+    x += g.advance();
+  }
+}
+
 void drawStrokedText(Raster& r, int64_t x, int64_t y, std::string_view text) {
+  if (usesSmallFace(r)) {
+    drawSmallText(r, x, y, text);
+    return;
+  }
   const StrokeScale s = strokeScale(r);
   for (unsigned char c : text) {
     const StrokedGlyph& g = strokedGlyph(c);
@@ -225,21 +279,61 @@ void drawStrokedText(Raster& r, int64_t x, int64_t y, std::string_view text) {
   }
 }
 
+// --- the layer ---------------------------------------------------------------------
+
+void recordRule(Raster& r, int x1, int y1, int x2, int y2) {
+  if (!r.layer.recordsRules()) return;
+  r.layer.rules.push_back(LayerRule{x1, y1, x2, y2, r.drawColor, r.lineStyle, r.layer.role.kind});
+}
+
+// Records a text just drawn, whose ink is r.textInk: its box is the advance
+// of its letters (trailing blanks left out) by its line height, widened to
+// every pixel it drew (strokes may reach past the advance and above the cap
+// line).
+void recordText(Raster& r, int x, int y, std::string_view cp437) {
+  LayerText t;
+  t.text.assign(cp437);
+  t.x = x;
+  t.y = y;
+  const std::string_view letters = cp437.substr(0, cp437.find_last_not_of(' ') + 1);
+  const int64_t width = rasterTextWidth(r, letters), height = rasterTextHeight(r);
+  t.box = PixelBox{x, y, static_cast<int>(std::min<int64_t>(x + width - 1, INT32_MAX)),
+                   static_cast<int>(std::min<int64_t>(y + height - 1, INT32_MAX))};
+  const PixelBox& ink = r.textInk;
+  if (!ink.empty() && width > 0)
+    t.box = PixelBox{std::min(t.box.left, ink.left), std::min(t.box.top, ink.top),
+                     std::max(t.box.right, ink.right), std::max(t.box.bottom, ink.bottom)};
+  t.colour = r.drawColor;
+  t.font = r.font;
+  t.size = r.fontSize;
+  t.role = r.layer.role;
+  r.layer.texts.push_back(std::move(t));
+}
+
 }  // namespace
 
 // --- public operations ------------------------------------------------------------
 
 void rasterClear(Raster& r) {
   r.pixels.fill(r.backgroundColor);
+  r.shapes.fill(r.backgroundColor);
+  r.layer.texts.clear();
+  r.layer.rules.clear();
+  if (r.textLog != nullptr) r.textLog->clear();
 }
 
 void rasterPutPixel(Raster& r, int x, int y, uint8_t colour) {
   if (x < 0 || x >= RasterWidth || y < 0 || y >= RasterHeight) return;
-  r.pixels[static_cast<size_t>(y) * RasterWidth + static_cast<size_t>(x)] = colour;
+  const size_t at = static_cast<size_t>(y) * RasterWidth + static_cast<size_t>(x);
+  r.pixels[at] = colour;
+  r.shapes[at] = colour;
 }
 
 void rasterLine(Raster& r, int x1, int y1, int x2, int y2) {
+  recordRule(r, x1, y1, x2, y2);
+  r.shapesPaused = r.layer.recordsRules();  // a rule is not one of the shapes
   drawWholeLine(r, x1, y1, x2, y2, r.lineStyle);
+  r.shapesPaused = false;
 }
 
 void rasterLineInBox(Raster& r, int x1, int y1, int x2, int y2, int left, int top, int right,
@@ -257,13 +351,21 @@ void rasterRectangle(Raster& r, int x1, int y1, int x2, int y2) {
   const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
   const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
   const LineStyle style = r.lineStyle;
+  recordRule(r, left, top, right, top);
+  if (bottom != top) {
+    recordRule(r, left, bottom, right, bottom);
+    recordRule(r, left, top, left, bottom);
+    if (right != left) recordRule(r, right, top, right, bottom);
+  }
+  r.shapesPaused = r.layer.recordsRules();  // rules are not among the shapes
   drawWholeLine(r, left, top, right, top, style);
-  if (bottom == top) return;
-  drawWholeLine(r, left, bottom, right, bottom, style);
   const int64_t inner = bottom - top - 1;  // steps 1..inner of the vertical sides
-  if (inner < 1) return;
-  drawSteps(r, left, top, left, bottom, style, 1, inner);
-  if (right != left) drawSteps(r, right, top, right, bottom, style, 1, inner);
+  if (bottom != top) drawWholeLine(r, left, bottom, right, bottom, style);
+  if (bottom != top && inner >= 1) {
+    drawSteps(r, left, top, left, bottom, style, 1, inner);
+    if (right != left) drawSteps(r, right, top, right, bottom, style, 1, inner);
+  }
+  r.shapesPaused = false;
 }
 
 // Selects the font and size (clamped to 1..10) and resets the stroked
@@ -288,6 +390,9 @@ int rasterTextWidth(const Raster& r, std::string_view cp437) {
   int64_t width;
   if (r.font == FontId::Bitmap) {
     width = static_cast<int64_t>(cp437.size()) * 8 * r.fontSize;
+  } else if (usesSmallFace(r)) {
+    width = 0;
+    for (unsigned char c : cp437) width += smallGlyph(c).advance();
   } else {
     const StrokeScale s = strokeScale(r);
     width = 0;
@@ -296,9 +401,64 @@ int rasterTextWidth(const Raster& r, std::string_view cp437) {
   return static_cast<int>(std::min<int64_t>(width, INT32_MAX));
 }
 
-void rasterText(Raster& r, int x, int y, std::string_view cp437) {
+int rasterTextHeight(const Raster& r) {
+  if (r.font == FontId::Bitmap) return 8 * r.fontSize;
+  if (usesSmallFace(r)) return SmallFaceBottom + 1;  // cap line to the lowest row
+  const StrokeScale s = strokeScale(r);
+  return static_cast<int>(roundDiv((StrokeDescent - StrokeCapTop) * s.yNum, s.yDen) + 1);
+}
+
+namespace {
+
+void drawAnyText(Raster& r, int x, int y, std::string_view cp437) {
   if (r.font == FontId::Bitmap)
     drawBitmapText(r, x, y, cp437);
   else
     drawStrokedText(r, x, y, cp437);
+}
+
+// The log entry of a text: it is drawn again alone on a scratch raster in
+// the same style, and the box of what it set there is its box. Costly, but
+// only a raster with a log pays for it.
+DrawnText describeText(const Raster& r, int x, int y, std::string_view cp437) {
+  static auto scratch = std::make_unique<Raster>();
+  Raster& s = *scratch;
+  s.backgroundColor = 0;
+  s.drawColor = 1;
+  s.pixels.fill(0);
+  s.font = r.font;
+  s.fontSize = r.fontSize;
+  s.scaleMultX = r.scaleMultX, s.scaleDivX = r.scaleDivX;
+  s.scaleMultY = r.scaleMultY, s.scaleDivY = r.scaleDivY;
+  drawAnyText(s, x, y, cp437);
+  DrawnText d;
+  d.x = x, d.y = y;
+  d.font = r.font;
+  d.size = r.fontSize;
+  d.scaleMultX = r.scaleMultX, d.scaleDivX = r.scaleDivX;
+  d.scaleMultY = r.scaleMultY, d.scaleDivY = r.scaleDivY;
+  d.width = rasterTextWidth(r, cp437);
+  d.text = std::string(cp437);
+  d.left = RasterWidth, d.top = RasterHeight;
+  for (int py = 0; py < RasterHeight; ++py)
+    for (int px = 0; px < RasterWidth; ++px)
+      if (s.at(px, py) != 0) {
+        d.left = std::min(d.left, px), d.right = std::max(d.right, px);
+        d.top = std::min(d.top, py), d.bottom = std::max(d.bottom, py);
+      }
+  if (d.right < 0) d.left = d.top = 0;
+  return d;
+}
+
+}  // namespace
+
+void rasterText(Raster& r, int x, int y, std::string_view cp437) {
+  r.shapesPaused = true;  // texts are not among the shapes
+  r.drawingText = true;
+  r.textInk = PixelBox{};
+  drawAnyText(r, x, y, cp437);
+  r.shapesPaused = false;
+  r.drawingText = false;
+  recordText(r, x, y, cp437);
+  if (r.textLog != nullptr) r.textLog->push_back(describeText(r, x, y, cp437));
 }

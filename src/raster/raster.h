@@ -4,11 +4,20 @@
 // plain functions that draw into it. The terminal, the window, the PNG writer
 // and the tests all read these same pixels. Coordinates are 0-based pixels;
 // everything off the screen is clipped, never an error.
+//
+// Beside the pixels the raster keeps the same picture without its texts and
+// its frame and grid lines (shapes), and the list of those texts and lines
+// (layer, layer.h): a screen that shows them as characters of its own
+// draws shapes under them.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "raster/layer.h"
 
 constexpr int RasterWidth = 640;
 constexpr int RasterHeight = 480;
@@ -23,6 +32,19 @@ struct Rgb {
 // The standard 16-colour palette (0 black, 1 blue ... 15 white).
 extern const std::array<Rgb, 16> StandardPalette;
 
+// One text as it was drawn: its anchor, its style, its width and the box of
+// the pixels it set on the screen (right < left when none landed there).
+// Recorded only for a raster given a text log, for tools that must know
+// where each text went.
+struct DrawnText {
+  int x = 0, y = 0;
+  FontId font = FontId::Bitmap;
+  int size = 1, scaleMultX = 1, scaleDivX = 1, scaleMultY = 1, scaleDivY = 1;
+  int width = 0;                                   // rasterTextWidth
+  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
+  std::string text;                                // code page 437, as given
+};
+
 struct Raster {
   std::array<uint8_t, RasterWidth * RasterHeight> pixels{};  // colour index, row-major
   uint8_t drawColor = 15;
@@ -32,23 +54,41 @@ struct Raster {
   int fontSize = 1;
   int scaleMultX = 1, scaleDivX = 1, scaleMultY = 1, scaleDivY = 1;
 
+  // The picture as pixels has it, less the texts and the lines recorded as
+  // rules: everything else is drawn into both.
+  std::array<uint8_t, RasterWidth * RasterHeight> shapes{};
+  RasterLayer layer;
+  bool shapesPaused = false;  // drawing a text or a rule: shapes are left alone
+  bool drawingText = false;   // inside rasterText: its ink is gathered
+  PixelBox textInk;           // the pixels the text being drawn has set
+
+  std::vector<DrawnText>* textLog = nullptr;  // when set: every text drawn since the last clear
+
   uint8_t at(int x, int y) const { return pixels[y * RasterWidth + x]; }
 };
 
-void rasterClear(Raster& r);                                   // every pixel := backgroundColor
+// Every pixel := backgroundColor; empties the layer and the text log.
+void rasterClear(Raster& r);
 void rasterPutPixel(Raster& r, int x, int y, uint8_t colour);  // clipped
-void rasterLine(Raster& r, int x1, int y1, int x2, int y2);    // drawColor, lineStyle
+// In drawColor and lineStyle. While the layer's role is a frame or grid
+// line, each line (each side of a rectangle) is also recorded as a rule.
+void rasterLine(Raster& r, int x1, int y1, int x2, int y2);
 void rasterRectangle(Raster& r, int x1, int y1, int x2, int y2);
 // The pixels of the line (x1,y1)-(x2,y2) inside the inclusive box
 // left..right x top..bottom: exactly those the whole line would set there.
 void rasterLineInBox(Raster& r, int x1, int y1, int x2, int y2, int left, int top, int right,
                      int bottom);
 // Font and size (1..10; Bitmap: 8n x 8n a character; SmallStroked: capitals
-// 7 rows tall at 4, descenders 2 more). Also resets the stroked scale to 1/1.
+// 7 rows tall at 4, descenders 2 more, and below that height the small face,
+// capitals 6 rows tall). Also resets the stroked scale to 1/1.
 void rasterSetTextStyle(Raster& r, FontId font, int size);
 // Stroked font only: width x multX/divX, height x multY/divY.
 void rasterSetTextScale(Raster& r, int multX, int divX, int multY, int divY);
 int rasterTextWidth(const Raster& r, std::string_view cp437);
+// Height in pixels of a line of text in the current style, descenders
+// included (Bitmap: 8n; SmallStroked: cap line to the lowest descender).
+int rasterTextHeight(const Raster& r);
 // Text with its top-left corner (the stroked font's cap line) at (x, y), in
 // drawColor over what is there; stroked lines are solid in any line style.
+// Also records the text in r.layer with the current role.
 void rasterText(Raster& r, int x, int y, std::string_view cp437);

@@ -22,16 +22,19 @@ namespace {
 
 // The commands of the main loop, by the ActionCode that runForm returns.
 // Every code not in the table (Enter, Ctrl-C, F3 ...) just runs the form again.
+// A command that writes a name back into the name field leaves it to be
+// replaced by the first character typed there (see ReplaceOnTyping).
 struct CommandEntry {
   uint8_t action;
   void (*command)();
+  bool writesName;
 };
 
 constexpr CommandEntry Commands[] = {
-    {ActionF1, lookupByName},
-    {ActionF2, searchByText},
-    {ActionF8, toggleNameLanguage},
-    {ActionF10, showMap},
+    {ActionF1, lookupByName, true},
+    {ActionF2, searchByText, true},
+    {ActionF8, toggleNameLanguage, false},
+    {ActionF10, showMap, false},
 };
 
 uint8_t SavedTextAttribute = 0;
@@ -40,6 +43,7 @@ void dispatch(uint8_t action) {
   for (const CommandEntry& c : Commands)
     if (c.action == action) {
       c.command();
+      if (c.writesName) ReplaceOnTyping = FieldName;
       return;
     }
 }
@@ -81,7 +85,9 @@ int runTerrix(const std::string& dataDir) {
     return 0;
   }
   uint8_t action = 0;
+  ReplaceOnTyping = 0;
   do {
+    ActiveConsole->screen.escapeUse = EscapeUse::EndProgram;
     runForm();
     action = ActionCode;
     setFieldText(FieldMessage, "");

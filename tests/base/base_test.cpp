@@ -1,10 +1,14 @@
 // Tests of the shared pieces: cp437 <-> Unicode, whole-number conversion,
-// rounding and the fixed-capacity Text.
+// rounding, the fixed-capacity Text and the fatal I/O report.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "base/cp437.h"
+#include "base/fatal.h"
 #include "base/rounding.h"
 #include "base/text.h"
 #include "base/whole_number.h"
@@ -28,9 +32,14 @@ TEST(Cp437, KnownGlyphsAndNames) {
     const char* utf8;
     std::string cp437;
   } cases[] = {
-      {"Forlì", "Forl\x8D"},       {"°", "\xF8"},          {"ß", "\xE1"},
-      {"Città", "Citt\x85"},      {"☺", "\x01"},          {"⌂", "\x7F"},
-      {"Sankt Ulrich", "Sankt Ulrich"}, {"è é ò ù ö ü ç", "\x8A \x82 \x95 \x97 \x94 \x81 \x87"},
+      {"Forlì", "Forl\x8D"},
+      {"°", "\xF8"},
+      {"ß", "\xE1"},
+      {"Città", "Citt\x85"},
+      {"☺", "\x01"},
+      {"⌂", "\x7F"},
+      {"Sankt Ulrich", "Sankt Ulrich"},
+      {"è é ò ù ö ü ç", "\x8A \x82 \x95 \x97 \x94 \x81 \x87"},
   };
   for (const Case& c : cases) {
     auto got = utf8ToCp437(c.utf8);
@@ -44,8 +53,8 @@ TEST(Cp437, RejectsWhatItCannotHold) {
   char32_t bad = 0;
   EXPECT_FALSE(utf8ToCp437("Łódź", &bad).has_value());
   EXPECT_EQ(bad, U'Ł');
-  EXPECT_FALSE(utf8ToCp437("\xC3", &bad).has_value());      // truncated sequence
-  EXPECT_FALSE(utf8ToCp437("a\x80z", &bad).has_value());    // stray continuation
+  EXPECT_FALSE(utf8ToCp437("\xC3", &bad).has_value());    // truncated sequence
+  EXPECT_FALSE(utf8ToCp437("a\x80z", &bad).has_value());  // stray continuation
 }
 
 TEST(WholeNumber, ConversionTable) {
@@ -54,18 +63,53 @@ TEST(WholeNumber, ConversionTable) {
     bool hex;
     std::optional<int32_t> value;
   } cases[] = {
-      {"123", false, 123}, {" 7", false, 7},     {"7 ", false, std::nullopt},
-      {"", false, std::nullopt}, {"  ", false, std::nullopt}, {"-3", false, -3},
-      {"+12", false, 12},  {"012", false, 12},   {"1a", false, std::nullopt},
-      {"-", false, std::nullopt}, {"$0C", false, std::nullopt}, {"$0C", true, 12},
-      {"$ff", true, 255},  {"-$10", true, -16},  {"$", true, std::nullopt},
-      {"$G", true, std::nullopt}, {"99999999999", false, std::nullopt},
-      {"-2147483648", false, INT32_MIN}, {"2147483648", false, std::nullopt},
+      {"123", false, 123},
+      {" 7", false, 7},
+      {"7 ", false, std::nullopt},
+      {"", false, std::nullopt},
+      {"  ", false, std::nullopt},
+      {"-3", false, -3},
+      {"+12", false, 12},
+      {"012", false, 12},
+      {"1a", false, std::nullopt},
+      {"-", false, std::nullopt},
+      {"$0C", false, std::nullopt},
+      {"$0C", true, 12},
+      {"$ff", true, 255},
+      {"-$10", true, -16},
+      {"$", true, std::nullopt},
+      {"$G", true, std::nullopt},
+      {"99999999999", false, std::nullopt},
+      {"-2147483648", false, INT32_MIN},
+      {"2147483648", false, std::nullopt},
   };
   for (const Case& c : cases) {
     auto got = c.hex ? parseWholeNumber(c.text) : parseDecimalNumber(c.text);
     EXPECT_EQ(got, c.value) << '"' << c.text << '"';
   }
+}
+
+// A number typed at the start of a blank-padded field: blanks after it are
+// allowed, blanks inside it are not.
+TEST(WholeNumber, PaddedConversionTable) {
+  struct Case {
+    const char* text;
+    std::optional<int32_t> value;
+  } cases[] = {
+      {"9  ", 9},
+      {" 9 ", 9},
+      {"  9", 9},
+      {"12 ", 12},
+      {"-1 ", -1},
+      {"4 5", std::nullopt},
+      {"   ", std::nullopt},
+      {"", std::nullopt},
+      {"9x ", std::nullopt},
+      {"+ 9", std::nullopt},
+      {"$9 ", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(parsePaddedDecimalNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(Rounding, HalvesGoAwayFromZero) {
@@ -86,4 +130,30 @@ TEST(TextType, CutsAtCapacity) {
   u += 'c';
   EXPECT_EQ(u, "abc");
   EXPECT_EQ(u.byte(0), 'a');
+}
+
+// The cleanup hook first, then the one report line, then the exit with the
+// error number as status.
+TEST(FatalIoError, HookThenOneLineThenTheExitStatus) {
+  struct Case {
+    int code;
+    const char* file;
+    const char* what;
+    std::string line;
+  } cases[] = {
+      {IoFileNotFound, "terrix.nom", "opening", "2: opening terrix.nom: file not found"},
+      {IoAccessDenied, "terrix.coo", "opening", "5: opening terrix.coo: access denied"},
+      {IoShortRead, "terrix.nom", "reading", "100: reading terrix.nom: read shorter than a record"},
+      {EISDIR, "data", "opening", "21: opening data: " + std::string(std::strerror(EISDIR))},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          setFatalIoErrorThrows(false);
+          setFatalCleanupHook([] { std::fputs("cleanup\n", stderr); });
+          fatalIoError(c.code, c.file, c.what);
+        },
+        ::testing::ExitedWithCode(c.code), "^cleanup\nterrix: fatal I/O error " + c.line + "\n$")
+        << c.line;
+  }
 }

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal.h"
 #include "data/checker.h"
-#include "scratch_dir.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -18,11 +17,14 @@ std::string header() {
   return std::string(ComuniTableHeader) + "\n";
 }
 
+// A table line; each comune its own ISTAT code unless one is given.
 std::string row(const std::string& name, const std::string& kind = "2",
                 const std::string& province = "1", const std::string& region = "1",
                 const std::string& lat = "45.0", const std::string& lon = "9.0",
-                const std::string& population = "1000") {
-  return "001001\t" + name + "\t" + kind + "\t" + province + "\t" + region + "\t" + lat + "\t" +
+                const std::string& population = "1000", std::string istat = "") {
+  static int next = 1;
+  if (istat.empty()) istat = std::to_string(100000 + next++);
+  return istat + "\t" + name + "\t" + kind + "\t" + province + "\t" + region + "\t" + lat + "\t" +
          lon + "\t" + population + "\n";
 }
 
@@ -114,8 +116,104 @@ TEST(Builder, BadLinesStopWithLineFieldAndReason) {
   }
 }
 
+// The table must be consistent as a whole; the first line that makes it
+// inconsistent is named.
+TEST(Builder, RefusesInconsistentTables) {
+  const std::string bolzano = row("Bolzano", "1", "21", "4", "46.5", "11.35", "100000", "021008");
+  const std::string bozen = row("Bozen", "3", "21", "4", "46.5", "11.35", "100000", "021008");
+  struct Case {
+    std::string table;
+    std::string error;  // the start of the error
+  } cases[] = {
+      {header() + row("Roma", "2", "58", "12", "41.9", "12.5", "9", "058091") + row("Aosta") +
+           row("Roma", "2", "58", "12", "41.9", "12.5", "9", "058091"),
+       "line 4: the same row as line 2"},
+      {header() + row("Roma", "2", "58", "20"),
+       "line 2: region: 20 (Sardegna) is not the region of province 58 (Roma), which is 12 "
+       "(Lazio)"},
+      {header() + row("Aosta") + bozen,
+       "line 3: kind: 'Bozen' is a German-only name (kind 3) but comune 021008 has no "
+       "Italian-only name (kind 1)"},
+      {header() + bolzano + row("Aosta"),
+       "line 2: kind: 'Bolzano' is an Italian-only name (kind 1) but comune 021008 has no "
+       "German-only name (kind 3)"},
+      {header() + bolzano + row("Bozen", "2", "21", "4", "46.5", "11.35", "100000", "021008"),
+       "line 3: istat: 021008 is also on line 2 ('Bolzano'); a name of kind 2 is the only name"},
+      {header() + bolzano + row("Bolzano Due", "1", "21", "4", "46.5", "11.35", "100000", "021008"),
+       "line 3: istat: comune 021008 already has an Italian-only name on line 2"},
+      {header() + bolzano + row("Bozen", "3", "21", "4", "46.6", "11.35", "100000", "021008"),
+       "line 3: latitude: another one than on line 2, the other name of comune 021008"},
+      {header() + bolzano + row("Bozen", "3", "21", "4", "46.5", "11.35", "90000", "021008"),
+       "line 3: population: another one than on line 2"},
+      {header() + bolzano + row("Bozen", "3", "22", "4", "46.5", "11.35", "100000", "021008"),
+       "line 3: province: another one than on line 2"},
+      {header() + row("Samone", "2", "22", "4") + row("samone", "2", "22", "4"),
+       "line 3: name: 'samone' is also on line 2 in the same province and language: the two "
+       "could not be told apart"},
+      {header() + row("Lana", "1", "21", "4", "46.6", "11.1", "100", "021040") +
+           row("Lana", "3", "21", "4", "46.6", "11.1", "100", "021040"),
+       "line 3: name: 'Lana' is also the other language's name on line 2 at the same place; one "
+       "name for both languages has kind 2"},
+      {header() + row("Lana", "1", "21", "4", "46.6", "11.1", "100", "021040") +
+           row("Lana", "2", "21", "4"),
+       "line 3: name: 'Lana' is also on line 2 in the same province and language"},
+      {header() + row(std::string(2000, 'a')), "line 2: longer than 1024 bytes"},
+      {header() + row("A") + std::string(3000, '\t'), "line 3: longer than 1024 bytes"},
+  };
+  for (const Case& c : cases) {
+    std::vector<TableRow> rows;
+    std::string error;
+    EXPECT_FALSE(parseComuniTable(c.table, rows, error)) << c.error;
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+  }
+}
+
+// What real tables hold: names shared by comuni of other provinces (the
+// listing shows the province code), an Italian and a German name alike in
+// spelling but of other comuni, names that differ only in their accents.
+TEST(Builder, AcceptsTwinNamesThatCanBeToldApart) {
+  const std::string table =
+      header() + row("Calliano", "2", "5", "1", "45.0", "8.25", "1392", "005014") +
+      row("Calliano", "2", "22", "4", "45.93", "11.09", "1611", "022035") +
+      row("Corvara in Badia", "1", "21", "4", "46.55", "11.87", "1320", "021026") +
+      row("Corvara", "3", "21", "4", "46.55", "11.87", "1320", "021026") +
+      row("Corvara", "2", "68", "13", "42.27", "13.88", "278", "068016") +
+      row("Tires", "1", "21", "4", "46.47", "11.52", "960", "021099") +
+      row("Tiers", "3", "21", "4", "46.47", "11.52", "960", "021099") +
+      row("Tiers", "1", "21", "4", "46.0", "11.0", "10", "021200") +
+      row("Tieres", "3", "21", "4", "46.0", "11.0", "10", "021200") + row("Cantù", "2", "13", "3") +
+      row("Cantu", "2", "13", "3");
+  std::vector<TableRow> rows;
+  std::string error;
+  ASSERT_TRUE(parseComuniTable(table, rows, error)) << error;
+  BuiltRecords built = buildRecords(rows);
+  CheckReport report = checkRecordBytes(namesFileBytes(built), coordsFileBytes(built));
+  EXPECT_EQ(report.faultCount, 0) << (report.faults.empty() ? "" : report.faults[0]);
+}
+
+// A bad field is quoted short and escaped: a long field does not fill the
+// report, a control byte never reaches the terminal.
+TEST(Builder, ErrorsQuoteShortEscapedExcerpts) {
+  struct Case {
+    std::string field;
+    std::string quoted;
+  } cases[] = {
+      {std::string(900, '7') + "x", "'" + std::string(32, '7') + "'..."},
+      {"4\x1b[2J5", "'4\\x1b[2J5'"},
+      {"45\xC3", "'45\\xc3'"},
+      {"quattro'", "'quattro\\''"},
+      {"4ë", "'4ë'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<TableRow> rows;
+    std::string error;
+    EXPECT_FALSE(parseComuniTable(header() + row("A", "2", "1", "1", c.field), rows, error));
+    EXPECT_EQ(error, "line 2: latitude: " + c.quoted + " is not a decimal number of degrees");
+  }
+}
+
 TEST(Builder, AcceptsCrlfAndConvertsFields) {
-  std::string table = header() + row("Forlì", "1", "40", "8", "44.22", "12.04", "117913");
+  std::string table = header() + row("Forlì", "2", "40", "8", "44.22", "12.04", "117913");
   table.insert(table.size() - 1, "\r");
   std::vector<TableRow> rows;
   std::string error;
@@ -123,7 +221,7 @@ TEST(Builder, AcceptsCrlfAndConvertsFields) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].line, 2);
   EXPECT_EQ(rows[0].name, "Forl\x8D");  // code page 437, case kept
-  EXPECT_EQ(rows[0].kind, 1);
+  EXPECT_EQ(rows[0].kind, 2);
   EXPECT_EQ(rows[0].province, 40);
   EXPECT_EQ(rows[0].region, 8);
   EXPECT_EQ(rows[0].latOffset, 33192);  // 9.22 degrees
@@ -134,7 +232,7 @@ TEST(Builder, AcceptsCrlfAndConvertsFields) {
 TEST(Builder, SortsNamesAndLatitudesAndLinksBothWays) {
   // Table order: the order the builder must keep among equal names and equal
   // latitudes. Only a-z are upper-cased: 'ç' (0x87) stays and sorts after Z.
-  std::string table = header() + row("Bozen", "3", "21", "4", "46.5", "11.35", "100000") +
+  std::string table = header() + row("Bozen", "2", "21", "4", "46.5", "11.35", "100000") +
                       row("Samone", "2", "22", "4", "46.0", "11.5", "500") +
                       row("çerro", "2", "1", "1", "45.2", "9.0", "10") +
                       row("Abano Terme", "2", "28", "5", "45.36", "11.79", "19000") +
@@ -193,8 +291,12 @@ TEST(Builder, HoldsAtMost65536Names) {
   EXPECT_EQ(error.substr(0, 33), "line 65538: more than 65536 names");
 }
 
-TEST(Builder, WritesBothFilesOrNothing) {
-  ScratchDir dir;
+class BuilderFilesTest : public ProgramTest {
+ protected:
+  BuilderFilesTest() : ProgramTest(ProgramStart::BeforeStartUp) {}
+};
+
+TEST_F(BuilderFilesTest, WritesBothFilesOrNothing) {
   std::string good = dir.file("good.tsv");
   writeFile(good, header() + row("Roma", "2", "58", "12", "41.89277044", "12.48366723", "2617175") +
                       row("Aosta", "2", "7", "2", "45.7376", "7.3172", "34062"));
@@ -204,9 +306,7 @@ TEST(Builder, WritesBothFilesOrNothing) {
   ASSERT_EQ(buildDataFiles(good, out, error, &count), 0) << error;
   EXPECT_EQ(count, 2);
 
-  setFatalIoErrorThrows(true);
-  openNamesFile(out + "/terrix.nom");
-  openCoordsFile(out + "/terrix.coo");
+  openRecordFiles(out);
   EXPECT_EQ(NameCount, 2);
   EXPECT_EQ(CoordCount, 2);
   seekNameRecord(1);
@@ -218,7 +318,6 @@ TEST(Builder, WritesBothFilesOrNothing) {
   EXPECT_EQ(CurrentCoordRecord.latOffset, 24814);
   EXPECT_EQ(CurrentCoordRecord.population, 52344);
   closeDataFiles();
-  setFatalIoErrorThrows(false);
 
   std::string nomBefore = readFile(out + "/terrix.nom");
   std::string bad = dir.file("bad.tsv");
@@ -230,5 +329,5 @@ TEST(Builder, WritesBothFilesOrNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("never")));
   int entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(out)) entries += e.is_regular_file();
-  EXPECT_EQ(entries, 2) << "temporary files left behind";
+  EXPECT_EQ(entries, 3) << "temporary files left behind";  // with the set file
 }

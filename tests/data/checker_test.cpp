@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "data/builder.h"
+#include "data/data_file.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -102,6 +105,31 @@ TEST(Checker, FindsEachKindOfCorruption) {
        "terrix.nom", "5 records, but terrix.coo has 4"},
       {"empty files", nullptr, [](std::string& nom, std::string& coo) { nom.clear(), coo.clear(); },
        "terrix.nom", "no records"},
+      {"province in another region", [](BuiltRecords& b) { b.names[4].region = 20; }, nullptr,
+       "terrix.nom record 4",
+       "province 58 (Roma) lies in region 12 (Lazio), not in region 20 (Sardegna)"},
+      {"twin names in one province",
+       [](BuiltRecords& b) {
+         b.names[3].name = b.names[4].name;
+         b.names[3].province = 58;
+         b.names[3].region = 12;
+       },
+       nullptr, "terrix.nom record 4", "also record 3 in the same language"},
+      {"a German name alone",
+       [](BuiltRecords& b) { b.names[0].kind = b.coords[b.names[0].coordIndex].kind = 2; }, nullptr,
+       "terrix.nom record 1",
+       "German-only name 'BOZEN' (kind 3) without an Italian-only name (kind 1)"},
+      {"an Italian name alone",
+       [](BuiltRecords& b) { b.names[1].kind = b.coords[b.names[1].coordIndex].kind = 2; }, nullptr,
+       "terrix.nom record 0",
+       "Italian-only name 'BOLZANO' (kind 1) without a German-only name (kind 3)"},
+      {"partners at two places", [](BuiltRecords& b) { ++b.coords[4].latOffset; }, nullptr,
+       "terrix.nom record 0", "without a German-only name"},
+      {"partners of two populations", [](BuiltRecords& b) { ++b.coords[4].population; }, nullptr,
+       "terrix.nom record 1", "population 2053 of 'BOZEN' differs from 2052 of its Italian-only"},
+      {"one name in both languages at one place",
+       [](BuiltRecords& b) { b.names[1].name = b.names[0].name; }, nullptr, "terrix.nom record 1",
+       "also record 0 in the other language at the same place"},
   };
   for (const Case& c : cases) {
     BuiltRecords b = smallFiles();
@@ -113,6 +141,46 @@ TEST(Checker, FindsEachKindOfCorruption) {
     EXPECT_TRUE(anyFaultStartsWith(r, c.prefix, c.words))
         << c.what << ": expected '" << c.prefix << ": ..." << c.words << "', got\n"
         << allFaults(r);
+  }
+}
+
+// The set file of a build ties its files together: a file of another build,
+// a listed file that is missing and a damaged set file are faults.
+TEST(Checker, SetFileNamesFilesOfAnotherBuild) {
+  ScratchDir dir;
+  BuiltRecords b = smallFiles();
+  const std::string nom = namesFileBytes(b), coo = coordsFileBytes(b);
+  const std::string set =
+      formatDataSet({{"terrix.nom", static_cast<int64_t>(nom.size()), crc32(nom)},
+                     {"terrix.coo", static_cast<int64_t>(coo.size()), crc32(coo)}});
+  struct Case {
+    const char* what;
+    std::string coo, set;
+    std::string fault;  // "" none
+  } cases[] = {
+      {"the files it lists", coo, set, ""},
+      {"no set file", coo.substr(9), "", ""},
+      {"a coordinates file of another build", coo.substr(9) + coo.substr(0, 9), set,
+       "terrix.coo: 45 bytes, CRC-32 "},
+      {"a longer coordinates file", coo + coo, set, "terrix.coo: larger than the 45 bytes"},
+      {"a listed file missing", "", set, "terrix.coo: file not found, but terrix.set lists it"},
+      {"a damaged set file", coo, set.substr(0, set.size() - 1), "terrix.set: damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir.file("terrix.nom"), nom);
+    std::filesystem::remove(dir.file("terrix.coo"));
+    std::filesystem::remove(dir.file("terrix.set"));
+    if (!c.coo.empty()) writeFile(dir.file("terrix.coo"), c.coo);
+    if (!c.set.empty()) writeFile(dir.file("terrix.set"), c.set);
+    CheckReport r;
+    checkDataSet(dir.path, r);
+    if (c.fault.empty()) {
+      EXPECT_EQ(r.faultCount, 0) << allFaults(r);
+    } else {
+      EXPECT_EQ(r.faultCount, 1) << allFaults(r);
+      EXPECT_TRUE(anyFaultStartsWith(r, c.fault, "")) << allFaults(r);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -14,7 +15,7 @@
 #include <vector>
 
 #include "data/coast_builder.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -253,6 +254,13 @@ TEST(CoastFile, BuiltAndCheckedByTerrixData) {
   writeFile(dir.file("terrix.cst"), damaged);
   EXPECT_EQ(run("check -d " + dir.path), 1);
   EXPECT_NE(readFile(dir.file("out")).find("terrix.cst: index: tile 15 starts at"),
+            std::string::npos)
+      << readFile(dir.file("out"));
+
+  std::filesystem::remove(dir.file("terrix.cst"));
+  std::filesystem::create_directory(dir.file("terrix.cst"));
+  EXPECT_EQ(run("check -d " + dir.path), 1);
+  EXPECT_NE(readFile(dir.file("out")).find("terrix.cst: cannot be read: not a regular file"),
             std::string::npos)
       << readFile(dir.file("out"));
 

@@ -8,14 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "base/fatal.h"
 #include "data/checker.h"
 #include "data/records.h"
 #include "data/tables.h"
+#include "support/program_test.h"
 
 namespace {
-
-const std::string BuiltDir = TERRIX_BINARY_DIR "/data";
 
 std::string nameOf(const NameRecord& r) {
   std::string s(r.name.data(), r.name.size());
@@ -45,16 +43,13 @@ int32_t findName(const std::string& upper) {
 
 }  // namespace
 
-class RealDataTest : public ::testing::Test {
+class RealDataTest : public ProgramTest {
  protected:
+  RealDataTest() : ProgramTest(ProgramStart::BeforeStartUp) {}
   void SetUp() override {
-    setFatalIoErrorThrows(true);
-    openNamesFile(BuiltDir + "/terrix.nom");
-    openCoordsFile(BuiltDir + "/terrix.coo");
-  }
-  void TearDown() override {
-    closeDataFiles();
-    setFatalIoErrorThrows(false);
+    ProgramTest::SetUp();
+    ASSERT_TRUE(builtDataFilesPresent());
+    openRecordFiles(builtDataDir());
   }
 };
 
@@ -62,7 +57,7 @@ TEST_F(RealDataTest, CountsAndCleanCheck) {
   EXPECT_EQ(NameCount, 8017);
   EXPECT_EQ(CoordCount, 8017);
   std::string nom, coo, error;
-  ASSERT_TRUE(readRecordFiles(BuiltDir, nom, coo, error)) << error;
+  ASSERT_EQ(readRecordFiles(builtDataDir(), nom, coo, error), 0) << error;
   CheckReport r = checkRecordBytes(nom, coo);
   EXPECT_EQ(r.faultCount, 0) << (r.faults.empty() ? "" : r.faults[0]);
 }
@@ -117,8 +112,8 @@ TEST(DataCommands, ExitStatus) {
     int s = std::system((command + " >/dev/null 2>&1").c_str());
     return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
   };
-  EXPECT_EQ(status(tool + " check -d " + BuiltDir), 0);
-  EXPECT_EQ(status(tool + " check -d " + BuiltDir + "/no-such-dir"), 2);
-  EXPECT_EQ(status(tool + " dump -d " + BuiltDir + "/no-such-dir"), 2);
-  EXPECT_EQ(status(tool + " build"), 2);
+  EXPECT_EQ(status(tool + " check -d " + builtDataDir()), 0);
+  EXPECT_EQ(status(tool + " check -d " + builtDataDir() + "/no-such-dir"), 2);
+  EXPECT_EQ(status(tool + " dump -d " + builtDataDir() + "/no-such-dir"), 2);
+  EXPECT_EQ(status(tool + " build"), 64);  // a usage error
 }

@@ -13,7 +13,8 @@
 #include <string>
 
 #include "base/fatal.h"
-#include "scratch_dir.h"
+#include "data/data_file.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -110,16 +111,9 @@ TEST(RecordLayout, NamesAreBlankPaddedToExactly35) {
   EXPECT_EQ(storedName(makeNameRecord(full + "XYZ", 2, 1, 1, 0)), full);  // cut, never grown
 }
 
-class RecordFileTest : public ::testing::Test {
+class RecordFileTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    setFatalIoErrorThrows(true);
-    ASSERT_FALSE(dir.path.empty());
-  }
-  void TearDown() override {
-    closeDataFiles();
-    setFatalIoErrorThrows(false);
-  }
+  RecordFileTest() : ProgramTest(ProgramStart::BeforeStartUp) {}
   // The error number of the fatal report that op ends with, 0 if none.
   static int fatalCode(const std::function<void()>& op) {
     try {
@@ -129,7 +123,6 @@ class RecordFileTest : public ::testing::Test {
     }
     return 0;
   }
-  ScratchDir dir;
 };
 
 TEST_F(RecordFileTest, CountsWholeRecordsOnly) {
@@ -217,9 +210,80 @@ TEST_F(RecordFileTest, ScansCrossReadAheadBlocksAndSeeksReadAfresh) {
   EXPECT_EQ(CurrentNameRecord.coordIndex, 1002);
 }
 
+// Only regular files within the format's limits are data files; everything
+// else is refused at once (a FIFO without a writer, a device), before a byte
+// is read (a sparse terabyte).
 TEST_F(RecordFileTest, OpeningFailuresAreFatalWithTheirNumbers) {
-  EXPECT_EQ(fatalCode([&] { openNamesFile(dir.file("missing.nom")); }), IoFileNotFound);
-  EXPECT_EQ(fatalCode([&] { openCoordsFile(dir.path); }), EISDIR);
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  auto sparse = [&](const std::string& name, int64_t bytes) {
+    writeFile(dir.file(name), "");
+    EXPECT_EQ(truncate(dir.file(name).c_str(), static_cast<off_t>(bytes)), 0);
+    return dir.file(name);
+  };
+  const int64_t namesLimit = int64_t{MaxRecordCount} * NameRecordSize;
+  const int64_t coordsLimit = int64_t{MaxRecordCount} * CoordRecordSize;
+  struct Case {
+    std::string path;
+    bool names;
+    int code;
+    int32_t count;  // when opened
+  } cases[] = {
+      {dir.file("missing.nom"), true, IoFileNotFound, 0},
+      {dir.path, false, IoNotRegularFile, 0},
+      {fifo, true, IoNotRegularFile, 0},
+      {"/dev/null", true, IoNotRegularFile, 0},
+      {"/dev/zero", false, IoNotRegularFile, 0},
+      {sparse("terabyte", int64_t{1} << 40), true, IoTooLarge, 0},
+      {sparse("n1", namesLimit + NameRecordSize - 1), true, 0, MaxRecordCount},
+      {sparse("n2", namesLimit + NameRecordSize), true, IoTooLarge, 0},
+      {sparse("c1", coordsLimit + CoordRecordSize - 1), false, 0, MaxRecordCount},
+      {sparse("c2", coordsLimit + CoordRecordSize), false, IoTooLarge, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(fatalCode([&] { c.names ? openNamesFile(c.path) : openCoordsFile(c.path); }), c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(c.names ? NameCount : CoordCount, c.count);
+    }
+    closeDataFiles();
+  }
+}
+
+// With a set file beside them, the files must be the ones it lists; a
+// damaged set file is refused in its own name. Without one, any files do.
+TEST_F(RecordFileTest, FilesOfAnotherBuildAreRefused) {
+  const std::string names = namesFile(3);
+  const std::string other = namesFile(4);
+  const std::string listed =
+      formatDataSet({{"terrix.nom", static_cast<int64_t>(names.size()), crc32(names)}});
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  struct Case {
+    const char* what;
+    std::string nom;
+    std::string set;  // "" none; "FIFO" a FIFO
+    int code;
+  } cases[] = {
+      {"no set file", other, "", 0},
+      {"the listed file", names, listed, 0},
+      {"another file", other, listed, IoMixedSet},
+      {"the listed size, other bytes", std::string(names.size(), 'x'), listed, IoMixedSet},
+      {"not listed", names, formatDataSet({{"terrix.coo", 9, 0x12345678}}), 0},
+      {"a damaged set file", names, listed + "junk\n", IoMixedSet},
+      {"a set file that is a FIFO", names, "FIFO", IoNotRegularFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir d;
+    writeFile(d.file("terrix.nom"), c.nom);
+    if (c.set == "FIFO")
+      ASSERT_EQ(mkfifo(d.file("terrix.set").c_str(), 0644), 0);
+    else if (!c.set.empty())
+      writeFile(d.file("terrix.set"), c.set);
+    EXPECT_EQ(fatalCode([&] { openNamesFile(d.file("terrix.nom")); }), c.code);
+    closeDataFiles();
+  }
 }
 
 // Run in a child process, so that under root the child can give up its

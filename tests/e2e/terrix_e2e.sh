@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # End-to-end runs of the real terrix binary inside tmux: arguments, the form
-# at 80x25 and centred at 120x40, keys as a terminal sends them, the map in
-# symbols and back, the pixel modes' bytes (forced), a terminal too small,
-# and the terminal given back unchanged after Esc, SIGTERM, SIGHUP, SIGQUIT,
-# a crash and a fatal I/O error.
+# at 80x25 and centred at 120x40, keys as a terminal sends them, the editing
+# keys that forgive (Ctrl-U, Ctrl-K, a written name typed over, padded
+# coordinates), the map in symbols and back, the pixel modes' bytes (forced),
+# a terminal too small, and the terminal given back unchanged after Esc,
+# SIGTERM, SIGHUP, SIGQUIT, a crash and a fatal I/O error: no reply to the
+# program's queries left for the shell, and the screen cleared where there is
+# no alternate screen; the map's names, labels, frame and grid as text in the
+# pane, and a click on a name that shows that comune.
 #
 # usage: terrix_e2e.sh TERRIX [DATA_DIR]
 # DATA_DIR holds terrix.nom and terrix.coo; without them the runs use empty
@@ -134,18 +138,11 @@ T start-server \; set-option -g exit-empty off \; set-option -g status off
 
 # --- arguments and standard input ---
 
-out=$("$bin" --help)
-[ $? -eq 0 ] && [ "$(echo "$out" | wc -l)" -eq 1 ] && pass "--help" || fail "--help: $out"
-out=$("$bin" --version)
-[ $? -eq 0 ] && [[ "$out" == terrix\ * ]] && pass "--version" || fail "--version: $out"
-"$bin" --bogus >/dev/null 2>&1
-[ $? -eq 2 ] && pass "unknown argument: status 2" || fail "unknown argument"
-"$bin" --help --version >/dev/null 2>&1
-[ $? -eq 2 ] && pass "two arguments: status 2" || fail "two arguments"
+# (the statuses and messages of every argument are in tests/programs)
 err=$("$bin" </dev/null 2>&1 >"$work/stdout")
 status=$?
-[ $status -eq 2 ] && [ "$(echo "$err" | wc -l)" -eq 1 ] && [ ! -s "$work/stdout" ] &&
-  pass "stdin not a terminal: one line, status 2" || fail "stdin not a terminal: $status $err"
+[ $status -eq 1 ] && [ "$(echo "$err" | wc -l)" -eq 1 ] && [ ! -s "$work/stdout" ] &&
+  pass "stdin not a terminal: one line, status 1" || fail "stdin not a terminal: $status $err"
 
 # --- the form at 80x25: keys, F8, Ctrl-C, Esc ---
 
@@ -179,6 +176,27 @@ if wait_for form "Italiano"; then
   [ ! -f "$work/form.rc" ] && pass "Ctrl-C does not end the program" || fail "Ctrl-C ended it"
   T send-keys -t form F8
   wait_for form "Italiano" || fail "second F8"
+  # Ctrl-U blanks the field, Ctrl-K from the cursor to its end.
+  T send-keys -t form C-u
+  T send-keys -t form -l "abcdef"
+  T send-keys -t form Left Left Left C-k
+  wait_for form ": abc " && ! screen_of form | grep -q "abcd" && pass "Ctrl-K clears to the end" ||
+    fail "Ctrl-K: $(screen_of form | grep 'Nome del')"
+  T send-keys -t form C-u
+  wait_gone form ": abc" && pass "Ctrl-U clears the field" || fail "Ctrl-U: $(screen_of form | grep 'Nome del')"
+  # F1 writes the name back in capitals; the first character typed replaces it.
+  T send-keys -t form -l "qwerty"
+  T send-keys -t form F1
+  wait_for form "QWERTY" || fail "F1 did not write the name back"
+  T send-keys -t form -l "ab"
+  wait_for form ": ab    " && pass "after F1 the first typed character replaces the name" ||
+    fail "replace on the first key: $(screen_of form | grep 'Nome del')"
+  T send-keys -t form F1
+  wait_for form ": AB  " || fail "second F1"
+  T send-keys -t form Right
+  T send-keys -t form -l "x"
+  wait_for form ": Ax  " && pass "moving first keeps the name for editing" ||
+    fail "Right then typing: $(screen_of form | grep 'Nome del')"
   T send-keys -t form Escape
   rc=$(wait_end form)
   [ "$rc" = 0 ] && pass "Esc ends with status 0" || fail "Esc: status $rc"
@@ -208,21 +226,30 @@ fi
 
 start map 80 25 "$work/data" TERRIX_MAP_MODE=symbols
 if wait_for map "Italiano"; then
-  # Longitude 9 11 00 E, latitude 45 28 00 N, then F10.
+  # Longitude 9 11 00 E, latitude 45 28 00 N, then F10; the degrees are typed
+  # at the start of their field ("9  "), the minutes too ("5 ").
   T send-keys -t map Tab
-  T send-keys -t map -l "  91100452800"
+  T send-keys -t map -l "9"
+  T send-keys -t map Tab
+  T send-keys -t map -l "1100452"
+  T send-keys -t map Tab
+  T send-keys -t map -l "5"
   T send-keys -t map F10
   if wait_gone map "Italiano"; then
-    pass "F10 opens the map"
+    pass "F10 opens the map from blank-padded numbers"
     wait_match map '[─│▀▄▌▐█▁▔▏▕]' && pass "the map is drawn in symbols" ||
       fail "no symbols on the map screen"
   else
     fail "F10: the form stayed"
   fi
+  T resize-window -t map -x 80 -y 24
+  wait_for map "Esc per tornare al modulo" && pass "80x24 in the map: the notice offers Esc back" ||
+    fail "80x24 in the map: $(screen_of map | head -3)"
+  T resize-window -t map -x 80 -y 25
   T send-keys -t map Escape
   wait_for map "Italiano" && pass "Esc leaves the map" || fail "Esc did not leave the map"
   T resize-window -t map -x 80 -y 24
-  wait_for map "Terminale troppo piccolo" && pass "80x24: the notice" || fail "80x24: no notice"
+  wait_for map "Esc per terminare" && pass "80x24: the notice offers Esc to end" || fail "80x24: no notice"
   T resize-window -t map -x 80 -y 25
   wait_for map "Italiano" && pass "grown to 80x25: the form again" || fail "no form after growing"
   kill -HUP "$(cat "$work/map.pid")"
@@ -231,6 +258,57 @@ if wait_for map "Italiano"; then
   modes_kept map && pass "terminal modes unchanged after SIGHUP" || fail "modes changed after SIGHUP"
 else
   fail "map run: no form"
+fi
+
+# --- the map as text in the pane: names, labels, frame and grid; a click on a name ---
+
+# mouse_left_off FILE: the terminal was asked to report clicks, and the last
+# such request was taken back.
+mouse_left_off() {
+  local on off
+  on=$(grep -aob $'\033\[?1000h' "$1" | tail -n 1 | cut -d: -f1)
+  off=$(grep -aob $'\033\[?1000l' "$1" | tail -n 1 | cut -d: -f1)
+  [ -n "$on" ] && [ -n "$off" ] && [ "$off" -gt "$on" ]
+}
+
+if [ -s "$work/data/terrix.nom" ] && [ "$accent" != "!" ]; then  # names, and UTF-8 lines
+  for run in 80x25:symbols 200x60:symbols 80x25:default 200x60:default; do
+    size=${run%%:*}
+    mode=${run##*:}
+    name="text-$size-$mode"
+    envs=()
+    [ "$mode" = symbols ] && envs=(TERRIX_MAP_MODE=symbols)
+    start "$name" "${size%x*}" "${size#*x}" "$work/data" "${envs[@]}"
+    wait_for "$name" "Italiano" || { fail "$name: no form"; continue; }
+    T pipe-pane -t "$name" -o "cat >$work/$name.out"
+    T send-keys -t "$name" Tab
+    T send-keys -t "$name" -l "  91100452800"
+    T send-keys -t "$name" F10
+    if ! wait_for "$name" "SEGRATE"; then
+      fail "$name: no names of comuni in the pane"
+      screen_of "$name"
+      continue
+    fi
+    pane=$(screen_of "$name")
+    missing=""
+    for want in MILANO "SESTO SAN" BRESSO TERRIX "Pop.minima=0" "Esc:fine" "09°05'" "09°20'" "45°" \
+      ┌ ┐ └ ┘ ┼ ├ ┤ ┬ ┴ ┄ ┆; do
+      [[ "$pane" == *"$want"* ]] || missing+=" $want"
+    done
+    [ -z "$missing" ] && pass "$name: names, title, threshold, help, labels, frame and grid in the pane" ||
+      fail "$name: missing$missing"
+    # A click on SEGRATE, as the terminal reports it (SGR, 1-based cell).
+    pos=$(position_of "$name" "SEGRATE")
+    T send-keys -t "$name" -l $'\033[<0;'"$((${pos% *} + 3));${pos#* }M"$'\033[<0;'"$((${pos% *} + 3));${pos#* }m"
+    wait_for "$name" "Milano (MI) Lombardia" && wait_for "$name" ": SEGRATE" &&
+      pass "$name: a click on a name shows that comune in the form" ||
+      { fail "$name: the click did not show SEGRATE"; screen_of "$name"; }
+    T send-keys -t "$name" Escape
+    rc=$(wait_end "$name")
+    [ "$rc" = 0 ] || fail "$name: status $rc"
+    mouse_left_off "$work/$name.out" && pass "$name: mouse reports on for the map, off after it" ||
+      fail "$name: mouse reporting left on"
+  done
 fi
 
 # --- pixel modes, forced (tmux shows none of them, but the bytes are logged) ---
@@ -300,6 +378,12 @@ if [ -s "$work/data/terrix.nom" ]; then  # needs names to list
         T send-keys -t "$name" -l "san"
         T send-keys -t "$name" F2
         wait_for "$name" "Numero del comune:" || { fail "$name: no listing prompt"; continue; }
+        if [ "$sig" = TERM:143 ]; then  # once: the notice there offers no Esc, which does nothing
+          T resize-window -t "$name" -x 80 -y 24
+          wait_for "$name" "allargare la finestra." && ! screen_of "$name" | grep -q "Esc" &&
+            pass "80x24 in the listing: the notice offers no Esc" ||
+            fail "listing notice: $(screen_of "$name" | head -3)"
+        fi
         T resize-window -t "$name" -x 120 -y 40
         # the 80x25 screen is centred again: 20 columns in
         for _ in $(seq 50); do
@@ -312,6 +396,7 @@ if [ -s "$work/data/terrix.nom" ]; then  # needs names to list
         T send-keys -t "$name" -l "roma"
         T send-keys -t "$name" F1
         wait_for "$name" "Lazio" || { fail "$name: no lookup"; continue; }
+        T pipe-pane -t "$name" -o "cat >$work/$name.out"
         T send-keys -t "$name" F10
         wait_gone "$name" "Italiano" || { fail "$name: F10 kept the form"; continue; }
         T resize-window -t "$name" -x 120 -y 40
@@ -329,6 +414,10 @@ if [ -s "$work/data/terrix.nom" ]; then  # needs names to list
       [ "$rc" = "${sig##*:}" ] && pass "$name: SIG${sig%%:*} ends with status $rc" ||
         fail "$name: SIG${sig%%:*} status $rc"
       modes_kept "$name" && pass "$name: terminal modes unchanged" || fail "$name: modes changed"
+      if [ "$where" = map ]; then
+        mouse_left_off "$work/$name.out" && pass "$name: mouse reporting off again" ||
+          fail "$name: mouse reporting left on"
+      fi
       wait_gone "$name" "TERRIX" && pass "$name: the user's screen is back" ||
         fail "$name: program screen left behind"
     done
@@ -347,17 +436,41 @@ wait_for fatal "fatal I/O error" && pass "the report stays readable" || {
 modes_kept fatal && pass "terminal modes unchanged after a fatal error" ||
   fail "modes changed after a fatal error"
 
+# The same start from an interactive shell, as a user meets it: tmux answers
+# the device-attributes query at once, and no part of the answer may reach
+# the shell's prompt afterwards.
+T new-session -d -s replies -x 80 -y 25 "cd '$work/nodata' && env PS1='prompt> ' bash --norc --noprofile -i"
+wait_for replies "prompt>" || fail "no shell prompt"
+T send-keys -t replies "'$bin'; echo \"status \$?\"" Enter
+wait_for replies "status 2" || fail "failed start from a shell: $(screen_of replies)"
+sleep 0.5  # an answer that came late would be echoed or typed by now
+T send-keys -t replies "echo done" Enter
+wait_for replies "done" || fail "the shell did not answer"
+screen_of replies | grep -q '1;2c\|\[?' && fail "a reply reached the shell: $(screen_of replies)" ||
+  pass "no reply to the query is left on the shell after a failed start"
+
+# A terminal without an alternate screen: the screen is cleared on the way out.
+start linux 80 25 "$work/data" TERM=linux
+if wait_for linux "Italiano"; then
+  T send-keys -t linux Escape
+  rc=$(wait_end linux)
+  [ "$rc" = 0 ] && wait_gone linux "TERRIX" && pass "TERM=linux: the screen is cleared after Esc" ||
+    fail "TERM=linux: status $rc, $(screen_of linux | head -3)"
+else
+  fail "TERM=linux: no form"
+fi
+
 # --- an invalid forced map mode: refused before any screen change ---
 
 start badmode 80 25 "$work/data" TERRIX_MAP_MODE=pixels
 rc=$(wait_end badmode)
-[ "$rc" = 2 ] && wait_for badmode "TERRIX_MAP_MODE" && pass "invalid TERRIX_MAP_MODE: status 2" ||
+[ "$rc" = 64 ] && wait_for badmode "TERRIX_MAP_MODE" && pass "invalid TERRIX_MAP_MODE: status 64" ||
   fail "invalid TERRIX_MAP_MODE: status $rc"
 
 start dumb 80 25 "$work/data" TERM=dumb
 rc=$(wait_end dumb)
-[ "$rc" = 2 ] && wait_for dumb "cannot place the cursor" && modes_kept dumb &&
-  pass "a terminal without cursor addressing: refused, status 2" || fail "TERM=dumb: status $rc"
+[ "$rc" = 1 ] && wait_for dumb "cannot place the cursor" && modes_kept dumb &&
+  pass "a terminal without cursor addressing: refused, status 1" || fail "TERM=dumb: status $rc"
 
 [ $failures -eq 0 ] && echo "all end-to-end checks passed" || echo "$failures end-to-end checks failed"
 [ $failures -eq 0 ]

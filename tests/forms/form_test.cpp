@@ -9,17 +9,17 @@
 
 #include "forms/console.h"
 #include "forms/form_builder.h"
-#include "platform/memory/memory_console.h"
+#include "support/program_test.h"
 
 namespace {
 
-class FormTest : public ::testing::Test {
+class FormTest : public ProgramTest {
  protected:
+  FormTest() : ProgramTest(ProgramStart::BeforeStartUp) {}
   void SetUp() override {
-    ActiveConsole = &console;
+    ProgramTest::SetUp();
     initForms();
   }
-  void TearDown() override { ActiveConsole = nullptr; }
 
   void load(const std::vector<FieldSpec>& fields, uint8_t background = 1, uint8_t seed = 0x33) {
     stored = buildStoredForm(fields, background, seed);
@@ -27,7 +27,6 @@ class FormTest : public ::testing::Test {
     prepareForm(seed);
   }
 
-  MemoryConsole console;
   std::vector<uint8_t> stored;
 };
 

@@ -12,13 +12,14 @@
 #include "forms/console.h"
 #include "forms/form.h"
 #include "forms/form_builder.h"
-#include "platform/memory/memory_console.h"
+#include "support/program_test.h"
 
 namespace {
 
 // Scan codes.
 constexpr uint8_t ShiftTab = 15, Up = 72, Down = 80, Left = 75, Right = 77, Ins = 82, Del = 83,
                   Home = 71;
+constexpr uint8_t CtrlK = 11, CtrlU = 21;
 
 // One key of a script: a character, or an extended key (0 then scan code).
 struct Key {
@@ -41,17 +42,10 @@ std::vector<Key> repeat(Key k, int n) {
   return std::vector<Key>(static_cast<size_t>(n), k);
 }
 
-class InputTest : public ::testing::Test {
+// The main form as start-up leaves it; a test that calls SetUp again starts
+// over on it.
+class InputTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    ActiveConsole = &console;
-    initForms();
-    loadForm(StoredMainForm);
-    prepareForm(MainFormSeed);
-    clearInputFields();
-  }
-  void TearDown() override { ActiveConsole = nullptr; }
-
   void push(const std::vector<Key>& keys) {
     for (const Key& k : keys) {
       if (k.ch == 0)
@@ -68,12 +62,11 @@ class InputTest : public ::testing::Test {
     ASSERT_EQ(ActionCode, 18);
     ASSERT_TRUE(console.keys.empty());
   }
-  std::string field(uint8_t n) { return fieldText(n).str(); }
+  // Field n's whole text, blanks and all.
+  static std::string paddedField(uint8_t n) { return fieldText(n).str(); }
   std::pair<int, int> cursor() const {
     return {console.screen.cursorColumn, console.screen.cursorRow};
   }
-
-  MemoryConsole console;
 };
 
 using Position = std::pair<int, int>;  // column, row
@@ -169,6 +162,23 @@ TEST_F(InputTest, TypingAndEditingChangeOnlyTheCurrentField) {
        "a",
        {29, 14}},
       {"cp437 typed as is", chars("citt\x85 \x7F\xE1\xFF"), "citt\x85 \x7F\xE1\xFF", {37, 14}},
+      {"Ctrl-U blanks the field, cursor to its start",
+       chars("abc") + std::vector<Key>{ext(Left), {CtrlU}},
+       "",
+       {28, 14}},
+      {"Ctrl-U then typing", chars("abc\x15xy"), "xy", {30, 14}},
+      {"Ctrl-K blanks from the cursor on",
+       chars("abcd") + std::vector<Key>{ext(Left), ext(Left), {CtrlK}},
+       "ab",
+       {30, 14}},
+      {"Ctrl-K on the first character",
+       chars("abcd") + repeat(ext(Left), 4) + chars("\x0B"),
+       "",
+       {28, 14}},
+      {"Ctrl-K on the last character",
+       chars(a34 + "b") + std::vector<Key>{ext(Left), {CtrlK}},
+       a34,
+       {62, 14}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,11 +186,74 @@ TEST_F(InputTest, TypingAndEditingChangeOnlyTheCurrentField) {
     runKeys(c.keys);
     std::string expected = c.name;
     expected.resize(35, ' ');
-    EXPECT_EQ(field(15), expected);
+    EXPECT_EQ(paddedField(15), expected);
     EXPECT_EQ(console.rowText(14, 28, 62), expected);  // the screen shows the text
     EXPECT_EQ(console.cell(28, 14).attribute, 0x70);
     EXPECT_EQ(cursor(), c.expected);
   }
+}
+
+TEST_F(InputTest, CtrlUAndCtrlKClearOnlyTheCurrentField) {
+  setFieldText(15, "ROMA");
+  setFieldText(26, "28");
+  setFieldText(28, "00");
+  // Field 26 cleared, then field 28 from its second character.
+  runKeys(std::vector<Key>{{9}, {9}, {CtrlU}, ext(Right), ext(Right), ext(Right), {CtrlK}});
+  EXPECT_EQ(paddedField(15).substr(0, 5), "ROMA ");
+  EXPECT_EQ(paddedField(26), "  ");
+  EXPECT_EQ(paddedField(28), "0 ");
+  EXPECT_EQ(console.rowText(17, 32, 36), "  '0 ");
+}
+
+// A name a command wrote (ReplaceOnTyping) goes at the first character typed
+// on it; a key that moves or edits first keeps it, a key that ends the run
+// leaves the mark for the next run.
+TEST_F(InputTest, TheFirstCharacterTypedReplacesAWrittenName) {
+  struct Case {
+    const char* what;
+    uint8_t marked;
+    std::vector<Key> keys;
+    std::string name;  // field 15, trailing blanks omitted
+  };
+  const Case cases[] = {
+      {"typed over", 15, chars("bozen"), "bozen"},
+      {"in insert mode too", 15, std::vector<Key>{ext(Ins)} + chars("b"), "bREGGIO EMILIA"},
+      {"Right first keeps it", 15, std::vector<Key>{ext(Right)} + chars("x"), "RxGGIO EMILIA"},
+      {"Left and Right back keep it", 15, std::vector<Key>{ext(Left), ext(Right)} + chars("x"),
+       "xEGGIO EMILIA"},
+      {"Tab away and back keeps it", 15, repeat({9}, 7) + chars("x"), "xEGGIO EMILIA"},
+      {"Del first edits it", 15, std::vector<Key>{ext(Del)} + chars("x"), "xGGIO EMILIA"},
+      {"only the first character replaces", 15,
+       chars("ab") + std::vector<Key>{ext(Left)} + chars("c"), "ac"},
+      {"a key that means nothing keeps the mark", 15, std::vector<Key>{{1}, ext(30)} + chars("x"),
+       "x"},
+      {"no mark: typed over as usual", 0, chars("bozen"), "bozenO EMILIA"},
+      {"a mark on another field", 24, chars("bozen"), "bozenO EMILIA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    setFieldText(15, "REGGIO EMILIA");
+    ReplaceOnTyping = c.marked;
+    runKeys(c.keys);
+    std::string expected = c.name;
+    expected.resize(35, ' ');
+    EXPECT_EQ(paddedField(15), expected);
+    EXPECT_EQ(console.rowText(14, 28, 62), expected);
+    EXPECT_EQ(ReplaceOnTyping, 0);
+  }
+}
+
+TEST_F(InputTest, KeysThatEndTheRunKeepTheMarkForTheNextRun) {
+  setFieldText(15, "ROMA");
+  ReplaceOnTyping = 15;
+  for (Key k : {Key{13}, ext(61), Key{3}, ext(Home)}) {  // Enter, F3, Ctrl-C, Home
+    push({k});
+    runForm();
+    EXPECT_EQ(ReplaceOnTyping, 15);
+  }
+  runKeys(chars("N"));
+  EXPECT_EQ(paddedField(15).substr(0, 5), "N    ");
 }
 
 TEST_F(InputTest, TypingLeavesOtherFieldsAndCellsAlone) {
@@ -233,7 +306,7 @@ TEST_F(InputTest, NextRunRedrawsInOverwriteModeWithTextsKept) {
   EXPECT_EQ(console.screen.cursorLast, 15);
 
   runKeys(chars("X"));  // overwrite again, on field 15's first character
-  EXPECT_EQ(field(15).substr(0, 3), "Xb ");
+  EXPECT_EQ(paddedField(15).substr(0, 3), "Xb ");
 }
 
 TEST_F(InputTest, InsToggleSetsBlockThenUnderlineCursor) {
@@ -306,8 +379,8 @@ TEST_F(InputTest, OneInputFieldKeepsTheCursorInIt) {
     runKeys(c.keys);
     EXPECT_EQ(cursor(), c.expected);
   }
-  EXPECT_EQ(field(2), "xyz");
-  EXPECT_EQ(field(3), "fine      ");
+  EXPECT_EQ(paddedField(2), "xyz");
+  EXPECT_EQ(paddedField(3), "fine      ");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what lands there: the
-# three programs, the record files, the man pages; then runs the installed
+# programs, the record files, the man pages; then runs the installed
 # programs from another directory, as a user of the installation would.
 #
 # usage: install_test.sh BUILD_DIR
@@ -27,17 +27,31 @@ cmake --install "$build" --prefix "$prefix/usr" >"$prefix/install.log" 2>&1 ||
 moved="$prefix/moved"
 mv "$prefix/usr" "$moved"  # the installation works wherever it is put
 
-for f in bin/terrix bin/terrix-window bin/terrix-data; do check "$f installed" test -x "$moved/$f"; done
-for f in share/terrix/terrix.nom share/terrix/terrix.coo share/terrix/terrix.cst share/man/man1/terrix.1 \
+# The front ends this build has (either can be left out of a build).
+for p in terrix terrix-window terrix-data; do
+  [ -x "$build/$p" ] && check "bin/$p installed" test -x "$moved/bin/$p"
+done
+for f in share/terrix/terrix.nom share/terrix/terrix.coo share/terrix/terrix.set \
+  share/terrix/terrix.cst share/man/man1/terrix.1 \
   share/man/man1/terrix-data.1; do
   check "$f installed" test -s "$moved/$f"
 done
 check "the installed data is clean" "$moved/bin/terrix-data" check -d "$moved/share/terrix"
+check "installed terrix-data finds its data from any directory" sh -c \
+  "cd '$elsewhere' && '$moved/bin/terrix-data' find roma | grep -q 'Roma (RM) Lazio' &&
+   '$moved/bin/terrix-data' check >/dev/null"
+# Every command that terrix-data --help lists has its place in the manual.
+commands=$("$moved/bin/terrix-data" --help | sed -n '/^commands:/,/^$/s/^  \([a-z-]*\).*/\1/p')
+check "terrix-data --help lists commands" test -n "$commands"
+for c in $commands; do
+  check "terrix-data.1 describes $c" grep -q "^\.B terrix-data $c\$\|^\.B terrix-data $c " \
+    "$moved/share/man/man1/terrix-data.1"
+done
 check "man page renders" sh -c "man -l '$moved/share/man/man1/terrix.1' 2>/dev/null | grep -q F10 || \
   grep -q F10 '$moved/share/man/man1/terrix.1'"
 
 # The installed terrix, started from a directory without data files.
-if command -v tmux >/dev/null 2>&1; then
+if [ -x "$build/terrix" ] && command -v tmux >/dev/null 2>&1; then
   T new-session -d -s i -x 80 -y 25 \
     "cd '$elsewhere' && '$moved/bin/terrix'; echo \$? >'$elsewhere/rc'; sleep 5"
   T send-keys -t i roma F1

@@ -31,10 +31,10 @@ class CommandTest : public DataFilesTest {
 };
 
 TEST_F(CommandTest, FindAndSearchPrintWhatTheFormShows) {
-  writeFiles({{"BOLZANO", ItalianOnly, 21, 4, 2052, 41278, 22284},
+  openPlaces({{"BOLZANO", ItalianOnly, 21, 4, 2052, 41278, 22284},
               {"BOZEN", GermanOnly, 21, 4, 2052, 41278, 22284},
               {"FORL\x8D", BothLanguages, 40, 8, 2329, 33202, 25346}});
-  const std::string d = "-d '" + dir + "' ";
+  const std::string d = "-d '" + dir.path + "' ";
   const std::string bz = cp437ToUtf8(placeLine(21, 4).view());
   const std::string fo = cp437ToUtf8(placeLine(40, 8).view());
   struct Case {
@@ -54,11 +54,12 @@ TEST_F(CommandTest, FindAndSearchPrintWhatTheFormShows) {
            "\n24\t 11\n26\t11\n28\t24\n30\tEst  \n34\t46\n36\t27\n38\t58\n40\tNord\n41\t" +
            std::string(30, ' ') + "\n49\tDeutsch \n"},
       {"find " + d + "--form NOWHERE", 1, ""},
-      {"find " + d + "'Łódź'", 2, ""},                          // no code-page-437 character
-      {"find " + d + "'" + std::string(36, 'A') + "'", 2, ""},  // wider than the field
+      {"find " + d + "'Łódź'", 64, ""},                          // no code-page-437 character
+      {"find " + d + "'" + std::string(36, 'A') + "'", 64, ""},  // wider than the field
+      {"find " + d + "' '", 64, ""},                             // blank
       {"search " + d + "bo", 0, "1\tBOLZANO\tBZ\n2\tBOZEN\tBZ\n"},
       {"search " + d + "qq", 1, ""},
-      {"search " + d + "' '", 1, ""},
+      {"search " + d + "' '", 64, ""},
   };
   for (const Case& c : cases) {
     std::string out;

@@ -39,12 +39,9 @@ TEST_F(LanguageTest, VisibilityByModeAndKind) {
 // The displayed name record's kind drives the switch; the coordinate
 // record's kind does not. Field 49 is rewritten every time.
 TEST_F(LanguageTest, DisplaySwitchesFromTheNameRecordKind) {
-  std::vector<NameRecord> names;
-  std::vector<CoordRecord> coords;
-  linkInOrder(
-      {{"BOZEN", GermanOnly}, {"BOLZANO", ItalianOnly}, {"LANA", BothLanguages}, {"ODD", 9}}, names,
-      coords);
-  coords[1].kind = GermanOnly;  // must not matter
+  BuiltRecords r = linkedRecords(
+      {{"BOZEN", GermanOnly}, {"BOLZANO", ItalianOnly}, {"LANA", BothLanguages}, {"ODD", 9}});
+  r.coords[1].kind = GermanOnly;  // must not matter
   struct Case {
     int record;
     uint8_t modeBefore;
@@ -61,7 +58,7 @@ TEST_F(LanguageTest, DisplaySwitchesFromTheNameRecordKind) {
     NameLanguage = c.modeBefore;
     setFieldText(FieldLanguage, "xxxxxxxx");
     showMunicipality(
-        municipalityOf(static_cast<uint16_t>(c.record), names[c.record], coords[c.record]));
+        municipalityOf(static_cast<uint16_t>(c.record), r.names[c.record], r.coords[c.record]));
     EXPECT_EQ(NameLanguage, c.modeAfter) << c.record;
     EXPECT_EQ(field(FieldLanguage), c.word) << c.record;
   }
@@ -69,7 +66,7 @@ TEST_F(LanguageTest, DisplaySwitchesFromTheNameRecordKind) {
 
 // The same switch through F1: Bozen then Bolzano.
 TEST_F(LanguageTest, LookupOfGermanThenItalianName) {
-  writeFiles({{"BOLZANO", ItalianOnly}, {"BOZEN", GermanOnly}, {"GAIS", BothLanguages}});
+  openPlaces({{"BOLZANO", ItalianOnly}, {"BOZEN", GermanOnly}, {"GAIS", BothLanguages}});
   const struct {
     const char* typed;
     const char* word;

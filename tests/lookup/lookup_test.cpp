@@ -14,8 +14,8 @@ namespace {
 
 using LookupTest = DataFilesTest;
 
-std::vector<FixtureName> namesOf(const std::vector<std::string>& names) {
-  std::vector<FixtureName> entries;
+std::vector<Place> namesOf(const std::vector<std::string>& names) {
+  std::vector<Place> entries;
   for (const std::string& n : names) entries.push_back({n});
   return entries;
 }
@@ -27,7 +27,7 @@ std::string msg(MessageId id) {
 // Five records; each case traces the probes by hand: the middle case at 2,
 // then 1 or 3, then the near case at lo and lo + 1.
 TEST_F(LookupTest, ProbeSequenceReadsOnlyWhatTheBoundsReach) {
-  writeFiles(namesOf({"B", "D", "F", "H", "J"}));
+  openPlaces(namesOf({"B", "D", "F", "H", "J"}));
   struct Case {
     const char* query;
     bool found;
@@ -61,7 +61,7 @@ TEST_F(LookupTest, ProbeSequenceReadsOnlyWhatTheBoundsReach) {
 TEST_F(LookupTest, EveryNameAndEveryGapWithinTheReadBound) {
   std::vector<std::string> names;
   for (int i = 0; i < 100; ++i) names.push_back("N" + std::to_string(100 + i * 2));
-  writeFiles(namesOf(names));
+  openPlaces(namesOf(names));
   const int bound = static_cast<int>(std::ceil(std::log2(100.0))) + 2;
   for (int i = 0; i < 100; ++i) {
     for (const std::string& q : {names[i], "N" + std::to_string(101 + i * 2)}) {
@@ -94,7 +94,7 @@ TEST_F(LookupTest, TinyFilesNeverReadOutside) {
       {{"M", "P"}, "A", false, 2}, {{"M", "P"}, "N", false, 2}, {{"M", "P"}, "Z", false, 2},
   };
   for (const Case& c : cases) {
-    writeFiles(namesOf(c.names));
+    openPlaces(namesOf(c.names));
     typeName(c.query);
     EXPECT_EQ(lookupName(), c.found ? LookupOutcome::Found : LookupOutcome::NotFound)
         << c.names.size() << " records, " << c.query;
@@ -106,7 +106,7 @@ TEST_F(LookupTest, TinyFilesNeverReadOutside) {
 
 // The query is field 15 upper-cased (a-z only), all 35 bytes, untrimmed.
 TEST_F(LookupTest, TypedNameIsUpperCasedAndComparedByteForByte) {
-  writeFiles(namesOf({"ABANO TERME", "BRONI", "CANT\x97", "FORL\x8D", "L'AQUILA", "SAN VITO"}));
+  openPlaces(namesOf({"ABANO TERME", "BRONI", "CANT\x97", "FORL\x8D", "L'AQUILA", "SAN VITO"}));
   struct Case {
     const char* typed;
     LookupOutcome outcome;
@@ -139,7 +139,7 @@ TEST_F(LookupTest, TypedNameIsUpperCasedAndComparedByteForByte) {
 
 // 45 28 00 N, 9 11 00 E, 1000 inhabitants, province 1 in region 1.
 TEST_F(LookupTest, FoundNameFillsTheResultFields) {
-  writeFiles({{"MILANO", BothLanguages, 1, 1, 20, 37680, 15060}});
+  openPlaces({{"MILANO", BothLanguages, 1, 1, 20, 37680, 15060}});
   typeName("milano");
   lookupByName();
   const struct {
@@ -167,7 +167,7 @@ TEST_F(LookupTest, FoundNameFillsTheResultFields) {
 
 // Region and province come from the name record, each from its own table.
 TEST_F(LookupTest, PlaceLineTakesRegionAndProvinceFromTheNameRecord) {
-  writeFiles({{"A", BothLanguages, 58, 3}, {"B", BothLanguages, 200, 99}});
+  openPlaces({{"A", BothLanguages, 58, 3}, {"B", BothLanguages, 200, 99}});
   typeName("A");
   lookupByName();
   EXPECT_EQ(field(FieldPlace), trimBlanks(provinceName(58)).str() + " (" + provinceCode(58).str() +
@@ -180,7 +180,7 @@ TEST_F(LookupTest, PlaceLineTakesRegionAndProvinceFromTheNameRecord) {
 // After a failed or empty lookup the population and hemisphere words stay,
 // while the coordinate inputs and the place line are blank.
 TEST_F(LookupTest, FailedLookupLeavesPopulationAndWords) {
-  writeFiles({{"ROMA", BothLanguages, 58, 12, 20, 20000, 30000}});
+  openPlaces({{"ROMA", BothLanguages, 58, 12, 20, 20000, 30000}});
   for (const char* typed : {"NOWHERE", ""}) {
     typeName("ROMA");
     lookupByName();
@@ -198,13 +198,11 @@ TEST_F(LookupTest, FailedLookupLeavesPopulationAndWords) {
 // Damaged links: a wrong back reference still shows everything; a
 // coordinate record outside the file is not read at all.
 TEST_F(LookupTest, DamagedLinksReportFileError) {
-  std::vector<NameRecord> names;
-  std::vector<CoordRecord> coords;
-  linkInOrder({{"ALFA", ItalianOnly, 1, 1, 40, 3600, 7200}, {"BETA", GermanOnly, 21, 4}}, names,
-              coords);
-  coords[0].nameIndex = 1;  // ALFA's record claims to belong to BETA
-  names[1].coordIndex = 2;  // BETA points past the end of the coordinates file
-  writeRecords(names, coords);
+  BuiltRecords r =
+      linkedRecords({{"ALFA", ItalianOnly, 1, 1, 40, 3600, 7200}, {"BETA", GermanOnly, 21, 4}});
+  r.coords[0].nameIndex = 1;  // ALFA's record claims to belong to BETA
+  r.names[1].coordIndex = 2;  // BETA points past the end of the coordinates file
+  openRecords(r);
 
   typeName("ALFA");
   EXPECT_EQ(lookupName(), LookupOutcome::BadBackReference);
@@ -230,7 +228,7 @@ TEST_F(LookupTest, DamagedLinksReportFileError) {
 // Equal names: the lookup shows the one its probes meet first (the
 // midpoint here), the search lists them all.
 TEST_F(LookupTest, DuplicateNamesShowTheFirstProbed) {
-  writeFiles({{"A"},
+  openPlaces({{"A"},
               {"SAN MARCO", BothLanguages, 1},
               {"SAN MARCO", BothLanguages, 2},
               {"SAN MARCO", BothLanguages, 3},

@@ -9,7 +9,7 @@ class ResolveTest : public DataFilesTest {};
 
 TEST_F(ResolveTest, EveryTwinOfTheNameInFileOrder) {
   // Twins at the start, in the middle and at the end of the file.
-  writeFiles({{"ALFA", BothLanguages, 1},
+  openPlaces({{"ALFA", BothLanguages, 1},
               {"ALFA", BothLanguages, 2},
               {"CASTRO", BothLanguages, 16},
               {"CASTRO", BothLanguages, 75},

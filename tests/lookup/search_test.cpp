@@ -38,8 +38,8 @@ class SearchTest : public DataFilesTest {
   }
 };
 
-std::vector<FixtureName> numberedNames(const char* prefix, int count) {
-  std::vector<FixtureName> names;
+std::vector<Place> numberedNames(const char* prefix, int count) {
+  std::vector<Place> names;
   for (int i = 0; i < count; ++i) {
     char text[16];
     std::snprintf(text, sizeof text, "%s%02d", prefix, i);
@@ -49,7 +49,7 @@ std::vector<FixtureName> numberedNames(const char* prefix, int count) {
 }
 
 TEST_F(SearchTest, MatchesAreSubstringsOfTheStoredNameInEveryLanguage) {
-  writeFiles(
+  openPlaces(
       {{"BOLZANO", ItalianOnly}, {"BOZEN", GermanOnly}, {"SAN GIOVANNI"}, {"SANGANO"}, {"TORINO"}});
   struct Case {
     const char* typed;
@@ -78,7 +78,7 @@ TEST_F(SearchTest, MatchesAreSubstringsOfTheStoredNameInEveryLanguage) {
 
 // 7 matches: three full lines and a half line, ended before the prompt.
 TEST_F(SearchTest, SevenMatchesInFourLinesThenThePrompt) {
-  writeFiles({{"ALBA"},
+  openPlaces({{"ALBA"},
               {"BANCHETTE"},
               {"CANALE"},
               {"DANTE"},
@@ -115,7 +115,7 @@ TEST_F(SearchTest, SevenMatchesInFourLinesThenThePrompt) {
 }
 
 TEST_F(SearchTest, NoMatchShowsOnlyTheWaitingText) {
-  writeFiles({{"ALBA"}, {"BRA"}});
+  openPlaces({{"ALBA"}, {"BRA"}});
   typeName("xyz");
   searchByText();  // no prompt: no key is read
   EXPECT_EQ(row(1), "Attendere...");
@@ -126,7 +126,7 @@ TEST_F(SearchTest, NoMatchShowsOnlyTheWaitingText) {
 }
 
 TEST_F(SearchTest, EmptyQueryOrEmptyFileListsNothing) {
-  writeFiles({{"ALBA"}});
+  openPlaces({{"ALBA"}});
   typeName("    ");
   searchByText();
   EXPECT_EQ(field(FieldMessage), "Manca il nome del comune!");
@@ -134,7 +134,7 @@ TEST_F(SearchTest, EmptyQueryOrEmptyFileListsNothing) {
   EXPECT_EQ(console.cell(1, 1).attribute, 0x07);
   EXPECT_EQ(NamesFile.reads, 0);
 
-  writeFiles({});
+  openPlaces({});
   setFieldText(FieldMessage, "");
   typeName("a");
   searchByText();  // an empty names file: nothing read, nothing listed
@@ -145,10 +145,10 @@ TEST_F(SearchTest, EmptyQueryOrEmptyFileListsNothing) {
 
 // Exactly 40 matches: one prompt after the 40th, none at the end.
 TEST_F(SearchTest, FortyMatchesOnePrompt) {
-  std::vector<FixtureName> names = numberedNames("N", 40);
+  std::vector<Place> names = numberedNames("N", 40);
   names.push_back({"ZETA"});
   names.push_back({"ZOLDO"});
-  writeFiles(names);
+  openPlaces(names);
   console.pushKeys("\r");
   typeName("n");
   EXPECT_NO_THROW(searchByText());  // a second prompt would run out of keys
@@ -170,7 +170,7 @@ TEST_F(SearchTest, FortyOneMatchesSecondPageFromOne) {
     const char* field15;
   } cases[] = {{"2\r", "N"}, {"1\r", "N40"}};
   for (const Case& c : cases) {
-    writeFiles(numberedNames("N", 41));
+    openPlaces(numberedNames("N", 41));
     console.transcript.clear();
     console.pushKeys("\r");
     console.pushKeys(c.lastAnswer);
@@ -200,7 +200,7 @@ TEST_F(SearchTest, AnswersToThePrompt) {
       {"+5\r", 5},   {"ab\r", 0},  {"1\b2\r", 2},
   };
   for (const Case& c : cases) {
-    writeFiles(numberedNames("M", 13));
+    openPlaces(numberedNames("M", 13));
     clearFormValues();
     console.pushKeys(c.keys);
     typeName("m");
@@ -222,8 +222,8 @@ TEST_F(SearchTest, AnswersToThePrompt) {
 
 // A choice ends the scan at once: later records are never read.
 TEST_F(SearchTest, ChoiceEndsTheScan) {
-  std::vector<FixtureName> names = numberedNames("N", 45);
-  writeFiles(names);
+  std::vector<Place> names = numberedNames("N", 45);
+  openPlaces(names);
   console.pushKeys("3\r");
   typeName("N");
   searchByText();
@@ -238,12 +238,10 @@ TEST_F(SearchTest, ChosenGermanNameSwitchesLanguage) {
   const std::string longName = "SANKT LORENZEN IM PUSTERTAL BEI XY";
   const std::string full = longName + "Z";  // 35 characters
   ASSERT_EQ(full.size(), 35u);
-  std::vector<NameRecord> names;
-  std::vector<CoordRecord> coords;
-  linkInOrder({{"SAN LORENZO DI SEBATO", ItalianOnly, 21, 4}, {full, GermanOnly, 21, 4}}, names,
-              coords);
-  coords[1].nameIndex = 0;  // a broken back reference, not checked here
-  writeRecords(names, coords);
+  BuiltRecords r =
+      linkedRecords({{"SAN LORENZO DI SEBATO", ItalianOnly, 21, 4}, {full, GermanOnly, 21, 4}});
+  r.coords[1].nameIndex = 0;  // a broken back reference, not checked here
+  openRecords(r);
 
   console.pushKeys("2\r");
   typeName("san");
@@ -262,18 +260,16 @@ TEST_F(SearchTest, ChosenGermanNameSwitchesLanguage) {
 }
 
 TEST_F(SearchTest, ChosenNameOutsideTheCoordinatesFile) {
-  std::vector<NameRecord> names;
-  std::vector<CoordRecord> coords;
-  linkInOrder({{"ALBA", BothLanguages, 4, 1}}, names, coords);
-  names[0].coordIndex = 1;  // past the single coordinate record
-  writeRecords(names, coords);
+  BuiltRecords r = linkedRecords({{"ALBA", BothLanguages, 4, 1}});
+  r.names[0].coordIndex = 1;  // past the single coordinate record
+  openRecords(r);
   console.pushKeys("1\r");
   typeName("alba");
   EXPECT_NO_THROW(searchByText());
   EXPECT_EQ(CoordsFile.reads, 0);
   EXPECT_EQ(field(FieldMessage), "ERRORE NEI FILE!");
   EXPECT_EQ(field(FieldName), "ALBA");
-  EXPECT_EQ(field(FieldPlace), placeLine(names[0].province, names[0].region).str());
+  EXPECT_EQ(field(FieldPlace), placeLine(r.names[0].province, r.names[0].region).str());
   EXPECT_EQ(field(FieldLatDegrees), "");
 }
 

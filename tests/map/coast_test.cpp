@@ -25,10 +25,10 @@
 #include "map/map_view.h"
 #include "map/position_text.h"
 #include "map_fixture.h"
+#include "support/record_files.h"
 
 namespace {
 
-const std::string RealData = std::string(TERRIX_BINARY_DIR) + "/data";
 constexpr uint8_t Blue = 1;
 
 std::string readWhole(const std::string& path) {
@@ -61,11 +61,9 @@ class CoastTest : public MapTest {
   void SetUp() override {
     MapTest::SetUp();
     CoastShown = true;
-    if (!std::filesystem::exists(RealData + "/" + CoastFileName)) GTEST_SKIP() << "no real data";
-    closeDataFiles();
-    openNamesFile(RealData + "/terrix.nom");
-    openCoordsFile(RealData + "/terrix.coo");
-    ASSERT_TRUE(openCoastFile(RealData + "/" + CoastFileName));
+    ASSERT_TRUE(builtDataFilesPresent());
+    openRecordFiles(builtDataDir());
+    ASSERT_TRUE(openCoastFile(builtDataDir() + "/" + CoastFileName));
   }
   void TearDown() override {
     closeCoastFile();
@@ -226,7 +224,7 @@ TEST_F(CoastTest, TheHelpLineNamesCOnlyWhenTheLayerCanBeDrawn) {
   EXPECT_TRUE(CoastShown);
   EXPECT_TRUE(textDrawnAt(raster(), 72, 450, withoutC.view(), SmallBitmapStyle));
   const Raster closed = raster();
-  ASSERT_TRUE(openCoastFile(RealData + "/" + CoastFileName));
+  ASSERT_TRUE(openCoastFile(builtDataDir() + "/" + CoastFileName));
   Raster hidden = renderWithout(37725, 26400, "");
   int outsideHelp = 0;
   for (int y = 0; y < RasterHeight; ++y)
@@ -251,7 +249,7 @@ TEST_F(CoastTest, DamagedFilesLoseLinesAndNothingElse) {
   }
   const std::string good =
       coastFileBytes(lines, 3600, 1800);  // a short index: most bytes are lines
-  const std::string path = dir + "/" + CoastFileName;
+  const std::string path = dir.file(CoastFileName);
   auto writeBytes = [&](const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
   };

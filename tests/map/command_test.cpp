@@ -4,7 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "map_fixture.h"
 #include "raster/png_writer.h"
@@ -15,16 +19,16 @@ class MapCommandTest : public MapTest {
  protected:
   // Runs terrix-data map with args; returns its exit status.
   int runMap(const std::string& args) {
-    std::string command = std::string(TERRIX_BINARY_DIR) + "/terrix-data map -d " + dir + " " +
-                          args + " 2>" + dir + "/stderr";
+    std::string command = std::string(TERRIX_BINARY_DIR) + "/terrix-data map -d " + dir.path + " " +
+                          args + " 2>" + dir.path + "/stderr";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string out() const { return dir + "/map.png"; }
+  std::string out() const { return dir.file("map.png"); }
 };
 
 TEST_F(MapCommandTest, DrawsTheMapAfterTheKeys) {
-  useTowns({Town{"MILANO", 37725, 15150, 800, 2}});
+  useTowns({{.name = "MILANO", .population = 800, .lat = 37725, .lon = 15150}});
   ASSERT_EQ(runMap("--keys zP -o " + out() + " 45:28:00 9:11:00"), 0);
   Raster png;
   std::string error;
@@ -40,9 +44,9 @@ TEST_F(MapCommandTest, DrawsTheMapAfterTheKeys) {
   EXPECT_EQ(gridPixels, 0);
 
   // Decimal degrees give the same map.
-  ASSERT_EQ(runMap("--keys Zp -o " + dir + "/same.png 45.4667 9.1833"), 0);
+  ASSERT_EQ(runMap("--keys Zp -o " + dir.file("same.png") + " 45.4667 9.1833"), 0);
   Raster same;
-  ASSERT_TRUE(readPng(dir + "/same.png", same, &error)) << error;
+  ASSERT_TRUE(readPng(dir.file("same.png"), same, &error)) << error;
   EXPECT_TRUE(png.pixels == same.pixels);
 }
 
@@ -56,11 +60,84 @@ TEST_F(MapCommandTest, BadArgumentsWriteNoFile) {
       "-o MAP 45:28",
       "--keys -o MAP 45:28 9:11 12",
       "--bogus -o MAP 45:28 9:11",
+      "-o MAP 45:28 9:11 --texts",
   };
   for (std::string args : bad) {
     if (std::size_t at = args.find("MAP"); at != std::string::npos) args.replace(at, 3, out());
-    EXPECT_EQ(runMap(args), 2) << args;
+    EXPECT_EQ(runMap(args), 64) << args;
     EXPECT_FALSE(std::filesystem::exists(out())) << args;
+  }
+}
+
+// A typed position must lie where the record files can hold one (the form's
+// F10 wraps around instead); the edges of that range are drawn.
+TEST_F(MapCommandTest, PositionsOutsideTheDataAreRefused) {
+  useTowns({{.name = "MILANO", .population = 800, .lat = 37725, .lon = 15150}});
+  struct Case {
+    const char* position;
+    int status;
+  } cases[] = {
+      {"95 9", 64},      {"34:59:59 9", 64},      {"53:12:16 9", 64},
+      {"-5 9", 64},      {"45 4:59:59", 64},      {"45 23:12:16", 64},
+      {"45 -9", 64},     {"35:00:00 5:00:00", 0}, {"53:12:15 23:12:15", 0},
+      {"45:99:99 9", 0},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(out());
+    EXPECT_EQ(runMap("-o " + out() + " " + c.position), c.status) << c.position;
+    EXPECT_EQ(std::filesystem::exists(out()), c.status == 0) << c.position;
+    if (c.status != 0) {
+      std::ifstream err(dir.file("stderr"));
+      std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+      EXPECT_NE(text.find("is outside the data's range"), std::string::npos) << text;
+    }
+  }
+}
+
+// --texts lists the frame's texts in drawing order, each with the box of the
+// pixels it set; a name at 1 cell in the stroked font, at 9 in the small face.
+TEST_F(MapCommandTest, ListsTheTextsOfTheFrameWithTheirBoxes) {
+  useTowns({{.name = "MILANO", .population = 800, .lat = 37725, .lon = 15150}});
+  struct Case {
+    const char* keys;
+    const char* scale;
+  };
+  for (Case c : {Case{"z", "1/1x1/1"}, Case{"xxx", "2/3x2/3"}}) {
+    SCOPED_TRACE(c.keys);
+    const std::string list = dir.file("texts.tsv");
+    ASSERT_EQ(runMap(std::string("--keys ") + c.keys + " --texts " + list + " -o " + out() +
+                     " 45:28:00 9:11:00"),
+              0);
+    Raster png;
+    std::string error;
+    ASSERT_TRUE(readPng(out(), png, &error)) << error;
+    std::ifstream in(list);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "font\tsize\tscale\tx\ty\twidth\tleft\ttop\tright\tbottom\ttext");
+    std::getline(in, line);
+    EXPECT_EQ(line, "bitmap\t4\t1/1x1/1\t224\t10\t192\t228\t18\t411\t37\tTERRIX");
+    int names = 0;
+    while (std::getline(in, line)) {
+      std::vector<std::string> f;
+      std::stringstream fields(line);
+      for (std::string v; std::getline(fields, v, '\t');) f.push_back(v);
+      ASSERT_EQ(f.size(), 11u) << line;
+      if (f[10] != "MILANO") continue;
+      ++names;
+      EXPECT_EQ(f[0], "stroked");
+      EXPECT_EQ(f[2], c.scale);
+      int x = std::stoi(f[3]), y = std::stoi(f[4]), width = std::stoi(f[5]);
+      int left = std::stoi(f[6]), top = std::stoi(f[7]);
+      int right = std::stoi(f[8]), bottom = std::stoi(f[9]);
+      EXPECT_GE(left, x);
+      EXPECT_LT(right, x + width);
+      EXPECT_EQ(top, y);  // capitals start on the cap line
+      EXPECT_LE(bottom, y + 7);
+      EXPECT_EQ(png.at(left, top), 15);  // M's stem
+      EXPECT_EQ(png.at(left, bottom), 15);
+    }
+    EXPECT_EQ(names, 1);
   }
 }
 

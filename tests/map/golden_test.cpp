@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "commands/language_command.h"
@@ -21,26 +22,47 @@
 
 namespace {
 
-const std::string RealData = std::string(TERRIX_BINARY_DIR) + "/data";
 const std::string GoldenDir = std::string(TERRIX_SOURCE_DIR) + "/tests/map/golden";
 
-class GoldenTest : public MapTest {
+// One whole map screen: where it opens, the keys pressed before Esc, the
+// name language, and the PNG it must equal.
+struct GoldenScreen {
+  const char* what;
+  const char* lat;
+  const char* lon;
+  const char* keys;
+  bool german;
+  const char* png;
+};
+
+void PrintTo(const GoldenScreen& s, std::ostream* os) {
+  *os << s.what;
+}
+
+const GoldenScreen Screens[] = {
+    {"MilanoThreeCells", "45:28:00", "9:11:00", "", false, "milano.png"},
+    {"MilanoNineCells", "45:28:00", "9:11:00", "xxx", false, "milano-9-cells.png"},
+    {"BolzanoFiveCellsInGerman", "46:29:54", "11:21:14", "x", true, "bolzano-german.png"},
+    {"RomaOneCellInPoints", "41.8931", "12.4828", "zP", false, "roma-1-cell-points.png"},
+    {"NapoliFifteenCellsPointsAbove10000", "40:51:00", "14:15:00", "xxxxxx+++p", false,
+     "napoli-15-cells.png"},
+};
+
+class GoldenTest : public MapTest, public ::testing::WithParamInterface<GoldenScreen> {
  protected:
   void SetUp() override {
     MapTest::SetUp();
-    if (!std::filesystem::exists(RealData + "/terrix.coo")) GTEST_SKIP() << "no real data";
-    closeDataFiles();
-    openNamesFile(RealData + "/terrix.nom");
-    openCoordsFile(RealData + "/terrix.coo");
+    ASSERT_TRUE(builtDataFilesPresent());
+    openRecordFiles(builtDataDir());
     closeCoastFile();  // the pictures without the layer, as terrix-data map --no-coast
   }
 
   // The map of lat/lon after keys, as terrix-data map draws it.
-  void render(const char* lat, const char* lon, const char* keys, bool german) {
-    writeCoordinateFields(*parseCoordinateText(lat, 2), *parseCoordinateText(lon, 3));
-    NameLanguage = german ? LanguageGerman : LanguageItalian;
+  void render(const GoldenScreen& s) {
+    writeCoordinateFields(*parseCoordinateText(s.lat, 2), *parseCoordinateText(s.lon, 3));
+    NameLanguage = s.german ? LanguageGerman : LanguageItalian;
     console.marking = false;
-    console.pushKeys(*mapKeyScript(keys));
+    console.pushKeys(*mapKeyScript(s.keys));
     console.pushKey(27);
     showMap();
   }
@@ -65,6 +87,18 @@ class GoldenTest : public MapTest {
     EXPECT_EQ(differing, 0) << name << ": first difference at (" << firstX << ", " << firstY << ")";
   }
 
+  // The screen as terrix-data map draws it on the built data, with options.
+  void drawWithTerrixData(const GoldenScreen& s, const std::string& options, Raster& picture) {
+    const std::string out = dir.file("map.png");
+    std::string command = std::string(TERRIX_BINARY_DIR) + "/terrix-data map -d " +
+                          builtDataDir() + " " + options + (s.german ? " --german" : "") +
+                          " --keys '" + s.keys + "' -o " + out + " " + s.lat + " " + s.lon;
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    std::string error;
+    ASSERT_TRUE(readPng(out, picture, &error)) << error;
+  }
+
   static int differingPixels(const Raster& a, const Raster& b) {
     int differing = 0;
     for (std::size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
@@ -72,64 +106,33 @@ class GoldenTest : public MapTest {
   }
 };
 
-TEST_F(GoldenTest, MilanoThreeCells) {
-  render("45:28:00", "9:11:00", "", false);
-  compareWith("milano.png");
+TEST_P(GoldenTest, ScreenEqualsItsPng) {
+  render(GetParam());
+  compareWith(GetParam().png);
 }
 
-TEST_F(GoldenTest, MilanoNineCells) {
-  render("45:28:00", "9:11:00", "xxx", false);
-  compareWith("milano-9-cells.png");
-}
-
-TEST_F(GoldenTest, BolzanoFiveCellsInGerman) {
-  render("46:29:54", "11:21:14", "x", true);
-  compareWith("bolzano-german.png");
-}
-
-TEST_F(GoldenTest, RomaOneCellInPoints) {
-  render("41.8931", "12.4828", "zP", false);
-  compareWith("roma-1-cell-points.png");
-}
-
-TEST_F(GoldenTest, NapoliFifteenCellsPointsAbove10000) {
-  render("40:51:00", "14:15:00", "xxxxxx+++p", false);
-  compareWith("napoli-15-cells.png");
-}
+INSTANTIATE_TEST_SUITE_P(Screens, GoldenTest, ::testing::ValuesIn(Screens),
+                         [](const ::testing::TestParamInfo<GoldenScreen>& screen) {
+                           return std::string(screen.param.what);
+                         });
 
 // The same pictures from the command line: --no-coast draws each golden
-// exactly, although the data directory holds the coast file; without it the
-// coast of Napoli is drawn.
-TEST_F(GoldenTest, TerrixDataMapWithoutTheCoastDrawsEveryGolden) {
-  ASSERT_TRUE(std::filesystem::exists(RealData + "/" + CoastFileName));
-  struct Row {
-    const char* arguments;
-    const char* golden;
-  } rows[] = {
-      {"45:28:00 9:11:00", "milano.png"},
-      {"--keys xxx 45:28:00 9:11:00", "milano-9-cells.png"},
-      {"--keys x --german 46:29:54 11:21:14", "bolzano-german.png"},
-      {"--keys zP 41.8931 12.4828", "roma-1-cell-points.png"},
-      {"--keys xxxxxx+++p 40:51:00 14:15:00", "napoli-15-cells.png"},
-  };
-  const std::string out = dir + "/map.png";
-  auto draw = [&](const std::string& arguments, Raster& picture) {
-    std::string command = std::string(TERRIX_BINARY_DIR) + "/terrix-data map -d " + RealData +
-                          " -o " + out + " " + arguments;
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    std::string error;
-    ASSERT_TRUE(readPng(out, picture, &error)) << error;
-  };
-  for (const Row& r : rows) {
-    Raster picture;
-    draw(std::string("--no-coast ") + r.arguments, picture);
-    compare(picture, r.golden, false);
-  }
+// exactly, although the data directory holds the coast file.
+TEST_P(GoldenTest, TerrixDataMapWithoutTheCoastDrawsIt) {
+  const GoldenScreen& s = GetParam();
+  ASSERT_TRUE(std::filesystem::exists(builtDataDir() + "/" + CoastFileName));
+  Raster picture;
+  drawWithTerrixData(s, "--no-coast", picture);
+  compare(picture, s.png, false);
+}
+
+// Without --no-coast the same command draws the coast of Napoli over it.
+TEST_F(GoldenTest, TerrixDataMapDrawsTheCoastByDefault) {
+  const GoldenScreen& napoli = Screens[4];
   Raster withCoast, golden;
-  draw(rows[4].arguments, withCoast);
+  drawWithTerrixData(napoli, "", withCoast);
   std::string error;
-  ASSERT_TRUE(readPng(GoldenDir + "/" + rows[4].golden, golden, &error)) << error;
+  ASSERT_TRUE(readPng(GoldenDir + "/" + napoli.png, golden, &error)) << error;
   EXPECT_GT(differingPixels(withCoast, golden), 1000);
 }
 

@@ -110,7 +110,8 @@ TEST_F(KeysTest, ReadMapKeyDropsCodesOutsideTheSet) {
 // above its north edge and no record passes the latitude tests, not even one
 // that the wrapped band covers modulo 65536.
 TEST_F(KeysTest, AWindowWrappedFarSouthDrawsNoMunicipality) {
-  useTowns({Town{"", 100, 4000, 800, 2}, Town{"", 300, 4000, 800, 2}});
+  useTowns(
+      {{.population = 800, .lat = 100, .lon = 4000}, {.population = 800, .lat = 300, .lon = 4000}});
   auto open = [&](const std::string& keys) {
     typeCoordinates("  6", "07", "30", "35", "05", "00");  // south 150, north 600
     console.keys.clear();

@@ -1,15 +1,7 @@
 // The map's shared test fixture.
 #include "map_fixture.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
-#include "base/fatal.h"
-#include "commands/language_command.h"
 #include "commands/main_form.h"
-#include "data/records.h"
 #include "forms/form.h"
 #include "map/coordinates.h"
 
@@ -34,62 +26,12 @@ uint16_t lonOffsetOf(int deg, int min, int sec) {
 }
 
 void MapTest::SetUp() {
-  setFatalIoErrorThrows(true);
-  ActiveConsole = &console;
-  ActiveGraphics = &graphics;
-  prepareMainForm();
-  NameLanguage = LanguageItalian;
-  MapView = MapState{};
+  ProgramTestWith::SetUp();
   useTowns({});
 }
 
-void MapTest::TearDown() {
-  closeDataFiles();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-  ActiveConsole = nullptr;
-  ActiveGraphics = nullptr;
-}
-
-void MapTest::useTowns(std::vector<Town> towns) {
-  if (!dir.empty()) {
-    closeDataFiles();
-    std::filesystem::remove_all(dir);
-  }
-  char pattern[] = "/tmp/terrix-map-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  dir = pattern;
-  std::stable_sort(towns.begin(), towns.end(),
-                   [](const Town& a, const Town& b) { return a.lat < b.lat; });
-  std::ofstream coo(dir + "/terrix.coo", std::ios::binary);
-  std::ofstream nom(dir + "/terrix.nom", std::ios::binary);
-  for (std::size_t i = 0; i < towns.size(); ++i) {
-    const Town& t = towns[i];
-    CoordRecord c;
-    c.latOffset = t.lat;
-    c.lonOffset = t.lon;
-    c.nameIndex = static_cast<uint16_t>(t.nameIndex < 0 ? static_cast<int>(i) : t.nameIndex);
-    c.kind = t.kind;
-    c.population = t.population;
-    uint8_t cb[CoordRecordSize];
-    encodeCoordRecord(c, cb);
-    coo.write(reinterpret_cast<const char*>(cb), CoordRecordSize);
-    NameRecord n;
-    n.region = 3;
-    n.province = 15;
-    n.coordIndex = static_cast<uint16_t>(i);
-    n.kind = t.kind;
-    n.name.fill(' ');
-    std::copy_n(t.name.begin(), std::min<std::size_t>(t.name.size(), RecordNameLength),
-                n.name.begin());
-    uint8_t nb[NameRecordSize];
-    encodeNameRecord(n, nb);
-    nom.write(reinterpret_cast<const char*>(nb), NameRecordSize);
-  }
-  coo.close();
-  nom.close();
-  openNamesFile(dir + "/terrix.nom");
-  openCoordsFile(dir + "/terrix.coo");
+void MapTest::useTowns(const std::vector<Place>& towns, const RecordDamage& damage) {
+  openPlaces(towns, RecordOrder::AsBuilt, damage);
 }
 
 void MapTest::typeCoordinates(const char* lonDeg, const char* lonMin, const char* lonSec,

@@ -14,15 +14,7 @@
 #include "map/map_view.h"
 #include "platform/memory/memory_console.h"
 #include "raster/raster.h"
-
-// One municipality of a fixture file.
-struct Town {
-  std::string name;
-  uint16_t lat = 0, lon = 0;  // offsets from 35 N / 5 E
-  uint16_t population = 100;  // units of 50
-  uint8_t kind = 2;
-  int nameIndex = -1;  // -1: the matching name record
-};
+#include "support/program_test.h"
 
 // A console that tells the map's redraws apart: at every key it reads it
 // marks pixel (0, 0), which each redraw clears again. redraws counts the
@@ -41,14 +33,13 @@ class RedrawCountingConsole : public MemoryConsole {
 uint16_t latOffsetOf(int deg, int min, int sec);
 uint16_t lonOffsetOf(int deg, int min, int sec);
 
-class MapTest : public ::testing::Test {
+class MapTest : public ProgramTestWith<RedrawCountingConsole> {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
-  // Writes terrix.nom and terrix.coo of towns (sorted by latitude here) in a
-  // fresh directory and opens them.
-  void useTowns(std::vector<Town> towns);
+  // Writes terrix.nom and terrix.coo of towns, ordered and linked as the
+  // builder does (coordinate records by latitude), and opens them.
+  void useTowns(const std::vector<Place>& towns, const RecordDamage& damage = {});
   // The six coordinate fields, as typed.
   void typeCoordinates(const char* lonDeg, const char* lonMin, const char* lonSec,
                        const char* latDeg, const char* latMin, const char* latSec);
@@ -59,10 +50,6 @@ class MapTest : public ::testing::Test {
 
   const Raster& raster() const { return graphics.raster; }
   int whiteCount(int x1, int y1, int x2, int y2) const;  // inclusive box
-
-  RedrawCountingConsole console;
-  MemoryGraphics graphics;
-  std::string dir;
 };
 
 struct TextStyle {

@@ -22,11 +22,12 @@ TEST_F(OpeningTest, EachFieldIsAWholeNumberKeptInEightBits) {
     const char* text;
     int expected;  // -1: invalid
   } rows[] = {
-      {FieldLonDegrees, " 12", 12}, {FieldLonDegrees, "012", 12}, {FieldLonDegrees, "12 ", -1},
+      {FieldLonDegrees, " 12", 12}, {FieldLonDegrees, "012", 12}, {FieldLonDegrees, "12 ", 12},
       {FieldLonDegrees, "", -1},    {FieldLonDegrees, "300", 44}, {FieldLonDegrees, " -1", 255},
       {FieldLonDegrees, " +9", 9},  {FieldLonDegrees, "9x", -1},  {FieldLonMinutes, "", -1},
-      {FieldLonSeconds, "5 ", -1},  {FieldLatDegrees, " 7", 7},   {FieldLatDegrees, "-1", 255},
+      {FieldLonSeconds, "5 ", 5},   {FieldLatDegrees, " 7", 7},   {FieldLatDegrees, "-1", 255},
       {FieldLatMinutes, "  ", -1},  {FieldLatSeconds, "99", 99},  {FieldLatSeconds, "-", -1},
+      {FieldLonDegrees, "9  ", 9},  {FieldLonDegrees, "1 2", -1}, {FieldLatDegrees, "9 ", 9},
   };
   for (const Row& r : rows) {
     typeCoordinates("  9", "11", "00", "45", "28", "00");
@@ -49,13 +50,13 @@ TEST_F(OpeningTest, EachFieldIsAWholeNumberKeptInEightBits) {
 }
 
 TEST_F(OpeningTest, InvalidCoordinatesGiveMessage31AndStayInTextMode) {
-  typeCoordinates("12 ", "11", "00", "45", "28", "00");
+  typeCoordinates("1 2", "11", "00", "45", "28", "00");
   setFieldText(FieldName, "MILANO");
   showMap();
   EXPECT_EQ(graphics.opens, 0);
   EXPECT_EQ(trimBlanks(fieldText(FieldMessage)), Text("Coordinate mancanti o errate"));
   EXPECT_EQ(trimBlanks(fieldText(FieldName)), Text("MILANO"));
-  EXPECT_EQ(fieldText(FieldLonDegrees), Text("12 "));
+  EXPECT_EQ(fieldText(FieldLonDegrees), Text("1 2"));
   EXPECT_EQ(console.keysRead, 0);
 }
 

@@ -47,8 +47,8 @@ class PlotTest : public MapTest {
 };
 
 // A town without a name (blanks draw nothing), so only its symbol shows.
-Town at(uint16_t lat, uint16_t lon, uint16_t population = 100, uint8_t kind = 2) {
-  return Town{"", lat, lon, population, kind};
+Place at(uint16_t lat, uint16_t lon, uint16_t population = 100, uint8_t kind = 2) {
+  return {.kind = kind, .population = population, .lat = lat, .lon = lon};
 }
 
 TEST_F(PlotTest, FindLatitudeStartGivesTheFirstRecordAtOrNorthOfTheTarget) {
@@ -75,7 +75,7 @@ TEST_F(PlotTest, FindLatitudeStartReadsOnlyRecordsOfTheFile) {
 
 // More than 32768 records: the midpoint must not overflow 16 bits.
 TEST_F(PlotTest, FindLatitudeStartInALargeFile) {
-  std::vector<Town> towns;
+  std::vector<Place> towns;
   for (int i = 0; i < 40000; ++i) towns.push_back(at(static_cast<uint16_t>(i + 1000), 0));
   useTowns(towns);
   struct Row {
@@ -274,14 +274,15 @@ TEST_F(PlotTest, NameLabelPositions) {
 }
 
 // Names are drawn in the normal stroked font up to 5 cells and at two
-// thirds from 7 cells on, all 35 characters of the record.
+// thirds (which the small face draws) from 7 cells on, all 35 characters
+// of the record.
 TEST_F(PlotTest, NamesAreDrawnBesideTheirSymbols) {
   for (int cells : {3, 9}) {
     openAt(45, 28, 0, 9, 11, 0);
     setCells(cells);
     uint16_t lat = static_cast<uint16_t>(MapView.southLat + 40 * cells);
     uint16_t lon = static_cast<uint16_t>(MapView.westLon + 230 * cells);
-    useTowns({Town{"CASCINA ANNONI", lat, lon, 100, 2}});
+    useTowns({{.name = "CASCINA ANNONI", .lat = lat, .lon = lon}});
     MapView.pointMode = true;
     drawMapFrame();
     plotMunicipalities();
@@ -298,9 +299,8 @@ TEST_F(PlotTest, NamesAreDrawnBesideTheirSymbols) {
 // A nameIndex outside the names file: the symbol without a name, and the
 // names file is not read.
 TEST_F(PlotTest, ARecordPointingPastTheNamesFileHasNoName) {
-  Town t{"MILANO", South + 225, West + 450, 100, 2};
-  t.nameIndex = 7;
-  useTowns({t});
+  useTowns({{.name = "MILANO", .lat = South + 225, .lon = West + 450}},
+           [](auto&, auto& coords) { coords[0].nameIndex = 7; });
   MapView.pointMode = true;
   int64_t reads = NamesFile.reads;
   EXPECT_EQ(plotted().size(), 8u);

@@ -1,5 +1,6 @@
 // The golden font sheet: every glyph of the bitmap, text-mode and stroked
-// fonts in rows, compared pixel for pixel with golden/font_sheet.png.
+// fonts and of the small face in rows, compared pixel for pixel with
+// golden/font_sheet.png.
 //
 // After a deliberate change to a font, regenerate the sheet with
 //   TERRIX_UPDATE_GOLDEN=1 test_raster --gtest_filter='FontSheet.*'
@@ -36,9 +37,10 @@ void drawTextModeGlyph(Raster& r, int x, int y, uint8_t byte) {
       if (rows[row] & (0x80 >> col)) rasterPutPixel(r, x + col, y + row, r.drawColor);
 }
 
-void drawStrokedRows(Raster& r, int y, int size, int multX, int divX, int rowStep) {
+void drawStrokedRows(Raster& r, int y, int size, int multX, int divX, int rowStep, int multY = 1,
+                     int divY = 1) {
   rasterSetTextStyle(r, FontId::SmallStroked, size);
-  rasterSetTextScale(r, multX, divX, 1, 1);
+  rasterSetTextScale(r, multX, divX, multY, divY);
   rasterText(r, 8, y, bytesFrom(0x20, 0x4F));
   rasterText(r, 8, y + rowStep, bytesFrom(0x50, 0x7E));
   rasterText(r, 8, y + 2 * rowStep, StrokedExtras);
@@ -79,6 +81,16 @@ void drawFontSheet(Raster& r) {
   rasterSetTextScale(r, 2, 3, 2, 3);
   rasterText(r, 80, 356,
              "Forl\x8D  Citt\x85 di Castello  Br\x81gge  \x8E\x99\x9A \x84\x94\x81\xE1");
+  // the small face, which the stroked font becomes below its normal height,
+  // and names as the records hold them, in the map's style from 7 cells on
+  drawStrokedRows(r, 384, 4, 2, 3, 14, 2, 3);
+  rasterText(r, 8, 432,
+             "SESTO SAN GIOVANNI  CANT\x97  FORL\x8D  CITT\x85 DI CASTELLO  BASCAP\x8A  "
+             "CH\x83TILLON  H\x93NE  PR\x82-SAINT-DIDIER");
+  rasterText(r, 8, 446,
+             "JOVEN\x87"
+             "AN  RH\x88MES-NOTRE-DAME  V\x94LS AM SCHLERN  VILLN\x94\xE1  "
+             "M\x81HLBACH  U.L.FRAU IM WALDE-ST. FELIX");
 }
 
 TEST(FontSheet, MatchesTheGoldenImage) {

@@ -2,7 +2,6 @@
 // replacement, failures that leave no file, and what the reader refuses.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "raster/png_writer.h"
 #include "raster/raster_test_util.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -19,14 +19,7 @@ namespace {
 
 class PngFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    dir =
-        fs::temp_directory_path() / ("terrix-png-" + std::to_string(getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { ASSERT_FALSE(scratch.path.empty()); }
 
   std::vector<std::string> filesInDir() const {
     std::vector<std::string> names;
@@ -34,7 +27,8 @@ class PngFiles : public testing::Test {
     return names;
   }
 
-  fs::path dir;
+  ScratchDir scratch;
+  const fs::path dir{scratch.path};
 };
 
 // Every colour, in lines, a rectangle and text, so both nibbles of a byte vary.

@@ -142,7 +142,6 @@ TEST(StrokedText, SizeAndScaleStretchTheGlyphs) {
   const std::vector<Case> cases = {
       {"normal", 4, 1, 1, 1, 1, 7},
       {"map labels, 2/3 wide", 4, 2, 3, 1, 1, 7},
-      {"map names, 2/3 both ways", 4, 2, 3, 2, 3, 5},
       {"twice the size", 8, 1, 1, 1, 1, 13},
   };
   // "09°05'" is 110 font units wide; each glyph's advance is rounded alone
@@ -173,7 +172,7 @@ TEST(StrokedText, SetTextStyleResetsTheScaleToOne) {
   auto r = blankRaster();
   rasterSetTextStyle(*r, FontId::SmallStroked, 4);
   const int normal = rasterTextWidth(*r, "Forl\x8D");
-  rasterSetTextScale(*r, 2, 3, 2, 3);
+  rasterSetTextScale(*r, 2, 3, 3, 2);
   EXPECT_LT(rasterTextWidth(*r, "Forl\x8D"), normal);
   rasterSetTextStyle(*r, FontId::SmallStroked, 4);
   EXPECT_EQ(rasterTextWidth(*r, "Forl\x8D"), normal);

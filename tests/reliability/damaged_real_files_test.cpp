@@ -20,7 +20,6 @@
 namespace {
 
 const std::string DataTool = TERRIX_BINARY_DIR "/terrix-data";
-const std::string RealData = TERRIX_BINARY_DIR "/data";
 constexpr int Copies = 30;
 
 using Random = std::mt19937;
@@ -77,8 +76,9 @@ struct Command {
 };
 
 TEST(DamagedRealFiles, TerrixDataNeverDiesOfASignal) {
-  const std::string nom = readBytes(RealData + "/" + NamesFileName);
-  const std::string coo = readBytes(RealData + "/" + CoordsFileName);
+  ASSERT_TRUE(builtDataFilesPresent());
+  const std::string nom = readFile(dataFilePath(builtDataDir(), NamesFileName));
+  const std::string coo = readFile(dataFilePath(builtDataDir(), CoordsFileName));
   ASSERT_EQ(nom.size() % NameRecordSize, 0u);
   ASSERT_GT(nom.size(), 8000u * NameRecordSize) << "the real files are not built";
   ScratchDir dir;
@@ -98,8 +98,7 @@ TEST(DamagedRealFiles, TerrixDataNeverDiesOfASignal) {
     const std::size_t target = below(r, 3);  // names, coordinates, or both
     if (target != 1) what += "terrix.nom: " + damage(r, damagedNom) + "; ";
     if (target != 0) what += "terrix.coo: " + damage(r, damagedCoo);
-    writeBytes(dir.file(NamesFileName), damagedNom);
-    writeBytes(dir.file(CoordsFileName), damagedCoo);
+    writeRecordFiles(dir.path, damagedNom, damagedCoo);
     for (const Command& c : commands) {
       std::vector<std::string> args = c.args;
       args.insert(args.begin() + 1, {"-d", dir.path});

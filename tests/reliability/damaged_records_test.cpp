@@ -35,22 +35,18 @@ const std::string DataTool = TERRIX_BINARY_DIR "/terrix-data";
 // window around 45 28 00 N, 9 11 00 E (latOffset 37500..37950, lonOffset
 // 14700..15600), province 1 and region 1: "Torino (TO) Piemonte".
 const std::vector<Place> Sound = {
-    {"ALFA", 37600, 15000, 100},
-    {"BRAVO", 37650, 15100, 200},
-    {"CHARLIE", 37700, 15200, 300},
-    {"DELTA", 37800, 15300, 400},
+    {.name = "ALFA", .population = 100, .lat = 37600, .lon = 15000},
+    {.name = "BRAVO", .population = 200, .lat = 37650, .lon = 15100},
+    {.name = "CHARLIE", .population = 300, .lat = 37700, .lon = 15200},
+    {.name = "DELTA", .population = 400, .lat = 37800, .lon = 15300},
 };
 constexpr MapCentre WindowCentre{37725, 15150};
-
-using Damage = std::function<void(std::vector<NameRecord>&, std::vector<CoordRecord>&)>;
 
 class DamagedRecordsTest : public ReliabilityTest {
  protected:
   // The sound records with damage done, written and opened.
-  void openDamaged(const Damage& damage) {
-    linkedRecords(Sound, names, coords);
-    if (damage) damage(names, coords);
-    openRecords(names, coords);
+  void openDamaged(const RecordDamage& damage) {
+    openPlaces(Sound, RecordOrder::AsGiven, damage);
     takeReads();
   }
 
@@ -111,9 +107,6 @@ class DamagedRecordsTest : public ReliabilityTest {
 
   // The lines `terrix-data check` prints for the files in the scratch dir.
   RunResult check() { return runProgram(DataTool, {"check", "-d", dir.path}); }
-
-  std::vector<NameRecord> names;
-  std::vector<CoordRecord> coords;
 };
 
 TEST_F(DamagedRecordsTest, SoundFilesPassEverything) {
@@ -131,7 +124,7 @@ TEST_F(DamagedRecordsTest, SoundFilesPassEverything) {
 TEST_F(DamagedRecordsTest, LookupShowsAndCheckNamesEachDamage) {
   struct Case {
     const char* what;
-    Damage damage;
+    RecordDamage damage;
     const char* lookedUp;
     LookupOutcome outcome;
     const char* place;    // field 21
@@ -192,7 +185,7 @@ TEST_F(DamagedRecordsTest, LookupShowsAndCheckNamesEachDamage) {
 TEST_F(DamagedRecordsTest, SearchChoiceOfADamagedRecord) {
   struct Case {
     const char* what;
-    Damage damage;
+    RecordDamage damage;
     const char* chosen;
     const char* entry;  // how the listing shows it
     const char* place;
@@ -255,7 +248,7 @@ TEST_F(DamagedRecordsTest, MapDrawsARecordWithoutItsNameWhenNameIndexIsOutside) 
 TEST_F(DamagedRecordsTest, UnsortedFiles) {
   struct Case {
     const char* what;
-    Damage damage;
+    RecordDamage damage;
     const char* fault;
   } cases[] = {
       {"names reversed",
@@ -336,8 +329,8 @@ TEST_F(DamagedRecordsTest, OneRecordSouthOfTheWindow) {
 
 // A partial record at the end of either file is not counted and never read.
 TEST_F(DamagedRecordsTest, PartialTrailingRecords) {
-  linkedRecords(Sound, names, coords);
-  std::string nom = namesBytes(names), coo = coordsBytes(coords);
+  const BuiltRecords sound = linkedRecords(Sound);
+  std::string nom = namesBytes(sound.names), coo = coordsBytes(sound.coords);
   openBytes(nom + nom.substr(0, 39), coo + coo.substr(0, 5));
   EXPECT_EQ(NameCount, 4);
   EXPECT_EQ(CoordCount, 4);

@@ -1,5 +1,5 @@
-// The reliability tests' helpers: scratch directory, forged record files,
-// the main form on a memory console, and the program runner.
+// The reliability tests' helpers: the map window, the read counts and the
+// program runner.
 #include "reliability_fixture.h"
 
 #include <fcntl.h>
@@ -9,74 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
-#include "base/fatal.h"
-#include "commands/language_command.h"
-#include "commands/main_form.h"
-#include "commands/search_listing.h"
-#include "forms/console.h"
-#include "forms/form.h"
 #include "map/frame.h"
-#include "map/graphics.h"
-
-ScratchDir::ScratchDir() {
-  std::string pattern = ::testing::TempDir() + "terrix-reliability-XXXXXX";
-  if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  if (!path.empty()) std::filesystem::remove_all(path, ignored);
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
-
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string namesBytes(const std::vector<NameRecord>& names) {
-  std::string out;
-  for (const NameRecord& n : names) {
-    uint8_t bytes[NameRecordSize];
-    encodeNameRecord(n, bytes);
-    out.append(reinterpret_cast<const char*>(bytes), NameRecordSize);
-  }
-  return out;
-}
-
-std::string coordsBytes(const std::vector<CoordRecord>& coords) {
-  std::string out;
-  for (const CoordRecord& c : coords) {
-    uint8_t bytes[CoordRecordSize];
-    encodeCoordRecord(c, bytes);
-    out.append(reinterpret_cast<const char*>(bytes), CoordRecordSize);
-  }
-  return out;
-}
-
-void linkedRecords(const std::vector<Place>& places, std::vector<NameRecord>& names,
-                   std::vector<CoordRecord>& coords) {
-  names.clear();
-  coords.clear();
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    const Place& p = places[i];
-    const auto index = static_cast<uint16_t>(i);
-    names.push_back(makeNameRecord(p.name, p.kind, p.province, p.region, index));
-    coords.push_back(CoordRecord{p.lat, p.lon, index, p.kind, p.population});
-  }
-}
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                      int seconds) {
@@ -129,35 +64,9 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     result.exitStatus = WEXITSTATUS(status);
   }
   close(out);
-  result.output = readBytes(outPattern);
+  result.output = readFile(outPattern);
   unlink(outPattern);
   return result;
-}
-
-void ReliabilityTest::SetUp() {
-  ASSERT_FALSE(dir.path.empty());
-  setFatalIoErrorThrows(true);  // a read outside the files fails the test
-  ActiveConsole = &console;
-  ActiveGraphics = &graphics;
-  initForms();
-  loadForm(StoredMainForm);
-  prepareForm(MainFormSeed);
-  clearFormValues();
-  NameLanguage = LanguageItalian;
-}
-
-void ReliabilityTest::TearDown() {
-  closeDataFiles();
-  ActiveConsole = nullptr;
-  ActiveGraphics = nullptr;
-  setFatalIoErrorThrows(false);
-}
-
-void ReliabilityTest::openBytes(const std::string& nom, const std::string& coo) {
-  writeBytes(dir.file(NamesFileName), nom);
-  writeBytes(dir.file(CoordsFileName), coo);
-  openNamesFile(dir.file(NamesFileName));
-  openCoordsFile(dir.file(CoordsFileName));
 }
 
 void ReliabilityTest::openMapWindow(MapCentre centre, int cells) {
@@ -168,12 +77,6 @@ void ReliabilityTest::openMapWindow(MapCentre centre, int cells) {
   MapView.southLat = static_cast<uint16_t>(MapView.southLat - grow * CellLat);
   MapView.northLat = static_cast<uint16_t>(MapView.northLat + grow * CellLat);
   drawMapFrame();
-}
-
-std::string ReliabilityTest::field(uint8_t n) {
-  std::string s = fieldText(n).str();
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
 }
 
 ReliabilityTest::Reads ReliabilityTest::takeReads() {

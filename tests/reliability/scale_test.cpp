@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal.h"
 #include "commands/language_command.h"
 #include "commands/lookup_command.h"
 #include "commands/main_form.h"
@@ -53,7 +54,7 @@ class ScaleTest : public ReliabilityTest {
     ASSERT_EQ(built.exitStatus, 0) << built.output;
     std::string error;
     rows = std::make_unique<std::vector<TableRow>>();
-    ASSERT_TRUE(parseComuniTable(readBytes(table), *rows, error)) << error;
+    ASSERT_TRUE(parseComuniTable(readFile(table), *rows, error)) << error;
   }
   static void TearDownTestSuite() {
     rows.reset();
@@ -63,8 +64,7 @@ class ScaleTest : public ReliabilityTest {
   void SetUp() override {
     ReliabilityTest::SetUp();
     ASSERT_TRUE(rows && rows->size() == Names) << "the synthetic table was not made";
-    openNamesFile(shared->file(NamesFileName));
-    openCoordsFile(shared->file(CoordsFileName));
+    openRecordFiles(shared->path);
     ASSERT_EQ(NameCount, Names);
     ASSERT_EQ(CoordCount, Names);
   }
@@ -111,11 +111,11 @@ TEST_F(ScaleTest, EveryLookupWithinTheReadBound) {
 // What a lookup of one known synthetic name shows.
 TEST_F(ScaleTest, AKnownNameIsShownInFull) {
   // Row 4661 is 0x1235: "Codefilu", kind 2, province 1 + 4661 % 103 = 27
-  // (Venezia), region 1 + 4661 % 20 = 2 (Valle d'Aosta).
+  // (Venezia), in region 5 (Veneto).
   setFieldText(FieldName, Text("codefilu"));
   ASSERT_EQ(lookupName(), LookupOutcome::Found);
   EXPECT_EQ(field(FieldName), "CODEFILU");
-  EXPECT_EQ(field(FieldPlace), "Venezia (VE) Valle d'Aosta");
+  EXPECT_EQ(field(FieldPlace), "Venezia (VE) Veneto");
   EXPECT_EQ(field(FieldMessage), "");
 }
 
@@ -151,7 +151,7 @@ TEST_F(ScaleTest, SearchListsEveryMatch) {
     console.keys.clear();
   }
   EXPECT_EQ(field(FieldName), "CODEFILU");  // the last case chose its only entry
-  EXPECT_EQ(field(FieldPlace), "Venezia (VE) Valle d'Aosta");
+  EXPECT_EQ(field(FieldPlace), "Venezia (VE) Veneto");
 }
 
 // A redraw draws exactly the records of the window that pass the threshold
@@ -206,38 +206,39 @@ TEST_F(ScaleTest, MapDrawsTheRecordsOfTheWindow) {
   }
 }
 
-// Files forged one record past the format's limit: the lookup searches the
-// first 65,536 names only, within its bound; the listing still reaches the
-// extra name; the map and the checker read nothing outside the files, and
-// the checker names the excess.
-TEST_F(ScaleTest, FilesOneRecordPastTheLimit) {
-  NameRecord extra = makeNameRecord("ZZZZ", BothLanguages, 1, 1, 0);
-  const CoordRecord extraCoord{60000, 30000, 0, BothLanguages, 10};
-  openBytes(readBytes(shared->file(NamesFileName)) + namesBytes({extra}),
-            readBytes(shared->file(CoordsFileName)) + coordsBytes({extraCoord}));
-  ASSERT_EQ(NameCount, Names + 1);
-  const int64_t bound = static_cast<int64_t>(std::ceil(std::log2(Names))) + 2;
-  for (const char* name : {"ZZZZ", "CODEFILU", "SAN BABABABA"}) {
-    setFieldText(FieldName, Text(name));
-    takeReads();
-    EXPECT_NO_THROW(lookupName()) << name;
-    EXPECT_LE(takeReads().names, bound) << name;
+// Files forged one record past the format's limit are refused before
+// anything is read, by the program and by terrix-data, naming the file.
+TEST_F(ScaleTest, FilesOneRecordPastTheLimitAreRefused) {
+  const std::string nom = readFile(shared->file(NamesFileName));
+  const std::string coo = readFile(shared->file(CoordsFileName));
+  const std::string extraName = namesBytes({makeNameRecord("ZZZZ", BothLanguages, 1, 1, 0)});
+  const std::string extraCoord = coordsBytes({CoordRecord{60000, 30000, 0, BothLanguages, 10}});
+  struct Case {
+    std::string nom, coo;
+    const char* refused;
+  } cases[] = {
+      {nom + extraName, coo, NamesFileName},
+      {nom, coo + extraCoord, CoordsFileName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    int code = 0;
+    try {
+      openBytes(c.nom, c.coo);
+    } catch (const FatalIoErrorThrown& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, IoTooLarge);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check", "-d", dir.path},
+          std::vector<std::string>{"find", "-d", dir.path, "codefilu"}}) {
+      RunResult r = runProgram(DataTool, args);
+      EXPECT_EQ(r.exitStatus, IoTooLarge) << r.output;
+      EXPECT_NE(r.output.find(std::string(c.refused) + ": larger than the data format can address"),
+                std::string::npos)
+          << r.output;
+    }
   }
-  console.keepTranscript = true;
-  console.transcript.clear();
-  console.pushKeys("\r");
-  setFieldText(FieldName, Text("ZZZZ"));
-  EXPECT_NO_THROW(searchByText());
-  EXPECT_EQ(listedEntries(console).size(), 1u);
-  for (MapCentre centre : {MapCentre{21675, 25350}, MapCentre{60075, 30150}}) {
-    openMapWindow(centre, 15);
-    EXPECT_NO_THROW(plotMunicipalities());
-  }
-  RunResult r = runProgram(DataTool, {"check", "-d", dir.path});
-  EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_NE(r.output.find("terrix.nom: 65537 records; 16-bit record numbers reach 65536"),
-            std::string::npos)
-      << r.output.substr(0, 2000);
 }
 
 // One name more than the record numbers can address: the build stops with
@@ -253,8 +254,8 @@ TEST(ScaleLimit, BuildRefusesOneNameMore) {
                               "65536 (16-bit record numbers)"),
             std::string::npos)
       << built.output;
-  EXPECT_TRUE(readBytes(dir.file(NamesFileName)).empty());
-  EXPECT_TRUE(readBytes(dir.file(CoordsFileName)).empty());
+  EXPECT_TRUE(readFile(dir.file(NamesFileName)).empty());
+  EXPECT_TRUE(readFile(dir.file(CoordsFileName)).empty());
 }
 
 }  // namespace

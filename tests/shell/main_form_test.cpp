@@ -1,5 +1,6 @@
 // The stored main form: its block, the geometry of every field, the texts it
-// decodes to, and how it looks once drawn.
+// decodes to, the messages the commands put into its fields, and how it
+// looks once drawn.
 #include "commands/main_form.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,10 @@
 #include <string>
 
 #include "base/cp437.h"
+#include "commands/messages.h"
 #include "forms/console.h"
 #include "forms/form.h"
-#include "platform/memory/memory_console.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -50,16 +52,16 @@ std::map<int, std::string> tableTexts() {
   return texts;
 }
 
-class MainFormTest : public ::testing::Test {
+// The stored form loaded and prepared, its texts as stored (not blanked).
+class MainFormTest : public ProgramTest {
  protected:
+  MainFormTest() : ProgramTest(ProgramStart::BeforeStartUp) {}
   void SetUp() override {
-    ActiveConsole = &console;
+    ProgramTest::SetUp();
     initForms();
     loadForm(StoredMainForm);
     prepareForm(MainFormSeed);
   }
-  void TearDown() override { ActiveConsole = nullptr; }
-  MemoryConsole console;
 };
 
 TEST_F(MainFormTest, StoredBlockHasTheMainFormHeaderAndFieldLayout) {
@@ -116,6 +118,15 @@ TEST_F(MainFormTest, TextsFitTheirRoles) {
     EXPECT_NE(fieldText(n).str().find(word), std::string::npos) << word;
   for (const char* key : {"F1 ", "F2 ", "F8 ", "F10 ", "Esc "})
     EXPECT_NE(fieldText(51).str().find(key), std::string::npos) << key;
+}
+
+// Field 41 is 30 characters, the hemisphere fields 5 and 4, the language
+// field 8: the words fill theirs, the messages leave at least two blanks.
+TEST(FieldMessages, FitTheirFields) {
+  for (MessageId id : {7, 8, 9, 31}) EXPECT_LE(messageText(id).size(), 28u) << int(id);
+  EXPECT_EQ(messageText(MsgWest).size(), 5u);
+  EXPECT_EQ(messageText(MsgNorth).size(), 4u);
+  EXPECT_EQ(messageText(MsgItalian).size(), 8u);
 }
 
 TEST_F(MainFormTest, DrawingLeavesFirstAndLastColumnBlueOnEveryRow) {

@@ -2,13 +2,12 @@
 // the block the program holds, and it refuses a broken table.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -16,13 +15,6 @@ namespace {
 
 const std::string Tool = TERRIX_BINARY_DIR "/tools/make_main_form";
 const std::string Table = TERRIX_SOURCE_DIR "/src/commands/main_form.fields";
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Replaces the first occurrence of `from` in text; the case must match.
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -34,39 +26,31 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 class MakeMainFormTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("terrix-form-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { ASSERT_FALSE(dir.path.empty()); }
 
   // Runs the tool on table text; returns its exit status, stderr in `errors`.
   int run(const std::string& table) {
-    {
-      std::ofstream out(dir / "form.fields", std::ios::binary);
-      out << table;
-    }
-    fs::remove(dir / "block.cpp");
-    const std::string command = "'" + Tool + "' '" + (dir / "form.fields").string() + "' '" +
-                                (dir / "block.cpp").string() + "' 2> '" +
-                                (dir / "errors").string() + "'";
+    writeFile(dir.file("form.fields"), table);
+    fs::remove(dir.file("block.cpp"));
+    const std::string command = "'" + Tool + "' '" + dir.file("form.fields") + "' '" +
+                                dir.file("block.cpp") + "' 2> '" + dir.file("errors") + "'";
     const int status = std::system(command.c_str());
-    errors = readAll(dir / "errors");
+    errors = readFile(dir.file("errors"));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path dir;
+  ScratchDir dir;
   std::string errors;
 };
 
 TEST_F(MakeMainFormTest, ReproducesTheStoredBlock) {
-  ASSERT_EQ(run(readAll(Table)), 0) << errors;
-  EXPECT_EQ(readAll(dir / "block.cpp"),
-            readAll(TERRIX_BINARY_DIR "/generated/commands/main_form_block.cpp"));
+  ASSERT_EQ(run(readFile(Table)), 0) << errors;
+  EXPECT_EQ(readFile(dir.file("block.cpp")),
+            readFile(TERRIX_BINARY_DIR "/generated/commands/main_form_block.cpp"));
 }
 
 TEST_F(MakeMainFormTest, RefusesABrokenTable) {
-  const std::string good = readAll(Table);
+  const std::string good = readFile(Table);
   struct Case {
     const char* what;
     std::string table;
@@ -91,7 +75,7 @@ TEST_F(MakeMainFormTest, RefusesABrokenTable) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(run(c.table), 1);
     EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
-    EXPECT_FALSE(fs::exists(dir / "block.cpp"));  // nothing half-written
+    EXPECT_FALSE(fs::exists(dir.file("block.cpp")));  // nothing half-written
   }
 }
 

@@ -4,20 +4,17 @@
 #include "shell/shell.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/fatal.h"
-#include "commands/language_command.h"
 #include "data/data_directory.h"
 #include "data/records.h"
 #include "forms/console.h"
-#include "forms/form.h"
 #include "platform/memory/memory_console.h"
+#include "support/program_test.h"
 
 namespace fs = std::filesystem;
 
@@ -31,37 +28,20 @@ class RefusingGraphics : public MemoryGraphics {
   int fontResult = 0;
 };
 
-void writeFile(const fs::path& path, size_t bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << std::string(bytes, '\0');
-}
-
-class ShellTest : public ::testing::Test {
+// The program as it stands before start-up, on a scratch directory holding
+// two empty data files (counts of 0 are accepted).
+class ShellTest : public ProgramTestWith<MemoryConsole, RefusingGraphics> {
  protected:
+  ShellTest() : ProgramTestWith(ProgramStart::BeforeStartUp) {}
   void SetUp() override {
-    static int serial = 0;
-    dir = fs::temp_directory_path() /
-          ("terrix-shell-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-    fs::create_directories(dir);
-    writeFile(dir / NamesFileName, 0);  // empty files: counts of 0 are accepted
-    writeFile(dir / CoordsFileName, 0);
-    ActiveConsole = &console;
-    ActiveGraphics = &graphics;
-    setFatalIoErrorThrows(true);
-    NameLanguage = LanguageItalian;
-  }
-  void TearDown() override {
-    closeDataFiles();  // after a run cut off by KeysExhausted
-    setFatalIoErrorThrows(false);
-    ActiveConsole = nullptr;
-    ActiveGraphics = nullptr;
-    fs::remove_all(dir);
+    ProgramTestWith::SetUp();
+    writeRecordFiles(dir.path, "", "");
   }
 
   // Runs the program until the key script runs out; false if it ended.
   bool runUntilKeysRunOut() {
     try {
-      runTerrix(dir.string());
+      runTerrix(dir.path);
     } catch (const KeysExhausted&) {
       return true;
     }
@@ -73,16 +53,12 @@ class ShellTest : public ::testing::Test {
         if (c.ch != Cell{}.ch || c.attribute != Cell{}.attribute) return false;
     return true;
   }
-
-  fs::path dir;
-  MemoryConsole console;
-  RefusingGraphics graphics;
 };
 
 TEST_F(ShellTest, EscAsFirstKeyClosesFilesAndClearsInTheStartingColours) {
   console.screen.currentAttribute = 0x4E;
   console.pushKey(27);
-  EXPECT_EQ(runTerrix(dir.string()), 0);
+  EXPECT_EQ(runTerrix(dir.path), 0);
   EXPECT_TRUE(console.keys.empty());
   EXPECT_EQ(NameCount, 0);
   EXPECT_EQ(CoordCount, 0);
@@ -130,6 +106,32 @@ TEST_F(ShellTest, KeysOutsideTheCommandTableRedrawWithTheMessageLineBlank) {
   }
 }
 
+// F1 and F2 leave the name they wrote to be typed over; the other commands
+// leave the name field to ordinary typing.
+TEST_F(ShellTest, AfterF1OrF2TheFirstTypedCharacterReplacesTheName) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> keys;
+    std::string name;  // field 15 on the screen of the last run
+  };
+  const Case cases[] = {
+      {"F1", {'q', 'w', 'e', 'r', 't', 'y', 0, 59, 'a', 'b'}, "ab     "},
+      {"F2", {'q', 'w', 'e', 'r', 't', 'y', 0, 60, 'a', 'b'}, "ab     "},
+      {"F1 then Enter", {'q', 'w', 'e', 'r', 't', 'y', 0, 59, 13, 'a', 'b'}, "ab     "},
+      {"F1 then Right", {'q', 'w', 'e', 'r', 't', 'y', 0, 59, 0, 77, 'a', 'b'}, "QabRTY "},
+      {"F8", {'q', 'w', 'e', 'r', 't', 'y', 0, 66, 'a', 'b'}, "aberty "},
+      {"F10 with bad coordinates", {'q', 'w', 'e', 'r', 't', 'y', 0, 68, 'a', 'b'}, "aberty "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    for (uint8_t k : c.keys) console.pushKey(k);
+    ASSERT_TRUE(runUntilKeysRunOut());
+    EXPECT_EQ(console.rowText(14, 28, 34), c.name);
+  }
+}
+
 TEST_F(ShellTest, F8TwiceShowsTheLanguageChosenLast) {
   const std::pair<int, std::string> cases[] = {{1, "Deutsch "}, {2, "Italiano"}};
   for (const auto& [presses, language] : cases) {
@@ -148,10 +150,10 @@ TEST_F(ShellTest, MissingDataFileIsFatalBeforeAnythingIsShown) {
     SCOPED_TRACE(name);
     TearDown();
     SetUp();
-    fs::remove(dir / name);
+    fs::remove(dir.file(name));
     console.pushKey(27);
     try {
-      runTerrix(dir.string());
+      runTerrix(dir.path);
       ADD_FAILURE() << "start-up went on without " << name;
     } catch (const FatalIoErrorThrown& e) {
       EXPECT_EQ(e.code, IoFileNotFound);
@@ -171,15 +173,15 @@ TEST_F(ShellTest, RefusedGraphicsDriverOrFontEndsAtOnceShowingNothing) {
     graphics.fontResult = font;
     console.screen.currentAttribute = 0x4E;
     console.pushKey(27);
-    EXPECT_EQ(runTerrix(dir.string()), 0);
+    EXPECT_EQ(runTerrix(dir.path), 0);
     EXPECT_EQ(console.keysRead, 0);
     EXPECT_TRUE(screenUntouched());
   }
 }
 
 TEST_F(ShellTest, DataDirectoryIsTheCurrentOneThenTheInstalledOne) {
-  const fs::path here = dir / "here";
-  const fs::path installed = dir / "installed";
+  const fs::path here = dir.file("here");
+  const fs::path installed = dir.file("installed");
   fs::create_directories(here);
   fs::create_directories(installed);
   const fs::path before = fs::current_path();
@@ -199,8 +201,8 @@ TEST_F(ShellTest, DataDirectoryIsTheCurrentOneThenTheInstalledOne) {
   for (const Case& c : cases) {
     fs::remove(here / NamesFileName);
     fs::remove(installed / NamesFileName);
-    if (c.inCurrent) writeFile(here / NamesFileName, 0);
-    if (c.inInstalled) writeFile(installed / NamesFileName, 0);
+    if (c.inCurrent) writeFile(here / NamesFileName, "");
+    if (c.inInstalled) writeFile(installed / NamesFileName, "");
     const std::string installedDir = installed.string();
     EXPECT_EQ(findDataDirectory(c.passInstalled ? installedDir.c_str() : nullptr), c.expected)
         << c.inCurrent << c.inInstalled << c.passInstalled;

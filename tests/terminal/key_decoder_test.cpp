@@ -128,7 +128,6 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
       {"Alt-x", "\x1bx", {}},
       {"Alt-Backspace", "\x1b\x7f", {}},
       {"bracketed paste start", "\x1b[200~y", {ch('y')}},
-      {"mouse report", "\x1b[<0;10;5Mz", {ch('z')}},
       {"keypad 5", "\x1b[E", {}},
       {"unknown SS3", "\x1bOz", {}},
       {"Linux console unknown", "\x1b[[Z", {}},
@@ -247,6 +246,79 @@ TEST(KeyDecoder, RepliesToQueriesAreSetAside) {
   }
 }
 
+// Mouse reports give no key; the well-formed ones are set aside.
+TEST(KeyDecoder, MouseReportsAreSetAside) {
+  struct Mouse {
+    const char* what;
+    std::vector<std::string> pieces;  // a pause after each
+    bool oldForm;                     // the decoder expects the older reports
+    std::vector<MouseReport> reports;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"left press", {"\x1b[<0;10;5M"}, false, {{0, 10, 5, true}}, {}},
+      {"release", {"\x1b[<0;10;5m"}, false, {{0, 10, 5, false}}, {}},
+      {"Ctrl and right button", {"\x1b[<18;3;4M"}, false, {{18, 3, 4, true}}, {}},
+      {"wheel", {"\x1b[<65;3;4M"}, false, {{65, 3, 4, true}}, {}},
+      {"far cells", {"\x1b[<0;250;70M"}, false, {{0, 250, 70, true}}, {}},
+      {"then a key", {"\x1b[<0;1;1Mz"}, false, {{0, 1, 1, true}}, {ch('z')}},
+      {"two in a row",
+       {"\x1b[<0;1;2M\x1b[<0;1;2m"},
+       false,
+       {{0, 1, 2, true}, {0, 1, 2, false}},
+       {}},
+      {"cut by a pause: dropped, the rest is text",
+       {"\x1b[<0;1", "2M"},
+       false,
+       {},
+       {ch('2'), ch('M')}},
+      {"a letter inside ends it", {"\x1b[<0;x;5M"}, false, {}, {ch(';'), ch('5'), ch('M')}},
+      {"two numbers", {"\x1b[<0;5M"}, false, {}, {}},
+      {"four numbers", {"\x1b[<0;1;2;3M"}, false, {}, {}},
+      {"an empty number", {"\x1b[<;1;2M"}, false, {}, {}},
+      {"cell 0", {"\x1b[<0;0;5M"}, false, {}, {}},
+      {"another final byte", {"\x1b[<0;1;2Ak"}, false, {}, {ch('k')}},
+      {"too long", {"\x1b[<0;" + std::string(500, '7') + ";5Mk"}, false, {}, {ch('k')}},
+      {"older form", {"\x1b[M !\"k"}, true, {{0, 1, 2, true}}, {ch('k')}},
+      {"older form, release", {"\x1b[M#!!"}, true, {{3, 1, 1, false}}, {}},
+      {"older form, far cell", {"\x1b[M \xE0\x60"}, true, {{0, 192, 64, true}}, {}},
+      {"older form cut by a pause", {"\x1b[M ", "!!"}, true, {}, {ch('!'), ch('!')}},
+      {"older form not expected: its bytes are keys",
+       {"\x1b[M !!"},
+       false,
+       {},
+       {ch(' '), ch('!'), ch('!')}},
+  };
+  for (const Mouse& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyDecoder d;
+    d.expectMouse(c.oldForm);
+    std::vector<Key> keys;
+    std::vector<MouseReport> reports;
+    for (const std::string& piece : c.pieces) {
+      for (char b : piece) {
+        KeyDecoder::Output out;
+        d.feed(static_cast<uint8_t>(b), out);
+        for (int i = 0; i < out.count; ++i) keys.push_back(out.keys[i]);
+        if (d.hasMouse()) reports.push_back(d.takeMouse());
+      }
+      KeyDecoder::Output out;
+      d.timeout(out);
+      for (int i = 0; i < out.count; ++i) keys.push_back(out.keys[i]);
+    }
+    EXPECT_EQ(reports, c.reports);
+    EXPECT_EQ(describe(keys), describe(c.keys));
+    EXPECT_FALSE(d.hasReply());
+  }
+  const struct {
+    MouseReport report;
+    bool left;
+  } presses[] = {{{0, 1, 1, true}, true},          {{0, 1, 1, false}, false},
+                 {{4 + 8 + 16, 1, 1, true}, true}, {{1, 1, 1, true}, false},
+                 {{32, 1, 1, true}, false},        {{64, 1, 1, true}, false},
+                 {{3, 1, 1, false}, false}};
+  for (const auto& p : presses) EXPECT_EQ(isLeftPress(p.report), p.left) << p.report.button;
+}
+
 TEST(KeyDecoder, TableHasOneKeyPerSequenceAndOnlyKnownScanCodes) {
   const std::set<int> known = {15, 59, 60, 61, 62, 63, 64, 65,  66,  67,  68, 71,
                                72, 73, 75, 77, 79, 80, 81, 82,  83,  84,  85, 86,
@@ -265,9 +337,11 @@ TEST(KeyDecoder, TableHasOneKeyPerSequenceAndOnlyKnownScanCodes) {
 TEST(KeyDecoder, SurvivesArbitraryBytes) {
   std::mt19937 rng(12345);
   // Bytes weighted towards the ones that drive the state machine.
-  const std::string alphabet = "\x1b[O];P_\\\x07\x18?;0123456789~$ABCDHPZa\xC3\xA9\xE2\x82\x80\xFF";
+  const std::string alphabet =
+      "\x1b[O];P_\\\x07\x18?;0123456789~$ABCDHPZa<Mm\xC3\xA9\xE2\x82\x80\xFF";
   KeyDecoder d;
   for (int round = 0; round < 2000; ++round) {
+    d.expectMouse(round % 2 == 1);
     std::string bytes;
     const int n = static_cast<int>(rng() % 200);
     for (int i = 0; i < n; ++i)
@@ -276,6 +350,10 @@ TEST(KeyDecoder, SurvivesArbitraryBytes) {
     for (Key k : decode(d, {bytes}))
       EXPECT_TRUE(k.ch != 0 || k.scan != 0);  // a 0 is always followed by a real scan code
     if (d.hasReply()) d.takeReply();
+    if (d.hasMouse()) {
+      const MouseReport m = d.takeMouse();
+      EXPECT_TRUE(m.column >= 1 && m.row >= 1);
+    }
     ASSERT_FALSE(d.pending());
     EXPECT_EQ(describe(decode(d, {"x"})), describe({ch('x')})) << "stuck after round " << round;
   }

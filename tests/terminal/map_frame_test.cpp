@@ -3,15 +3,15 @@
 #include "platform/terminal/map_frame.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "raster/png_writer.h"
 #include "platform/terminal/map_mode.h"
+#include "raster/png_writer.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -212,15 +212,11 @@ std::string fromBase64(const std::string& digits) {
 
 // The picture a kitty or iTerm2 frame carries, read back as pixels.
 Raster pictureOf(const std::string& base64Png) {
-  char path[] = "/tmp/terrix-frame-XXXXXX";
-  const int fd = mkstemp(path);
-  const std::string png = fromBase64(base64Png);
-  EXPECT_EQ(write(fd, png.data(), png.size()), static_cast<ssize_t>(png.size()));
-  close(fd);
+  ScratchDir dir;
+  writeFile(dir.file("frame.png"), fromBase64(base64Png));
   Raster back;
   std::string error;
-  EXPECT_TRUE(readPng(path, back, &error)) << error;
-  unlink(path);
+  EXPECT_TRUE(readPng(dir.file("frame.png"), back, &error)) << error;
   return back;
 }
 

@@ -6,7 +6,6 @@
 // form, the search listing's prompt or the map waits.
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -16,10 +15,9 @@
 
 #include "platform/window/window_platform.h"
 #include "shell/shell.h"
+#include "support/program_test.h"
 
 namespace {
-
-const std::string DataDir = std::string(TERRIX_BINARY_DIR) + "/data";
 
 // One scripted step: a key, a typed text, the close request, or nothing
 // (the program reads a key already queued).
@@ -85,8 +83,7 @@ const Step Close{Step::Close};
 const Step None{Step::None};
 
 TEST(WindowClose, ClosingEndsTheProgramWhereverItWaits) {
-  struct stat st {};
-  if (stat((DataDir + "/terrix.nom").c_str(), &st) != 0) GTEST_SKIP() << "no data files built";
+  ASSERT_TRUE(builtDataFilesPresent());
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   const struct {
     const char* name;
@@ -112,10 +109,11 @@ TEST(WindowClose, ClosingEndsTheProgramWhereverItWaits) {
     std::string error;
     ASSERT_TRUE(window->open("test", &error)) << error;
     window->script = c.script;
+    resetProgramState();
     ActiveConsole = window.get();
     ActiveGraphics = window.get();
     const int before = openDescriptors();
-    EXPECT_EQ(runTerrix(DataDir), 0);
+    EXPECT_EQ(runTerrix(builtDataDir()), 0);
     EXPECT_EQ(openDescriptors(), before);  // both data files closed
     EXPECT_EQ(window->next, c.script.size());
     EXPECT_TRUE(window->closeRequested());
@@ -123,8 +121,7 @@ TEST(WindowClose, ClosingEndsTheProgramWhereverItWaits) {
     EXPECT_NE(window->bottomRowsAtClose.find(c.shown), std::string::npos)
         << window->bottomRowsAtClose;
     EXPECT_FALSE(window->graphicsShown());
-    ActiveConsole = nullptr;
-    ActiveGraphics = nullptr;
+    resetProgramState();
     window.reset();
     SDL_Quit();
   }

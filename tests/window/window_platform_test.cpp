@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "support/program_test.h"
+
 namespace {
 
 class WindowPlatformTest : public ::testing::Test {
@@ -19,12 +21,12 @@ class WindowPlatformTest : public ::testing::Test {
     ASSERT_TRUE(platform->open("test", &error)) << error;
     SDL_SetWindowSize(platform->window(), DisplayWidth, DisplayHeight);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    resetProgramState();
     ActiveConsole = platform.get();
     ActiveGraphics = platform.get();
   }
   void TearDown() override {
-    ActiveConsole = nullptr;
-    ActiveGraphics = nullptr;
+    resetProgramState();
     platform.reset();
     SDL_Quit();
   }
@@ -40,6 +42,14 @@ class WindowPlatformTest : public ::testing::Test {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    SDL_PushEvent(&e);
+  }
+  static void pushClick(int x, int y, uint8_t button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
     SDL_PushEvent(&e);
   }
   static void pushQuit() {
@@ -135,6 +145,38 @@ TEST_F(WindowPlatformTest, GraphicsScreenIsShownPixelForPixel) {
       ASSERT_EQ(px[y * DisplayWidth + x], packed(StandardPalette[(x ^ y) % 16])) << x << "," << y;
   closeGraphics();
   EXPECT_FALSE(platform->graphicsShown());
+}
+
+// A left click on the shown map is the key ScanGraphicsClick and the pixels
+// under the pointer; other clicks, and clicks while the form shows, are
+// nothing; a click the map has not read goes with the map.
+TEST_F(WindowPlatformTest, ClicksReachTheMapOnly) {
+  pushClick(100, 100);  // the form: no click
+  pushText("k");
+  EXPECT_EQ(platform->readKey(), 'k');
+
+  SDL_SetWindowSize(platform->window(), 1440, 960);  // scale 2, 80 pixels of border each side
+  openGraphics(VgaDriver, VgaHiMode, "");
+  pushClick(80 + 201, 101);  // framebuffer pixel 100, 50
+  pushClick(300, 300, SDL_BUTTON_RIGHT);
+  pushClick(40, 300);         // on the border
+  pushClick(80 + 1279, 959);  // the last pixel
+  EXPECT_EQ(readKeys(4), (std::vector<uint8_t>{0, ScanGraphicsClick, 0, ScanGraphicsClick}));
+  GraphicsClick click;
+  ASSERT_TRUE(platform->takeGraphicsClick(click));
+  EXPECT_EQ(click.probe, (PixelBox{98, 48, 102, 52}));
+  EXPECT_EQ(click.tag, -1);
+  ASSERT_TRUE(platform->takeGraphicsClick(click));
+  EXPECT_EQ(click.probe, (PixelBox{637, 477, 639, 479}));
+  EXPECT_FALSE(platform->takeGraphicsClick(click));
+  EXPECT_FALSE(platform->keyWaiting());
+
+  pushClick(400, 400);
+  pushText("q");
+  EXPECT_TRUE(platform->keyWaiting());
+  closeGraphics();
+  EXPECT_EQ(platform->readKey(), 'q');
+  EXPECT_FALSE(platform->takeGraphicsClick(click));
 }
 
 TEST_F(WindowPlatformTest, WideWindowIsLetterboxed) {

@@ -2,7 +2,9 @@
 # terrix-window under a real X server (Xvfb): the main screen after a lookup,
 # the search listing and the map, each captured from the window and compared
 # pixel for pixel with what terrix-data draws for the same keys (the memory
-# console's cells, the map's framebuffer); then Esc ends the program with 0.
+# console's cells, the map's framebuffer); a click on a name of the map,
+# which shows that comune in the form as terrix-data shows it after the
+# same click; then Esc ends the program with 0.
 #
 # usage: window_xvfb.sh TERRIX_WINDOW TERRIX_DATA DATA_DIR
 # Exit 77 (skipped) when Xvfb, xdotool, xwd or the data files are missing.
@@ -88,7 +90,12 @@ keys() {
 
 "$tool" screen -d "$data" --keys "roma{F1}" -o "$work/lookup.png"
 "$tool" map -d "$data" -o "$work/map.png" 41:53:34 12:29:01  # Roma, as the form holds it
+"$tool" map -d "$data" --keys xx -o "$work/map-7.png" 41:53:34 12:29:01  # names in the small face
 "$tool" screen -d "$data" --keys "san{F2}" -o "$work/listing.png"
+# 464,212 lies on the name SEGRATE in the map of Milano.
+"$tool" screen -d "$data" --keys "milano{F1}" -o "$work/milano.png"
+"$tool" screen -d "$data" --keys "milano{F1}{F10}{Click 464,212}" -o "$work/clicked.png"
+cmp -s "$work/milano.png" "$work/clicked.png" && fail "the click changed nothing in terrix-data"
 
 launch
 keys type --delay 30 roma
@@ -97,6 +104,9 @@ same lookup "$work/lookup.png" && pass "the lookup screen equals the memory cons
   fail "the lookup screen differs"
 keys key F10
 same map "$work/map.png" && pass "the map equals the framebuffer" || fail "the map differs"
+keys type --delay 30 xx
+same map-7 "$work/map-7.png" && pass "the map at 7 cells equals the framebuffer" ||
+  fail "the map at 7 cells differs"
 keys key Escape
 same back "$work/lookup.png" && pass "Esc on the map gives the form back as it was" ||
   fail "the form after the map differs"
@@ -110,5 +120,14 @@ same listing "$work/listing.png" && pass "the listing equals the memory console'
 keys type 3  # choose match 3: the form again, showing it
 keys key Return
 ends "after a choice in the listing"
+
+launch
+keys type --delay 30 milano
+keys key F1
+keys key F10
+keys mousemove 464 212 click 1
+same clicked "$work/clicked.png" && pass "a click on a name shows that comune in the form" ||
+  fail "the form after the click differs"
+ends "after a click on the map"
 
 [ $failures -eq 0 ]

@@ -33,3 +33,10 @@ void MemoryGraphics::openGraphics(int, int, std::string_view) {
 std::string MemoryGraphics::graphicsErrorText(int code) {
   return code == 0 ? "No error" : "Graphics not available (test)";
 }
+
+bool MemoryGraphics::takeGraphicsClick(GraphicsClick& click) {
+  if (clicks.empty()) return false;
+  click = clicks.front();
+  clicks.pop_front();
+  return true;
+}

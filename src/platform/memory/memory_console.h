@@ -48,9 +48,11 @@ class MemoryGraphics : public Graphics {
   int graphicsResult() override { return result; }
   std::string graphicsErrorText(int code) override;
   void closeGraphics() override { open = false; }
+  bool takeGraphicsClick(GraphicsClick& click) override;
 
   int failWith = 0;  // a non-zero value makes openGraphics fail with it
   int result = 0;
   bool open = false;
   int opens = 0;
+  std::deque<GraphicsClick> clicks;  // handed out one for each ScanGraphicsClick key
 };

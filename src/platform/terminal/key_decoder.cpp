@@ -148,6 +148,51 @@ TerminalReply KeyDecoder::takeReply() {
   return r;
 }
 
+// --- mouse reports ---
+
+bool isLeftPress(const MouseReport& m) {
+  return m.press && (m.button & ~(4 | 8 | 16)) == 0;
+}
+
+MouseReport KeyDecoder::takeMouse() {
+  mouseReady_ = false;
+  return mouse_;
+}
+
+// Contract: buffer_ holds a complete CSI sequence that is not a key. True
+// when it was a mouse report (set aside if well formed, else dropped).
+bool KeyDecoder::noteMouse() {
+  if (length_ < 3 || buffer_[2] != '<') {
+    if (expectMouse_ && !overflow_ && length_ == 3 && buffer_[2] == 'M') {
+      state_ = State::OldMouse;  // its three bytes follow
+      length_ = 0;
+      return true;
+    }
+    return false;
+  }
+  const uint8_t final = buffer_[length_ - 1];
+  if (overflow_ || (final != 'M' && final != 'm')) return true;  // not one we can read
+  int values[3] = {};
+  int count = 0;
+  bool digits = false;
+  for (std::size_t i = 3; i + 1 < length_; ++i) {
+    const uint8_t b = buffer_[i];
+    if (b >= '0' && b <= '9') {
+      if (count < 3) values[count] = std::min(values[count] * 10 + (b - '0'), 99999);
+      digits = true;
+    } else if (b == ';' && digits && count < 3) {
+      ++count;
+      digits = false;
+    } else {
+      return true;  // garbage inside: dropped
+    }
+  }
+  if (!digits || count != 2 || values[1] < 1 || values[2] < 1) return true;
+  mouse_ = MouseReport{values[0], values[1], values[2], final == 'M'};
+  mouseReady_ = true;
+  return true;
+}
+
 void KeyDecoder::keep(uint8_t byte) {
   if (length_ < KeyBufferCapacity)
     buffer_[length_++] = byte;
@@ -211,10 +256,15 @@ void KeyDecoder::finishSequence(Output& out) {
       overflow_
           ? nullptr
           : lookupKeySequence(std::string_view(reinterpret_cast<const char*>(buffer_), length_));
-  if (k != nullptr)
+  if (k != nullptr) {
     out.push(*k);
-  else if (length_ >= 3 && buffer_[1] == '[')
-    noteReply();
+  } else if (length_ >= 3 && buffer_[1] == '[') {
+    if (noteMouse()) {
+      if (state_ == State::OldMouse) return;  // still reading it
+    } else {
+      noteReply();
+    }
+  }
   abandonSequence();
 }
 
@@ -280,6 +330,18 @@ void KeyDecoder::feed(uint8_t byte, Output& out) {
       } else {
         abandonSequence();
         ground(byte, out);
+      }
+      return;
+    case State::OldMouse:
+      keep(byte);
+      if (length_ == 3) {  // button, column and row, each offset by 32
+        const MouseReport m{buffer_[0] - 32, buffer_[1] - 32, buffer_[2] - 32, true};
+        if (m.column >= 1 && m.row >= 1 && m.button >= 0) {
+          mouse_ = m;
+          mouse_.press = (m.button & 3) != 3;
+          mouseReady_ = true;
+        }
+        abandonSequence();
       }
       return;
     case State::String:

@@ -1,12 +1,15 @@
 // KeyDecoder: terminal input bytes -> the character and scan codes of the core.
 //
 // A pure state machine, fed one byte at a time plus a "timeout elapsed" event
-// (no byte for KeyTimeoutMs while a sequence is incomplete). It knows the
+// (no byte for the Esc delay while a sequence is incomplete: escape_delay.h,
+// which the caller times). It knows the
 // escape sequences that common terminals send for function, cursor and
 // editing keys (one table, KeySequences), swallows every other escape
 // sequence whole (CSI, SS3, and string sequences such as DCS/OSC/APC up to
 // their terminator), turns UTF-8 into code page 437 and maps Backspace and
-// Enter variants onto 8 and 13.
+// Enter variants onto 8 and 13. Mouse reports (SGR: ESC [ < b ; column ;
+// row M or m; while told to expect them, the older ESC [ M and three bytes)
+// are set aside, like the replies to queries, never turned into keys.
 //
 // Invariant: at most KeyBufferCapacity bytes of a sequence are kept; longer
 // sequences are still followed to their end (and swallowed), so any byte
@@ -22,8 +25,6 @@
 #include "base/cp437.h"
 #include "base/keys.h"
 
-// How long a lone Esc waits for the rest of a sequence.
-constexpr int KeyTimeoutMs = 40;
 constexpr std::size_t KeyBufferCapacity = 64;  // room for a device-attributes reply
 
 // One row of the sequence table.
@@ -47,6 +48,20 @@ struct TerminalReply {
   int cellWidth = 0, cellHeight = 0;  // 0 when this is not a cell-size reply
 };
 
+// A mouse report: the button code as the terminal sends it (low two bits
+// the button, 0 left, 1 middle, 2 right, 3 a release in the older form;
+// +4 Shift, +8 Alt, +16 Ctrl, +32 motion, +64 wheel) and the 1-based cell.
+struct MouseReport {
+  int button = 0;
+  int column = 0, row = 0;
+  bool press = true;  // false: a button let go
+  friend bool operator==(const MouseReport&, const MouseReport&) = default;
+};
+
+// A press of the left button, with or without modifiers, not a motion or a
+// wheel turn.
+bool isLeftPress(const MouseReport& m);
+
 class KeyDecoder {
  public:
   // The keys one byte (or a time-out) completes: at most one today ("Esc
@@ -63,7 +78,7 @@ class KeyDecoder {
   // Feeds one byte; the keys it completes are appended to out, which should
   // be empty (a fresh Output for each byte).
   void feed(uint8_t byte, Output& out);
-  // No byte came for KeyTimeoutMs: a lone Esc becomes the Esc key, any other
+  // No byte came for the Esc delay: a lone Esc becomes the Esc key, any other
   // incomplete sequence is dropped.
   void timeout(Output& out);
   // True while a sequence is incomplete (the caller should time it out).
@@ -72,6 +87,13 @@ class KeyDecoder {
   // The last terminal reply seen, cleared by takeReply.
   bool hasReply() const { return replyReady_; }
   TerminalReply takeReply();
+
+  // The last mouse report seen, cleared by takeMouse.
+  bool hasMouse() const { return mouseReady_; }
+  MouseReport takeMouse();
+  // While true, ESC [ M is the start of an older mouse report and takes the
+  // three bytes after it (only a terminal asked for mouse reports sends it).
+  void expectMouse(bool on) { expectMouse_ = on; }
 
  private:
   enum class State : uint8_t {
@@ -82,7 +104,8 @@ class KeyDecoder {
     LinuxFunction,
     Ss3,
     String,
-    StringEscape
+    StringEscape,
+    OldMouse,  // the three bytes of ESC [ M
   };
 
   void ground(uint8_t byte, Output& out);
@@ -94,6 +117,7 @@ class KeyDecoder {
   }
   void keep(uint8_t byte);
   void noteReply();
+  bool noteMouse();
 
   State state_ = State::Ground;
   uint8_t buffer_[KeyBufferCapacity] = {};
@@ -102,4 +126,7 @@ class KeyDecoder {
   Utf8Decoder utf8_;
   TerminalReply reply_;
   bool replyReady_ = false;
+  MouseReport mouse_;
+  bool mouseReady_ = false;
+  bool expectMouse_ = false;
 };

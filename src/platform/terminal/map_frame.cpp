@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "base/cp437.h"
-#include "raster/png_writer.h"
 #include "platform/terminal/cell_style.h"
+#include "platform/terminal/map_overlay.h"
+#include "raster/png_writer.h"
 
 namespace {
 
@@ -140,6 +141,24 @@ MapLayout planMapLayout(MapMode mode, int terminalColumns, int terminalRows, int
   l.sourceWidth = std::max(l.sourceWidth, RasterWidth);
   l.sourceHeight = std::max(l.sourceHeight, RasterHeight);
   return l;
+}
+
+PixelBox cellPixelBox(const MapLayout& l, int column, int row) {
+  const int c = column - l.left, r = row - l.top;
+  if (c < 0 || c >= l.columns || r < 0 || r >= l.rows) return PixelBox{};
+  const int x0 = (l.sourceWidth - RasterWidth) / 2, y0 = (l.sourceHeight - RasterHeight) / 2;
+  // Source pixel s is shown in the cell floor(s * columns / sourceWidth).
+  auto firstOf = [](int cell, int cells, int length) {
+    return static_cast<int>((int64_t{cell} * length + cells - 1) / cells);
+  };
+  PixelBox b{firstOf(c, l.columns, l.sourceWidth) - x0, firstOf(r, l.rows, l.sourceHeight) - y0,
+             firstOf(c + 1, l.columns, l.sourceWidth) - 1 - x0,
+             firstOf(r + 1, l.rows, l.sourceHeight) - 1 - y0};
+  b.left = std::max(b.left, 0);
+  b.top = std::max(b.top, 0);
+  b.right = std::min(b.right, RasterWidth - 1);
+  b.bottom = std::min(b.bottom, RasterHeight - 1);
+  return b;
 }
 
 namespace {
@@ -293,13 +312,14 @@ struct MapFrameEncoder::State {
     for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0xFF;  // opaque black padding
   }
 
-  // Copies the framebuffer, in colour, into the middle of the source.
-  void fillSource(const Raster& raster) {
+  // Copies the picture (colour indices, 640x480), in colour, into the
+  // middle of the source.
+  void fillSource(const std::array<uint8_t, RasterWidth * RasterHeight>& picture) {
     const int x0 = (layout.sourceWidth - RasterWidth) / 2;
     const int y0 = (layout.sourceHeight - RasterHeight) / 2;
     for (int y = 0; y < RasterHeight; ++y) {
       uint8_t* row = &rgba[(static_cast<std::size_t>(y0 + y) * layout.sourceWidth + x0) * 4];
-      const uint8_t* src = &raster.pixels[static_cast<std::size_t>(y) * RasterWidth];
+      const uint8_t* src = &picture[static_cast<std::size_t>(y) * RasterWidth];
       for (int x = 0; x < RasterWidth; ++x) {
         const Rgb& c = StandardPalette[src[x] & 15];
         row[x * 4] = c.r;
@@ -311,26 +331,67 @@ struct MapFrameEncoder::State {
                                  layout.sourceWidth, layout.sourceHeight, layout.sourceWidth * 4);
   }
 
-  void encodeSymbols(std::string& out, int colours) {
+  // The symbol cells, each overlay cell inside the picture in its place.
+  void encodeSymbols(std::string& out, int colours, const MapOverlay* overlay) {
     out.reserve(out.size() + static_cast<std::size_t>(layout.columns) * layout.rows * 4);
     for (int y = 0; y < layout.rows; ++y) {
       appendCursorTo(out, layout.top + y, layout.left);
       int lastFg = -1, lastBg = -1;
       for (int x = 0; x < layout.columns; ++x) {
-        gint fgPacked = 0, bgPacked = 0;
-        chafa_canvas_get_colors_at(canvas, x, y, &fgPacked, &bgPacked);
-        const int fg = nearestColour(fgPacked), bg = nearestColour(bgPacked);
+        int fg = 0, bg = 0;
+        char32_t c = 0;
+        const OverlayCell* over = overlayCell(overlay, layout.left + x, layout.top + y);
+        if (over != nullptr) {
+          fg = over->fg;
+          bg = over->bg;
+          c = over->glyph;
+        } else {
+          gint fgPacked = 0, bgPacked = 0;
+          chafa_canvas_get_colors_at(canvas, x, y, &fgPacked, &bgPacked);
+          fg = nearestColour(fgPacked);
+          bg = nearestColour(bgPacked);
+          c = chafa_canvas_get_char_at(canvas, x, y);
+        }
         if (fg != lastFg || bg != lastBg) {
           appendColours(out, fg, bg, colours);
           lastFg = fg;
           lastBg = bg;
         }
-        char32_t c = chafa_canvas_get_char_at(canvas, x, y);
         if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) c = ' ';  // never a control
         if (!unicode && c >= 0x80) c = ' ';
         appendUtf8(out, c);
       }
     }
+  }
+
+  // The overlay cells beside the picture, in runs along each row.
+  void encodeOverlayMargins(std::string& out, int colours, const MapOverlay& overlay) {
+    for (int row = 0; row < overlay.rows; ++row) {
+      int lastFg = -1, lastBg = -1, next = -1;  // next: the column the cursor stands at
+      for (int column = 0; column < overlay.columns; ++column) {
+        const bool inPicture = row >= layout.top && row < layout.top + layout.rows &&
+                               column >= layout.left && column < layout.left + layout.columns;
+        const OverlayCell& cell = overlay.at(column, row);
+        if (inPicture || cell.glyph == 0) continue;
+        if (column != next) appendCursorTo(out, row, column);
+        if (cell.fg != lastFg || cell.bg != lastBg) {
+          appendColours(out, cell.fg, cell.bg, colours);
+          lastFg = cell.fg;
+          lastBg = cell.bg;
+        }
+        char32_t c = cell.glyph;
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) c = ' ';
+        if (!unicode && c >= 0x80) c = ' ';
+        appendUtf8(out, c);
+        next = column + 1;
+      }
+    }
+  }
+
+  static const OverlayCell* overlayCell(const MapOverlay* overlay, int column, int row) {
+    if (overlay == nullptr || column >= overlay->columns || row >= overlay->rows) return nullptr;
+    const OverlayCell& cell = overlay->at(column, row);
+    return cell.glyph != 0 ? &cell : nullptr;
   }
 };
 
@@ -338,7 +399,7 @@ MapFrameEncoder::MapFrameEncoder() : state_(std::make_unique<State>()) {}
 MapFrameEncoder::~MapFrameEncoder() = default;
 
 std::string MapFrameEncoder::encode(const Raster& raster, const MapLayout& layout, bool unicode,
-                                    int colours) {
+                                    int colours, const MapOverlay* overlay) {
   assert(layout.columns >= 1 && layout.rows >= 1);
   State& s = *state_;
   std::string out;
@@ -365,8 +426,26 @@ std::string MapFrameEncoder::encode(const Raster& raster, const MapLayout& layou
   }
   assert(layout.mode == MapMode::Symbols);
   s.prepare(layout, unicode);
-  s.fillSource(raster);
-  s.encodeSymbols(out, colours);
+  s.fillSource(overlay != nullptr ? raster.shapes : raster.pixels);
+  s.encodeSymbols(out, colours, overlay);
+  if (overlay != nullptr) s.encodeOverlayMargins(out, colours, *overlay);
   out += "\x1b[0m";
+  return out;
+}
+
+std::string blankStaleOverlayCells(const MapOverlay& before, const MapOverlay& now,
+                                   const MapLayout& l) {
+  std::string out;
+  if (before.columns != now.columns || before.rows != now.rows) return out;  // redrawn whole
+  for (int row = 0; row < before.rows; ++row)
+    for (int column = 0; column < before.columns; ++column) {
+      const bool inPicture =
+          row >= l.top && row < l.top + l.rows && column >= l.left && column < l.left + l.columns;
+      if (inPicture || before.at(column, row).glyph == 0 || now.at(column, row).glyph != 0)
+        continue;
+      if (out.empty()) out += "\x1b[0m";
+      appendCursorTo(out, row, column);
+      out += ' ';
+    }
   return out;
 }

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "raster/raster.h"
 #include "platform/terminal/map_mode.h"
+#include "raster/raster.h"
 
 // Terminal cells assumed when the terminal does not tell their pixel size:
 // twice as tall as wide.
@@ -43,6 +43,13 @@ struct MapLayout {
 MapLayout planMapLayout(MapMode mode, int terminalColumns, int terminalRows, int cellPixelWidth,
                         int cellPixelHeight);
 
+// The framebuffer pixels shown in terminal cell (0-based column, row) of
+// layout, by the geometry that places the picture (padding and scaling);
+// empty when the cell shows none of them.
+PixelBox cellPixelBox(const MapLayout& layout, int column, int row);
+
+struct MapOverlay;
+
 // Encodes frames; keeps libchafa's symbol canvas between frames of one layout.
 class MapFrameEncoder {
  public:
@@ -54,14 +61,22 @@ class MapFrameEncoder {
   // The bytes that draw raster at layout: cursor positioning, the picture
   // (pixels, or symbol cells with 16-colour SGR), and an attribute reset.
   // unicode: symbols may use Unicode (else ASCII only); colours: 16 or 8
-  // (bright colours are then bold).
+  // (bright colours are then bold). Symbols with an overlay (map_overlay.h)
+  // draw the picture without its texts (raster.shapes) and the overlay's
+  // cells over it, inside the picture and beside it.
   std::string encode(const Raster& raster, const MapLayout& layout, bool unicode = true,
-                     int colours = 16);
+                     int colours = 16, const MapOverlay* overlay = nullptr);
 
  private:
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// The bytes that blank the cells beside the picture of layout that the
+// overlay before wrote and the overlay now leaves empty: a label that moved
+// or went leaves nothing behind (the picture's own cells are all redrawn).
+std::string blankStaleOverlayCells(const MapOverlay& before, const MapOverlay& now,
+                                   const MapLayout& layout);
 
 // Removes every kitty image (and frees its data).
 constexpr std::string_view KittyDeleteAll = "\x1b_Ga=d,d=A\x1b\\";

@@ -18,12 +18,14 @@
 #include <cassert>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "base/fatal.h"
+#include "platform/terminal/escape_delay.h"
 #include "platform/terminal/tty_guard.h"
 
 // The curses headers define macros with common names; none is used below
@@ -39,17 +41,43 @@ TerminalPlatform* Instance = nullptr;  // for the exit hooks
 constexpr int TtyIn = STDIN_FILENO;
 constexpr int TtyOut = STDOUT_FILENO;
 constexpr int AttributesWaitMs = 150;  // how long openGraphics waits for the reply
+// How long, from the query, the way out waits for replies still on their way.
+constexpr int ReplyDrainMs = 1000;
 
+// Mouse reporting: button presses and releases (1000) in the SGR form (1006).
+constexpr std::string_view MouseReportingOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view MouseReportingOff = "\x1b[?1006l\x1b[?1000l";
+
+// The notice shown instead of a screen that does not fit: its last line
+// offers Esc only where Esc does something (it is the one key let through).
 const char* TooSmallNotice[] = {
     "Terminale troppo piccolo.",
     "TERRIX ha bisogno di almeno 80x25 caratteri:",
-    "allargare la finestra, oppure premere Esc.",
 };
 
-// A capability string of the terminal, or "" when it has none.
+struct WayOutLine {
+  EscapeUse use;
+  const char* text;
+};
+constexpr WayOutLine TooSmallWayOut[] = {
+    {EscapeUse::Nothing, "allargare la finestra."},
+    {EscapeUse::EndProgram, "allargare la finestra, oppure premere Esc per terminare."},
+    {EscapeUse::LeaveMap, "allargare la finestra, oppure premere Esc per tornare al modulo."},
+    {EscapeUse::Continue, "allargare la finestra, oppure premere Esc per continuare."},
+};
+
+const char* tooSmallWayOut(EscapeUse use) {
+  for (const WayOutLine& w : TooSmallWayOut)
+    if (w.use == use) return w.text;
+  return TooSmallWayOut[0].text;  // an unknown use offers nothing
+}
+
+// A capability string of the terminal, or "" when it has none. tigetstr
+// answers (char*)-1 for a name that is not a string capability; compared as
+// a number, so no integer becomes a pointer.
 const char* capability(const char* name) {
   const char* s = tigetstr(name);
-  return (s == nullptr || s == reinterpret_cast<const char*>(-1)) ? "" : s;
+  return (s == nullptr || reinterpret_cast<std::intptr_t>(s) == -1) ? "" : s;
 }
 
 int msSince(std::chrono::steady_clock::time_point t) {
@@ -90,6 +118,7 @@ bool TerminalPlatform::start(const char* mapModeName, std::string& errorText) {
     return false;
   }
   if (!TtyGuard::install(TtyIn, errorText)) return false;
+  escapeDelayMs_ = escapeDelayMs(std::getenv("ESCDELAY"));
   unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
   if (newterm(nullptr, stdout, stdin) == nullptr) {
@@ -121,8 +150,13 @@ bool TerminalPlatform::start(const char* mapModeName, std::string& errorText) {
   colours_.blink = *capability("blink") != '\0';
   initColourPairs(colours_);
   haveCursorStyle_ = *capability("Ss") != '\0';
-  TtyGuard::setCrashRestoreBytes(std::string(haveCursorStyle_ ? "\x1b[0 q" : "") +
-                                 capability("sgr0") + capability("cnorm") + capability("rmcup"));
+  // Without an alternate screen the user's screen cannot be given back: it
+  // is cleared instead, in the terminal's own colours.
+  if (*capability("rmcup") == '\0')
+    clearOnExit_ = std::string(capability("sgr0")) + capability("clear");
+  TtyGuard::setCrashRestoreBytes(std::string(MouseReportingOff) +
+                                 (haveCursorStyle_ ? "\x1b[0 q" : "") + capability("sgr0") +
+                                 capability("cnorm") + capability("rmcup") + clearOnExit_);
   setFatalCleanupHook([] {
     if (Instance != nullptr) Instance->stop();
   });
@@ -140,12 +174,37 @@ bool TerminalPlatform::start(const char* mapModeName, std::string& errorText) {
 void TerminalPlatform::stop() {
   if (!started_) return;
   started_ = false;
+  setMouseReporting(false);
+  drainReplies();
   if (mapShown_ && mode_ == MapMode::Kitty) writeRaw(KittyDeleteAll);
   if (shapeChanged_ && haveCursorStyle_) writeRaw("\x1b[0 q");
   curs_set(1);
   endwin();
+  if (!clearOnExit_.empty()) writeRaw(clearOnExit_);
   TtyGuard::restoreModes();
   Instance = nullptr;
+}
+
+// Replies to the queries still on their way are read here, while input is
+// raw and unechoed, so that none is left for the shell to find on its
+// prompt. The device-attributes query is sent last and terminals answer in
+// order: once its reply is in, nothing else is coming. A byte at a time, so
+// that keys typed after the reply stay for the shell; a terminal that never
+// answers costs at most ReplyDrainMs from the query.
+void TerminalPlatform::drainReplies() {
+  if (!askedAttributes_) return;
+  for (int left = ReplyDrainMs - msSince(askedAt_); !haveAttributes_ && left > 0;
+       left = ReplyDrainMs - msSince(askedAt_)) {
+    pollfd p{TtyIn, POLLIN, 0};
+    const int n = poll(&p, 1, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || (p.revents & POLLIN) == 0) return;  // nothing came, or the terminal is gone
+    uint8_t byte = 0;
+    const ssize_t got = read(TtyIn, &byte, 1);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got != 1) return;
+    decodeBytes(&byte, 1);  // keys typed meanwhile are dropped with the program
+  }
 }
 
 // --- output ---
@@ -181,6 +240,7 @@ void TerminalPlatform::present() {
 }
 
 void TerminalPlatform::presentTooSmall() {
+  setMouseReporting(false);  // nothing there to click
   if (mapShown_) {
     if (mode_ == MapMode::Kitty) writeRaw(KittyDeleteAll);
     mapShown_ = false;
@@ -191,6 +251,8 @@ void TerminalPlatform::presentTooSmall() {
   int row = 0;
   for (const char* line : TooSmallNotice)
     if (row < LINES) mvaddnstr(row++, 0, line, COLS);
+  const char* wayOut = tooSmallWayOut(graphicsOpen_ ? EscapeUse::LeaveMap : screen.escapeUse);
+  if (row < LINES) mvaddnstr(row++, 0, wayOut, COLS);
   if (row < LINES) {
     char size[64];
     std::snprintf(size, sizeof size, "(ora %dx%d)", COLS, LINES);
@@ -262,8 +324,12 @@ void TerminalPlatform::presentMap() {
   const MapLayout layout = planMapLayout(mode_, COLS, LINES, cellPixelWidth_, cellPixelHeight_);
   const bool samePixels =
       shownPixels_.size() == raster.pixels.size() &&
-      std::equal(shownPixels_.begin(), shownPixels_.end(), raster.pixels.begin());
-  if (mapShown_ && layout == shownLayout_ && samePixels) return;  // already on the screen
+      std::equal(shownPixels_.begin(), shownPixels_.end(), raster.pixels.begin()) &&
+      shownLayer_.texts == raster.layer.texts && shownLayer_.rules == raster.layer.rules;
+  if (mapShown_ && layout == shownLayout_ && samePixels) {
+    setMouseReporting(true);
+    return;  // already on the screen
+  }
   if (!mapShown_ || !(layout == shownLayout_)) {
     if (shownVisibility_ != 0) curs_set(shownVisibility_ = 0);
     erase();
@@ -271,7 +337,15 @@ void TerminalPlatform::presentMap() {
     wnoutrefresh(stdscr);
     doupdate();
   }
-  writeRaw(encoder_.encode(raster, layout, unicode_, foregroundCount(colours_) >= 16 ? 16 : 8));
+  const bool symbols = mode_ == MapMode::Symbols;
+  MapOverlay overlay =
+      symbols ? planMapOverlay(raster.layer, raster.backgroundColor, layout, COLS, LINES, unicode_)
+              : MapOverlay{};
+  if (mapShown_ && layout == shownLayout_)  // same place: only the old texts beside it linger
+    writeRaw(blankStaleOverlayCells(shownOverlay_, overlay, layout));
+  shownOverlay_ = std::move(overlay);
+  writeRaw(encoder_.encode(raster, layout, unicode_, foregroundCount(colours_) >= 16 ? 16 : 8,
+                           symbols ? &shownOverlay_ : nullptr));
   // Put the cursor back where the library believes it is: its next repaint
   // starts from there.
   int y = 0, x = 0;
@@ -279,7 +353,10 @@ void TerminalPlatform::presentMap() {
   writeRaw("\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H");
   shownLayout_ = layout;
   shownPixels_.assign(raster.pixels.begin(), raster.pixels.end());
+  shownLayer_.texts = raster.layer.texts;
+  shownLayer_.rules = raster.layer.rules;
   mapShown_ = true;
+  setMouseReporting(true);
 }
 
 // --- input ---
@@ -294,6 +371,7 @@ void TerminalPlatform::decodeBytes(const uint8_t* bytes, int count) {
     KeyDecoder::Output out;
     decoder_.feed(bytes[i], out);
     for (int k = 0; k < out.count; ++k) deliver(out.keys[k]);
+    if (decoder_.hasMouse()) handleMouse(decoder_.takeMouse());
     if (decoder_.hasReply()) {
       const TerminalReply r = decoder_.takeReply();
       if (r.deviceAttributes) {
@@ -319,7 +397,7 @@ void TerminalPlatform::decodeBytes(const uint8_t* bytes, int count) {
 void TerminalPlatform::pumpInput(int timeoutMs) {
   int wait = timeoutMs;
   if (decoder_.pending()) {
-    const int left = std::max(0, KeyTimeoutMs - msSince(lastByte_));
+    const int left = std::max(0, escapeDelayMs_ - msSince(lastByte_));
     if (wait < 0 || left < wait) wait = left;
   }
   pollfd fds[2] = {{TtyIn, POLLIN, 0}, {TtyGuard::signalFd(), POLLIN, 0}};
@@ -334,7 +412,7 @@ void TerminalPlatform::pumpInput(int timeoutMs) {
     else if (got == 0 || (errno != EINTR && errno != EAGAIN))
       endOnSignal(SIGHUP);  // the terminal has gone away
   }
-  if (decoder_.pending() && msSince(lastByte_) >= KeyTimeoutMs) {
+  if (decoder_.pending() && msSince(lastByte_) >= escapeDelayMs_) {
     KeyDecoder::Output out;
     decoder_.timeout(out);
     for (int k = 0; k < out.count; ++k) deliver(out.keys[k]);
@@ -366,6 +444,7 @@ void TerminalPlatform::handleSignals() {
       TtyGuard::enterRawMode();
       repaint_ = true;
       mapShown_ = false;
+      mouseReporting_ = false;  // asked again with the next picture
     } else {
       endOnSignal(sig);
     }
@@ -428,12 +507,64 @@ void TerminalPlatform::openGraphics(int driver, int mode, std::string_view) {
 
 void TerminalPlatform::closeGraphics() {
   if (!graphicsOpen_) return;
+  setMouseReporting(false);
+  dropClicks();
   if (mapShown_ && mode_ == MapMode::Kitty) writeRaw(KittyDeleteAll);
   graphicsOpen_ = false;
   mapShown_ = false;
   shownPixels_.clear();
+  shownLayer_ = RasterLayer{};
+  shownOverlay_ = MapOverlay{};
   erase();
   clearok(curscr, TRUE);  // nothing of the picture stays, and the cells are all repainted
   wnoutrefresh(stdscr);
   doupdate();
+}
+
+// --- mouse ---
+//
+// The terminal reports clicks (button presses and releases, SGR form) only
+// while the map is on the screen: the form has no use for them, and a
+// terminal left reporting would send the user's clicks to the shell as
+// text after the program ends. So every way out turns it off: closing the
+// map, the too-small notice, stop() (Esc, signals, fatal errors), and the
+// crash handler's bytes.
+
+void TerminalPlatform::setMouseReporting(bool on) {
+  if (on == mouseReporting_) return;
+  writeRaw(on ? MouseReportingOn : MouseReportingOff);
+  mouseReporting_ = on;
+  decoder_.expectMouse(on);
+}
+
+// A left press on the shown map: the clicked cell's pixels (in symbols, the
+// text shown in the cell, if any), queued with its key.
+void TerminalPlatform::handleMouse(const MouseReport& report) {
+  if (!graphicsOpen_ || !mapShown_ || !isLeftPress(report)) return;
+  const int column = report.column - 1, row = report.row - 1;
+  GraphicsClick click;
+  click.probe = cellPixelBox(shownLayout_, column, row);
+  if (mode_ == MapMode::Symbols && column < shownOverlay_.columns && row < shownOverlay_.rows) {
+    const int text = shownOverlay_.at(column, row).text;
+    if (text >= 0) {
+      click.probe = shownOverlay_.texts[static_cast<std::size_t>(text)].box;
+      click.tag = shownOverlay_.texts[static_cast<std::size_t>(text)].tag;
+    }
+  }
+  if (click.probe.empty()) return;  // beside the picture
+  clicks_.push_back(click);
+  keys_.push(extendedKey(ScanGraphicsClick));
+}
+
+bool TerminalPlatform::takeGraphicsClick(GraphicsClick& click) {
+  if (clicks_.empty()) return false;
+  click = clicks_.front();
+  clicks_.pop_front();
+  return true;
+}
+
+// Clicks not yet read are void once the map is gone.
+void TerminalPlatform::dropClicks() {
+  keys_.dropExtended(ScanGraphicsClick);
+  clicks_.clear();
 }

@@ -4,14 +4,20 @@
 // user's screen is kept aside and given back at the end); input is read as
 // raw bytes from standard input and decoded by KeyDecoder. The 80x25 screen
 // is centred in a larger terminal; a smaller one shows a notice instead and
-// the program waits for it to grow (only Esc is taken meanwhile). readKey
+// the program waits for it to grow (only Esc is taken meanwhile, and the
+// notice offers it only where it does something). readKey
 // presents the screen whenever it has to wait for a key (keys typed ahead
 // are returned at once); while the graphics screen is open it presents the
-// framebuffer instead of the cells, and only when it has changed.
+// framebuffer instead of the cells, and only when it has changed. In
+// symbols the map's texts and frame and grid lines are drawn as characters
+// over the picture (map_overlay.h). While the map is shown the terminal
+// reports mouse clicks; a left click reaches the map as the key
+// ScanGraphicsClick with the pixels of the clicked cell.
 //
 // There is one instance, made by the program's main; start() takes the
 // terminal over and stop() (or any way out: Esc, a fatal I/O error, SIGTERM,
-// SIGHUP, SIGQUIT, a crash) gives it back.
+// SIGHUP, SIGQUIT, a crash) gives it back: the replies to its queries read,
+// the user's screen back (or, without an alternate screen, cleared).
 #pragma once
 
 #include <chrono>
@@ -25,9 +31,11 @@
 #include "forms/console.h"
 #include "map/graphics.h"
 #include "platform/terminal/cell_style.h"
+#include "platform/terminal/escape_delay.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/map_frame.h"
 #include "platform/terminal/map_mode.h"
+#include "platform/terminal/map_overlay.h"
 
 class TerminalPlatform final : public Console, public Graphics {
  public:
@@ -49,6 +57,7 @@ class TerminalPlatform final : public Console, public Graphics {
   void openGraphics(int driver, int mode, std::string_view directory) override;
   int graphicsResult() override { return result_; }
   void closeGraphics() override;
+  bool takeGraphicsClick(GraphicsClick& click) override;
 
  private:
   void present();
@@ -66,6 +75,10 @@ class TerminalPlatform final : public Console, public Graphics {
   [[noreturn]] void endOnSignal(int sig);
   void writeRaw(std::string_view bytes);
   void askDeviceAttributes();
+  void drainReplies();
+  void setMouseReporting(bool on);
+  void handleMouse(const MouseReport& report);
+  void dropClicks();
 
   bool started_ = false;
   bool unicode_ = false;
@@ -74,11 +87,13 @@ class TerminalPlatform final : public Console, public Graphics {
   int cellPixelWidth_ = 0, cellPixelHeight_ = 0;  // 0: unknown
   bool kernelCellSizeUnknown_ = true;             // the kernel does not know them
   int repliedCellWidth_ = 0, repliedCellHeight_ = 0;
+  std::string clearOnExit_;  // for a terminal without an alternate screen, else empty
 
   // Input.
   KeyDecoder decoder_;
   KeyQueue keys_;  // codes for readKey: characters, 0 + scan code
   std::chrono::steady_clock::time_point lastByte_;
+  int escapeDelayMs_ = DefaultEscapeDelayMs;  // how long a lone Esc waits for the rest of a key
 
   // Cursor shape as last shown: the terminal's own until the screen first
   // asks for another one.
@@ -97,6 +112,12 @@ class TerminalPlatform final : public Console, public Graphics {
   MapFrameEncoder encoder_;
   MapLayout shownLayout_;
   std::vector<uint8_t> shownPixels_;  // the framebuffer as last shown
+  RasterLayer shownLayer_;            // and its layer
+  MapOverlay shownOverlay_;           // symbols: the texts and lines drawn over it
   bool mapShown_ = false;
   bool repaint_ = false;  // the whole terminal must be repainted
+
+  // Mouse.
+  bool mouseReporting_ = false;       // the terminal was asked to report clicks
+  std::deque<GraphicsClick> clicks_;  // one for each ScanGraphicsClick key queued
 };

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -104,7 +105,7 @@ int takeSignal() {
 void setCrashRestoreBytes(const std::string& bytes) {
   const size_t n = bytes.size() < sizeof CrashBytes ? bytes.size() : sizeof CrashBytes - 1;
   CrashByteCount.store(0);
-  std::memcpy(CrashBytes, bytes.data(), n);
+  std::copy_n(bytes.data(), n, CrashBytes);  // bytes with a count, no terminator
   CrashByteCount.store(static_cast<int>(n));
 }
 

@@ -69,8 +69,8 @@ bool WindowPlatform::open(const char* title, std::string* error) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  for (uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
-    SDL_EventState(type, SDL_IGNORE);  // the program has no use for the mouse
+  for (uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
+    SDL_EventState(type, SDL_IGNORE);  // only a click on the map means something
   SDL_StartTextInput();
   return true;
 }
@@ -134,6 +134,10 @@ void WindowPlatform::handleEvent(const SDL_Event& event) {
       // the combination types nothing.
       if (closing_ || (keyDownMods_ & KMOD_LALT)) break;
       for (char c : textInputToCp437(event.text.text)) keys_.push(charKey(static_cast<uint8_t>(c)));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (!closing_ && graphicsOpen_ && event.button.button == SDL_BUTTON_LEFT)
+        pushClick(event.button.x, event.button.y);
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
@@ -295,4 +299,38 @@ void WindowPlatform::openGraphics(int driver, int mode, std::string_view) {
 
 void WindowPlatform::closeGraphics() {
   graphicsOpen_ = false;
+  dropClicks();
+}
+
+// --- clicks ---
+
+// A click at window point (x, y): the framebuffer pixels there, by the
+// geometry present() shows the picture with; nothing beside the picture.
+void WindowPlatform::pushClick(int x, int y) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  int windowW = 0, windowH = 0;
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  if (windowW > 0 && windowH > 0) {  // points to surface pixels, where they differ
+    x = static_cast<int>(int64_t{x} * surface->w / windowW);
+    y = static_cast<int>(int64_t{y} * surface->h / windowH);
+  }
+  GraphicsClick click;
+  click.probe = framebufferProbe(fitDisplayRect(surface->w, surface->h), x, y, PointerReach);
+  if (click.probe.empty()) return;
+  clicks_.push_back(click);
+  pushKey(extendedKey(ScanGraphicsClick));
+}
+
+bool WindowPlatform::takeGraphicsClick(GraphicsClick& click) {
+  if (clicks_.empty()) return false;
+  click = clicks_.front();
+  clicks_.pop_front();
+  return true;
+}
+
+// Clicks not yet read are void once the map is gone.
+void WindowPlatform::dropClicks() {
+  keys_.dropExtended(ScanGraphicsClick);
+  clicks_.clear();
 }

@@ -9,6 +9,9 @@
 // behind the core's back: the screen is presented by readKey, by keyWaiting
 // when the core polls, and on each blink phase change while a key is awaited.
 //
+// While the map is shown a left click reaches it as the key
+// ScanGraphicsClick, with the framebuffer pixels under the pointer.
+//
 // Closing the window ends the program as Esc does: from then on the console
 // delivers Esc and Enter, alternately and without waiting, until the program
 // returns (Esc ends the form and leaves the map; Enter ends a pending
@@ -51,6 +54,7 @@ class WindowPlatform : public Console, public Graphics {
   void openGraphics(int driver, int mode, std::string_view directory) override;
   int graphicsResult() override { return result_; }
   void closeGraphics() override;
+  bool takeGraphicsClick(GraphicsClick& click) override;
 
   // Handles one SDL event: keys to the queue, a close request, repaints.
   // Public so tests can feed events without a real keyboard.
@@ -73,6 +77,8 @@ class WindowPlatform : public Console, public Graphics {
              const DisplayRect& dest);
   void requestClose();
   void pushKey(Key key);
+  void pushClick(int x, int y);
+  void dropClicks();
 
   SDL_Window* window_ = nullptr;
   bool videoStarted_ = false;
@@ -84,6 +90,7 @@ class WindowPlatform : public Console, public Graphics {
   bool lastWasPrefix_ = false;  // the last byte read was 0: a scan code is owed
   uint16_t keyDownMods_ = 0;    // modifiers of the last key-down
   int idlePolls_ = 0;           // keyWaiting calls that found nothing, in a row
+  std::deque<GraphicsClick> clicks_;  // one for each ScanGraphicsClick key queued
 
   int result_ = 0;
   bool graphicsOpen_ = false;

@@ -102,6 +102,14 @@ DisplayRect fitDisplayRect(int outWidth, int outHeight) {
   return {(outWidth - w) / 2, (outHeight - h) / 2, w, h};
 }
 
+PixelBox framebufferProbe(const DisplayRect& dest, int x, int y, int reach) {
+  if (x < dest.x || y < dest.y || x >= dest.x + dest.w || y >= dest.y + dest.h) return {};
+  const int px = sourceOf(x - dest.x, dest.w, RasterWidth);  // as scaleImage shows it
+  const int py = sourceOf(y - dest.y, dest.h, RasterHeight);
+  return PixelBox{std::max(px - reach, 0), std::max(py - reach, 0),
+                  std::min(px + reach, RasterWidth - 1), std::min(py + reach, RasterHeight - 1)};
+}
+
 DisplayRect changedArea(const RgbImage& a, const RgbImage& b) {
   assert(a.width == b.width && a.height == b.height);
   int x0 = a.width, x1 = -1, y0 = a.height, y1 = -1;

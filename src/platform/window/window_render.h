@@ -60,6 +60,12 @@ void renderRaster(const Raster& raster, RgbImage& out);
 // 640x480 fits, the largest 4:3 rectangle that does. The rest stays black.
 DisplayRect fitDisplayRect(int outWidth, int outHeight);
 
+// The framebuffer pixels around the point (x, y) of an output whose picture
+// is at dest (as fitDisplayRect places it): the pixel shown there, widened
+// by reach pixels each way and kept on the framebuffer. Empty when the
+// point lies beside the picture.
+PixelBox framebufferProbe(const DisplayRect& dest, int x, int y, int reach);
+
 // The bounding box of the pixels that differ between two images of the same
 // size; w = 0 when the images are equal.
 DisplayRect changedArea(const RgbImage& a, const RgbImage& b);

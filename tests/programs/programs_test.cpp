@@ -1,0 +1,175 @@
+// The three programs as a script or a person at a shell meets them: exit
+// statuses, what goes on standard output and standard error, and each
+// program naming itself in its messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+#include "support/record_files.h"
+#include "support/scratch_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Usage = 64;
+
+struct Case {
+  const char* program;
+  std::vector<std::string> args;  // "{empty}", "{none}" and "{out}" stand for scratch paths
+  int status;
+  const char* out;  // what standard output starts with; "" = nothing at all
+  const char* err;  // what standard error holds after "PROGRAM"; "" = nothing at all
+  std::vector<std::string> environment = {};
+};
+
+class ProgramsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir.path.empty());
+    fs::create_directories(scratch / "empty");
+    fs::create_directories(scratch / "none");
+    writeRecordFiles(scratch / "empty", "", "");  // 0 records: accepted
+  }
+
+  std::string expand(std::string a) const {
+    for (const char* name : {"empty", "none", "out"}) {
+      const std::string key = std::string("{") + name + "}";
+      if (std::size_t at = a.find(key); at != std::string::npos)
+        a.replace(at, key.size(), (scratch / name).string());
+    }
+    return a;
+  }
+
+  void check(const Case& c, const std::string& directory = ".") {
+    std::vector<std::string> args;
+    std::string shown = c.program;
+    for (const std::string& a : c.args) {
+      args.push_back(expand(a));
+      shown += " " + a;
+    }
+    SCOPED_TRACE(shown);
+    const ProgramRun run =
+        runWithPipes(builtProgram(c.program), args, StartOptions{directory, c.environment});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (*c.out == '\0')
+      EXPECT_EQ(run.out, "");
+    else
+      EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+    if (*c.err == '\0') {
+      EXPECT_EQ(run.err, "");
+    } else {
+      const std::string want = std::string(c.program) + c.err;
+      EXPECT_EQ(run.err.rfind(want, 0), 0u) << "standard error: " << run.err;
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
+  }
+
+  ScratchDir dir;
+  const fs::path scratch{dir.path};
+};
+
+TEST_F(ProgramsTest, TerrixAndTerrixWindow) {
+  const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  const Case cases[] = {
+      {"terrix", {"--help"}, 0, "usage: terrix", ""},
+      {"terrix", {"--version"}, 0, "terrix 1.", ""},
+      {"terrix", {"--bogus"}, Usage, "", ": unknown argument \"--bogus\""},
+      {"terrix", {"roma"}, Usage, "", ": unknown argument \"roma\""},
+      {"terrix", {"--help", "--version"}, Usage, "", ": --help takes nothing after it"},
+      {"terrix", {}, 1, "", ": standard input is not a terminal"},
+      {"terrix", {}, Usage, "", ": TERRIX_MAP_MODE must be", {"TERRIX_MAP_MODE=pixels"}},
+      {"terrix-window", {"--help"}, 0, "usage: terrix-window", ""},
+      {"terrix-window", {"--version"}, 0, "terrix-window 1.", ""},
+      {"terrix-window", {"-x"}, Usage, "", ": unknown argument \"-x\""},
+      {"terrix-window", {"--version", "1"}, Usage, "", ": --version takes nothing after it"},
+      {"terrix-window", {}, 1, "", ": no display", noDisplay},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+TEST_F(ProgramsTest, TerrixDataUsageErrors) {
+  const Case cases[] = {
+      {"terrix-data", {}, Usage, "", ": a command is needed"},
+      {"terrix-data", {"bogus"}, Usage, "", ": unknown command \"bogus\""},
+      {"terrix-data", {"help", "bogus"}, Usage, "", ": help: give nothing or the name"},
+      {"terrix-data", {"--version", "x"}, Usage, "", ": --version takes nothing after it"},
+      {"terrix-data", {"build"}, Usage, "", " build: give the TABLE to read"},
+      {"terrix-data", {"build", "a", "b"}, Usage, "", " build: give one TABLE only"},
+      {"terrix-data", {"build", "--fast", "t"}, Usage, "", " build: unknown option \"--fast\""},
+      {"terrix-data", {"check", "-d"}, Usage, "", " check: -d needs a directory"},
+      {"terrix-data", {"check", "x"}, Usage, "", " check: unexpected argument \"x\""},
+      {"terrix-data", {"dump", "-d", "{empty}", "x"}, Usage, "", " dump: unexpected argument"},
+      {"terrix-data", {"find"}, Usage, "", " find: give the NAME to look up"},
+      {"terrix-data", {"find", "san", "remo"}, Usage, "", " find: give one NAME only"},
+      {"terrix-data", {"find", "--exact", "roma"}, Usage, "", " find: unknown option \"--exact\""},
+      {"terrix-data", {"find", " "}, Usage, "", " find: the text is blank"},
+      {"terrix-data", {"find", "Łódź"}, Usage, "", " find: U+0141 has no code-page-437"},
+      {"terrix-data", {"find", std::string(36, 'a')}, Usage, "", " find: longer than the 35"},
+      {"terrix-data", {"search", " "}, Usage, "", " search: the text is blank"},
+      {"terrix-data", {"search", "-d", "{empty}"}, Usage, "", " search: give the TEXT"},
+      {"terrix-data", {"map", "-o", "{out}", "45:28"}, Usage, "", " map: give LAT and LON"},
+      {"terrix-data", {"map", "45:28", "9:11"}, Usage, "", " map: -o FILE.png is required"},
+      {"terrix-data", {"map", "-o", "{out}", "145:00", "9:11"}, Usage, "", " map: bad latitude"},
+      {"terrix-data",
+       {"map", "--keys", "q", "-o", "{out}", "45", "9"},
+       Usage,
+       "",
+       " map: bad keys"},
+      {"terrix-data",
+       {"map", "--bogus", "-o", "{out}", "45", "9"},
+       Usage,
+       "",
+       " map: unknown option"},
+      {"terrix-data", {"screen"}, Usage, "", " screen: -o FILE.png is required"},
+      {"terrix-data", {"screen", "-o"}, Usage, "", " screen: -o needs a file name"},
+      {"terrix-data",
+       {"screen", "--keys", "{F13}", "-o", "{out}"},
+       Usage,
+       "",
+       " screen: unknown key"},
+  };
+  for (const Case& c : cases) check(c);
+  EXPECT_FALSE(fs::exists(scratch / "out"));
+}
+
+TEST_F(ProgramsTest, TerrixDataHelpVersionAndFailures) {
+  const Case cases[] = {
+      {"terrix-data", {"--help"}, 0, "usage: terrix-data COMMAND", ""},
+      {"terrix-data", {"help", "find"}, 0, "usage: terrix-data find", ""},
+      {"terrix-data", {"--version"}, 0, "terrix-data 1.", ""},
+      {"terrix-data", {"build", "--help"}, 0, "usage: terrix-data build TABLE", ""},
+      {"terrix-data", {"check", "--help"}, 0, "usage: terrix-data check", ""},
+      {"terrix-data", {"dump", "-h"}, 0, "usage: terrix-data dump", ""},
+      {"terrix-data", {"find", "roma", "--help"}, 0, "usage: terrix-data find", ""},
+      {"terrix-data", {"search", "--help"}, 0, "usage: terrix-data search", ""},
+      {"terrix-data", {"map", "--help"}, 0, "usage: terrix-data map", ""},
+      {"terrix-data", {"screen", "--help"}, 0, "usage: terrix-data screen", ""},
+      // The data files missing: the fatal report, in the program's name.
+      {"terrix-data", {"find", "-d", "{none}", "roma"}, 2, "", ": fatal I/O error 2: opening"},
+      {"terrix-data", {"search", "-d", "{none}", "ro"}, 2, "", ": fatal I/O error 2: opening"},
+      {"terrix-data",
+       {"map", "-d", "{none}", "-o", "{out}", "45", "9"},
+       2,
+       "",
+       ": fatal I/O error 2: opening"},
+      // Nothing found, in empty files.
+      {"terrix-data", {"find", "-d", "{empty}", "roma"}, 1, "name: ROMA", ""},
+      {"terrix-data", {"search", "-d", "{empty}", "ro"}, 1, "", ""},
+      {"terrix-data", {"build", "{none}/table.tsv", "-d", "{out}"}, 2, "", ": build:"},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// Without -d the commands that read the data find it as terrix does: here
+// in the current directory; the installed case is in the install test.
+TEST_F(ProgramsTest, TerrixDataReadsTheDataOfTheCurrentDirectory) {
+  ASSERT_TRUE(builtDataFilesPresent());
+  check({"terrix-data", {"find", "roma"}, 0, "name: ROMA\n", ""}, builtDataDir());
+  check({"terrix-data", {"check"}, 2, "", ": check:"}, (scratch / "none").string());
+}
+
+}  // namespace
