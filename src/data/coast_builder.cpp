@@ -195,7 +195,7 @@ std::string coastFileBytes(const std::vector<CoastPolyline>& polylines, uint16_t
   for (const Chunk& c : chunks)
     for (int y = c.minLat / tileLat; y <= c.maxLat / tileLat; ++y)
       for (int x = c.minLon / tileLon; x <= c.maxLon / tileLon; ++x)
-        tiles[static_cast<std::size_t>(y * h.columns + x)].push_back(&c);
+        tiles[static_cast<std::size_t>(y) * h.columns + static_cast<std::size_t>(x)].push_back(&c);
 
   std::string body;
   std::vector<uint32_t> index;
