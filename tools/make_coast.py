@@ -31,6 +31,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -57,9 +58,13 @@ class SourceError(Exception):
 
 
 def run_gmt(options):
+    """gmt's output and report; run in a scratch directory, where gmt leaves
+    its gmt.history."""
     command = ["gmt", "coast", REGION] + options
     try:
-        done = subprocess.run(command, capture_output=True, text=True, check=False)
+        with tempfile.TemporaryDirectory() as scratch:
+            done = subprocess.run(command, capture_output=True, text=True, check=False,
+                                  cwd=scratch)
     except FileNotFoundError:
         raise SourceError("gmt not found (Debian packages gmt and gmt-gshhg-high)")
     if done.returncode != 0:
