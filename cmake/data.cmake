@@ -5,19 +5,26 @@ add_executable(terrix-data ${terrix_data_sources})
 target_include_directories(terrix-data PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(terrix-data PRIVATE ${TERRIX_WARNINGS})
 target_compile_definitions(terrix-data PRIVATE TERRIX_VERSION="${PROJECT_VERSION}")
-target_link_libraries(terrix-data PRIVATE terrix_memory terrix_core)
+# The batch commands read and write CSV with libcsv and write JSON with
+# nlohmann-json (Debian: libcsv-dev, nlohmann-json3-dev).
+find_package(nlohmann_json 3 REQUIRED)
+find_path(CSV_INCLUDE_DIR csv.h REQUIRED)
+find_library(CSV_LIBRARY csv REQUIRED)
+target_include_directories(terrix-data PRIVATE ${CSV_INCLUDE_DIR})
+target_link_libraries(terrix-data PRIVATE terrix_memory terrix_core nlohmann_json::nlohmann_json
+                      ${CSV_LIBRARY})
 install(TARGETS terrix-data RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The record files, rebuilt whenever the table or the builder changes.
 set(TERRIX_DATA_FILES ${CMAKE_BINARY_DIR}/data/terrix.nom ${CMAKE_BINARY_DIR}/data/terrix.coo
-                      ${CMAKE_BINARY_DIR}/data/terrix.set)
+                      ${CMAKE_BINARY_DIR}/data/terrix.ext ${CMAKE_BINARY_DIR}/data/terrix.set)
 add_custom_command(
   OUTPUT ${TERRIX_DATA_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data
   COMMAND $<TARGET_FILE:terrix-data> build ${CMAKE_SOURCE_DIR}/data/comuni.tsv
           -d ${CMAKE_BINARY_DIR}/data
   DEPENDS terrix-data ${CMAKE_SOURCE_DIR}/data/comuni.tsv
-  COMMENT "Building terrix.nom, terrix.coo and terrix.set from data/comuni.tsv"
+  COMMENT "Building terrix.nom, terrix.coo, terrix.ext and terrix.set from data/comuni.tsv"
   VERBATIM)
 
 # The map's coast layer, from its own committed text: the record files above
@@ -35,3 +42,11 @@ list(APPEND TERRIX_DATA_FILES ${TERRIX_COAST_FILE})
 
 add_custom_target(terrix_data_files ALL DEPENDS ${TERRIX_DATA_FILES})
 install(FILES ${TERRIX_DATA_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/terrix)
+
+# terrix-data find --batch in a terminal: the progress line, typed names.
+if(BUILD_TESTING)
+  add_test(NAME e2e_batch_progress
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/batch_progress.sh $<TARGET_FILE:terrix-data>
+                   ${CMAKE_BINARY_DIR}/data)
+  set_tests_properties(e2e_batch_progress PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+endif()

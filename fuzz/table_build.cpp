@@ -5,8 +5,10 @@
 // the checker finds sound: whole records, equal counts, both orders, mutual
 // links, every number within its table, upper-case names, each province in
 // its region, names that can be told apart, partners of the bilingual
-// comuni. The first line of the input is replaced by the header (or kept
-// when it already is one), so the rows get tried at all.
+// comuni; and terrix.ext built beside them passes its own check. The first
+// line of the input is replaced by the header (or by the header with the
+// extension's columns when the input starts with 'X'; kept when it starts
+// with 'H'), so the rows get tried at all.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,14 +18,19 @@
 
 #include "data/builder.h"
 #include "data/checker.h"
+#include "data/extension_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   std::string table = std::string(ComuniTableHeader) + "\n";
-  if (!input.empty() && input[0] == 'H')
+  if (!input.empty() && input[0] == 'H') {
     table.assign(input.substr(1));  // the header too is under test
-  else
+  } else if (!input.empty() && input[0] == 'X') {
+    table = std::string(ComuniTableHeader) + "\t" + ComuniTableExtraHeader + "\n";
+    table += input.substr(1);
+  } else {
     table += input;
+  }
 
   std::vector<TableRow> rows;
   std::string error;
@@ -33,8 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   if (rows.empty() || static_cast<int64_t>(rows.size()) > MaxRecordCount) std::abort();
   const BuiltRecords built = buildRecords(rows);
-  const CheckReport report = checkRecordBytes(namesFileBytes(built), coordsFileBytes(built), 5);
+  const std::string nom = namesFileBytes(built);
+  const CheckReport report = checkRecordBytes(nom, coordsFileBytes(built), 5);
   if (report.faultCount != 0) std::abort();  // the builder wrote something the checker refuses
   if (report.nameCount != static_cast<int64_t>(rows.size())) std::abort();
+  std::vector<std::string> faults;
+  const std::string ext = extensionFileBytes(extensionEntries(rows, built), nom);
+  if (checkExtensionBytes(ext, nom, faults, 5) != 0) std::abort();
   return 0;
 }

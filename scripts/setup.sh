@@ -4,9 +4,10 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config python3 libncurses-dev libchafa-dev libsdl2-dev libpng-dev
-  hershey-fonts-data psf-unifont libgtest-dev libgmock-dev libbenchmark-dev tmux time)
+  hershey-fonts-data psf-unifont libgtest-dev libgmock-dev libbenchmark-dev tmux time
+  libcsv-dev nlohmann-json3-dev)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(clang clang-tidy libclang-rt-14-dev xvfb xdotool x11-apps strace)
+  packages+=(clang clang-tidy libclang-rt-14-dev xvfb xdotool x11-apps strace sqlite3)
 fi
 
 missing=()

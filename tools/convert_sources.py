@@ -12,6 +12,7 @@ Sources (see data/sources/NOTICE.md):
 
 Output: UTF-8, tab-separated, '\\n' line ends, the header
   istat name kind province region latitude longitude population
+  current_code current_province istat_name
 and one line per name, in the order of the ISTAT list (a comune with an
 Italian and a German name: the Italian line first).
 
@@ -32,6 +33,12 @@ Rules:
   - population: the legal population 2011, '.' thousands separators removed.
   - latitude, longitude: the decimal degrees of the coordinates file, as
     written there.
+  - current_code, current_province: the province of today (ISTAT's
+    "sigla automobilistica" and the name of its current province,
+    metropolitan city or free consortium): MB and Monza e della Brianza for
+    Bernareggio, whose province number is Milano's.
+  - istat_name: the name as ISTAT writes it when the name column holds a
+    short form of it (SHORT_NAMES), otherwise empty.
 """
 
 import argparse
@@ -44,7 +51,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
-HEADER = ["istat", "name", "kind", "province", "region", "latitude", "longitude", "population"]
+HEADER = ["istat", "name", "kind", "province", "region", "latitude", "longitude", "population",
+          "current_code", "current_province", "istat_name"]
 NAME_LENGTH = 35
 BOLZANO = 21
 
@@ -62,11 +70,14 @@ COL_PROVINCE = 2
 COL_CODE = 4
 COL_ITALIAN = 6
 COL_OTHER = 7
+COL_CURRENT_PROVINCE = 11
+COL_CURRENT_CODE = 13
 COL_CODE_103 = 17
 COL_POPULATION = 19
 ISTAT_COLUMNS = 23
 
 DEGREES = re.compile(r"-?[0-9]+(\.[0-9]+)?\Z")
+CURRENT_CODE = re.compile(r"[A-Z]{2}\Z")
 
 
 class SourceError(Exception):
@@ -124,16 +135,26 @@ def fit(name, code):
 
 
 def names_of(row):
-    """(name, kind) pairs of one comune."""
+    """(name, kind, name as ISTAT writes it) of each name of one comune."""
     code = row[COL_CODE]
-    italian = fit(row[COL_ITALIAN].strip(), code)
+    italian_full = row[COL_ITALIAN].strip()
+    italian = fit(italian_full, code)
     other = row[COL_OTHER].strip()
     if province_number(row) != BOLZANO or not other:
-        return [(italian, KIND_BOTH)]
+        return [(italian, KIND_BOTH, italian_full)]
     german = fit(other, code)
     if german == italian:
-        return [(italian, KIND_BOTH)]
-    return [(italian, KIND_ITALIAN), (german, KIND_GERMAN)]
+        return [(italian, KIND_BOTH, italian_full)]
+    return [(italian, KIND_ITALIAN, italian_full), (german, KIND_GERMAN, other)]
+
+
+def current_province(row):
+    """(code, name) of the comune's province of today."""
+    code = row[COL_CURRENT_CODE].strip()
+    name = " ".join(row[COL_CURRENT_PROVINCE].split())
+    if not CURRENT_CODE.match(code) or not name:
+        raise SourceError(f"code {row[COL_CODE]}: current province {code!r} {name!r}")
+    return code, name
 
 
 def convert(istat_rows, coordinates):
@@ -153,9 +174,11 @@ def convert(istat_rows, coordinates):
         if not 1 <= region <= 20 or not 1 <= province <= 103:
             raise SourceError(f"code {code}: region {region}, province {province}")
         inhabitants = population(row[COL_POPULATION])
-        for name, kind in names_of(row):
+        current_code, current_name = current_province(row)
+        for name, kind, full in names_of(row):
             out.append("\t".join([code, name, str(kind), str(province), str(region), lat, lon,
-                                  str(inhabitants)]))
+                                  str(inhabitants), current_code, current_name,
+                                  full if full != name else ""]))
     unused = set(coordinates) - seen
     if unused:
         raise SourceError(f"coordinates for codes not in the ISTAT list: {sorted(unused)[:5]}")

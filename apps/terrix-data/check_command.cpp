@@ -1,7 +1,7 @@
 // terrix-data check [-d DIR]: every invariant of DIR/terrix.nom and
-// DIR/terrix.coo and that they are the files their set file lists, and of
-// DIR/terrix.cst when it is there; one line per fault, exit status 1 when
-// there is any.
+// DIR/terrix.coo, and that they are the files their set file lists, and of
+// DIR/terrix.ext and DIR/terrix.cst when they are there; one line per
+// fault, exit status 1 when there is any.
 #include <cstdio>
 
 #include "apps/terrix-data/commands.h"
@@ -9,13 +9,34 @@
 #include "data/checker.h"
 #include "data/coast_file.h"
 #include "data/data_file.h"
+#include "data/extension_file.h"
+#include "data/records.h"
 
 namespace {
 
-// Checks DIR/terrix.cst when present; returns its number of faults.
+// The faults of DIR/terrix.ext against the names file, added to report;
+// nothing when there is no such file.
+void checkExtension(const std::string& dir, std::string_view nom, CheckReport& report) {
+  const std::string path = dataFilePath(dir, ExtensionFileName);
+  std::string bytes;
+  const int code = readDataFile(path, MaxExtensionFileBytes, bytes);
+  if (code == IoFileNotFound) return;
+  if (code != 0) {
+    report.faults.push_back(std::string(ExtensionFileName) + ": " + ioErrorText(code));
+    ++report.faultCount;
+    return;
+  }
+  const std::size_t room = report.faults.size() < 1000 ? 1000 - report.faults.size() : 0;
+  std::vector<std::string> faults;
+  report.faultCount += checkExtensionBytes(bytes, nom, faults, room);
+  report.faults.insert(report.faults.end(), faults.begin(), faults.end());
+}
+
+// Checks DIR/terrix.cst when present, on lines of its own after the record
+// files' summary; returns its number of faults.
 int64_t checkCoast(const std::string& dir) {
   std::string bytes;
-  const int code = readDataFile(dir + "/" + CoastFileName, MaxCoastFileBytes, bytes);
+  const int code = readDataFile(dataFilePath(dir, CoastFileName), MaxCoastFileBytes, bytes);
   if (code == IoFileNotFound) return 0;  // optional: the map goes without it
   if (code != 0) {
     std::printf("%s: cannot be read: %s (error %d)\n", CoastFileName, ioErrorText(code), code);
@@ -53,6 +74,7 @@ int commandCheck(const Args& given) {
   report.coordCount = records.coordCount;
   report.faultCount += records.faultCount;
   report.faults.insert(report.faults.end(), records.faults.begin(), records.faults.end());
+  checkExtension(dir, nom, report);
   for (const std::string& fault : report.faults) std::printf("%s\n", fault.c_str());
   auto listed = static_cast<long long>(report.faults.size());
   if (report.faultCount > listed)

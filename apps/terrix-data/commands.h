@@ -23,6 +23,7 @@ int commandCheck(const Args& args);   // check [-d DIR]
 int commandDump(const Args& args);    // dump [-d DIR]
 int commandFind(const Args& args);    // find [-d DIR] [--form] NAME
 int commandSearch(const Args& args);  // search [-d DIR] TEXT
+int commandNear(const Args& args);    // near [-d DIR] [-n K] [--german] LAT LON | --batch [FILE]
 int commandMap(const Args& args);     // map [-d DIR] [--keys KEYS] [--german] -o FILE LAT LON
 int commandScreen(const Args& args);  // screen [-d DIR] [--keys KEYS] -o FILE
 // build-coast TEXT [-d DIR]

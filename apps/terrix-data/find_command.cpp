@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "apps/terrix-data/batch.h"
 #include "apps/terrix-data/commands.h"
 #include "base/cp437.h"
 #include "commands/lookup_command.h"
@@ -74,6 +75,8 @@ void printFields() {
 }  // namespace
 
 int commandFind(const Args& given) {
+  for (const std::string& a : given)
+    if (a == "--batch") return commandFindBatch(given);
   Args args = given;
   std::string dir;
   if (!takeDataDirOption("find", args, dir)) return ExitUsage;

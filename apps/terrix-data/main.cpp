@@ -46,10 +46,41 @@ constexpr CommandEntry Commands[] = {
     {"dump", commandDump, "dump [-d DIR]",
      "Prints every name record with its coordinate record as UTF-8 tab-separated\n"
      "text with a header, in the order of the names file.\n"},
-    {"find", commandFind, "find [-d DIR] [--form] NAME",
+    {"find", commandFind, "find [-d DIR] [--form] NAME | find [-d DIR] --batch [FILE] [OPTIONS]",
      "Looks NAME up as F1 does and prints what the form then shows, as labelled\n"
      "lines; with --form, the form fields the lookup wrote, one a line: the field\n"
-     "number, a tab and the text. Exit status 0 when found, 1 when not.\n"},
+     "number, a tab and the text. Exit status 0 when found, 1 when not.\n"
+     "\n"
+     "With --batch, looks up every name of FILE (standard input when it is missing\n"
+     "or -), one a line, or one a record of a CSV file with --column, and writes one\n"
+     "row for every row read, in order: the input (the query, or every column of\n"
+     "the CSV), then status (found, ambiguous, missing, province mismatch), the\n"
+     "number of candidates and, for each, name, istat_name, istat, kind,\n"
+     "province_code, province, current_province_code, current_province, region,\n"
+     "latitude, longitude, latitude_dms, longitude_dms and population. Several\n"
+     "candidates: each column holds their values separated by |. The ISTAT columns\n"
+     "and the exact population come from DIR/terrix.ext and are empty without it.\n"
+     "Exit status 0 when every row was answered.\n"
+     "  --column NAME           read CSV (RFC 4180) and take the names from column NAME\n"
+     "  --province-column NAME  a province code (the records' MI or today's MB) that\n"
+     "                          narrows twin names and flags a comune elsewhere\n"
+     "  --delimiter C           the CSV's field separator (default ,; tab for tabs)\n"
+     "  --format tsv|csv|jsonl  the output: TSV (default), CSV, or JSON Lines with\n"
+     "                          the candidates as an array of objects\n"},
+    {"near", commandNear, "near [-d DIR] [-n K] [--german] [--format F] LAT LON | --batch [FILE]",
+     "Prints the K comuni (default 1) nearest to the point LAT LON (decimal degrees\n"
+     "such as 45.4642 9.19, or degrees:minutes:seconds such as 45:27:51 9:11:24),\n"
+     "nearest first: status, rank, distance_km (great-circle) and the columns of\n"
+     "find --batch. --german gives the German names of the comuni that have one.\n"
+     "With --batch, reads a point a line from FILE (standard input when it is\n"
+     "missing or -), \"LAT LON\" or \"LAT,LON\", or two columns of a CSV file, and\n"
+     "writes K rows a point (JSON Lines: one line with an array); a point that\n"
+     "cannot be read gives one row with status \"invalid point\".\n"
+     "  -n K                    how many comuni, 1 to 1000\n"
+     "  --lat-column NAME, --lon-column NAME  read CSV and take the point from them\n"
+     "  --delimiter C           the CSV's field separator (a decimal comma is read\n"
+     "                          when it is not a comma)\n"
+     "  --format tsv|csv|jsonl  the output, as for find --batch\n"},
     {"search", commandSearch, "search [-d DIR] TEXT",
      "Prints every name containing TEXT as the F2 listing numbers it: the number on\n"
      "its page, the name and the province code, tab-separated. Exit status 0 when\n"
@@ -61,9 +92,10 @@ constexpr CommandEntry Commands[] = {
      "as 45.4667 9.1833) after the map keys in KEYS (Z X + - P D L C, and < > ^ v for\n"
      "the arrows), with the German names when --german is given, and writes the\n"
      "640x480 picture to FILE.png. The coast layer is drawn when DIR holds\n"
-     "terrix.cst; --no-coast leaves it out, as without that file. --texts also writes FILE.tsv: every text of\n"
-     "the map in drawing order, one a line after a header, with its font, size,\n"
-     "scale, anchor, width and the box of the pixels it set.\n"},
+     "terrix.cst; --no-coast leaves it out, as without that file. --texts also\n"
+     "writes FILE.tsv: every text of the map in drawing order, one a line after a\n"
+     "header, with its font, size, scale, anchor, width and the box of the pixels\n"
+     "it set.\n"},
     {"screen", commandScreen, "screen [-d DIR] [--keys KEYS] -o FILE.png",
      "Runs the whole program on the keys in KEYS: typed text, with {F1} ... {F12},\n"
      "{Enter}, {Esc}, {Tab}, {BackTab}, {Up}, {Down}, {Left}, {Right}, {Ins}, {Del},\n"

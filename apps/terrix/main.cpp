@@ -34,6 +34,7 @@ constexpr const char* Help =
     "TERRIX, the gazetteer of the Italian comuni, in the terminal (80x25 or more).\n"
     "\n"
     "  F1 look up the name typed   F2 list every name containing it   F8 Italian/German\n"
+    "  F5 the comune nearest to the coordinates in the form\n"
     "  F10 map around the coordinates in the form   Esc end\n"
     "  Tab, arrows: move   Ins: insert/overwrite   Ctrl-U: clear the field\n"
     "  Ctrl-K: clear to the end of the field\n"

@@ -3,11 +3,17 @@
 
 #include <string>
 
+#include "base/whole_number.h"
 #include "commands/main_form.h"
 #include "commands/messages.h"
 #include "data/format.h"
+#include "forms/form.h"
 
 namespace {
+
+// The six fields, in the order they are converted.
+constexpr uint8_t CoordinateFields[6] = {FieldLonDegrees, FieldLonMinutes, FieldLonSeconds,
+                                         FieldLatDegrees, FieldLatMinutes, FieldLatSeconds};
 
 std::string decimal(uint32_t n) {
   return std::to_string(n);
@@ -30,4 +36,15 @@ void showCoordinates(char latSign, uint8_t latDeg, uint8_t latMin, uint8_t latSe
   setFieldText(FieldLatMinutes, twoDigits(latMin));
   setFieldText(FieldLatSeconds, twoDigits(latSec));
   setFieldText(FieldLatDirection, messageText(latSign == '+' ? MsgNorth : MsgSouth));
+}
+
+std::optional<TypedCoordinates> readTypedCoordinates() {
+  uint8_t value[6];
+  for (int i = 0; i < 6; ++i) {
+    Text text = fieldText(CoordinateFields[i]);  // the whole blank-padded text
+    std::optional<int32_t> n = parsePaddedDecimalNumber(text.view());  // "9  " is 9
+    if (!n) return std::nullopt;                                       // the rest are not read
+    value[i] = static_cast<uint8_t>(*n);                               // low 8 bits, no range check
+  }
+  return TypedCoordinates{value[0], value[1], value[2], value[3], value[4], value[5]};
 }

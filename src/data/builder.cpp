@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <numeric>
+#include <span>
 #include <unordered_map>
 
 #include "base/cp437.h"
@@ -19,6 +20,7 @@
 #include "base/rounding.h"
 #include "data/checker.h"
 #include "data/data_set.h"
+#include "data/extension_table.h"
 #include "data/tables.h"
 
 // ---------------------------------------------------------------------------
@@ -125,11 +127,11 @@ constexpr const char* FieldNames[] = {"istat",  "name",     "kind",      "provin
 constexpr std::size_t FieldCount = std::size(FieldNames);
 
 // Parses one data line into row; returns "FIELD: what" or empty.
-std::string parseRow(std::string_view line, TableRow& row) {
+std::string parseRow(std::string_view line, bool extended, TableRow& row) {
   auto f = splitTabs(line);
-  if (f.size() != FieldCount)
-    return std::to_string(f.size()) + " tab-separated fields, expected " +
-           std::to_string(FieldCount);
+  const std::size_t expected = FieldCount + (extended ? ExtensionColumnCount : 0);
+  if (f.size() != expected)
+    return std::to_string(f.size()) + " tab-separated fields, expected " + std::to_string(expected);
   auto fail = [](int field, const std::string& what) {
     return std::string(FieldNames[field]) + ": " + what;
   };
@@ -153,6 +155,8 @@ std::string parseRow(std::string_view line, TableRow& row) {
     return fail(6, what);
   if (!(what = parseWhole(f[7], 0, MaxInhabitants, v)).empty()) return fail(7, what);
   row.population = populationUnits(v);
+  row.inhabitants = v;
+  if (extended) return parseExtensionColumns(std::span(f).subspan(FieldCount), row);
   return {};
 }
 
@@ -183,6 +187,7 @@ struct TableParser {
   std::vector<TableRow>& rows;
   int lineNumber = 0;
   bool sawHeader = false;
+  bool extended = false;                       // the header has the extension's columns
   std::unordered_map<std::string, int> lines;  // a row's text -> its first line
   std::map<std::pair<std::string, uint8_t>, std::vector<std::size_t>> names;  // stored, province
   std::unordered_map<std::string, std::vector<std::size_t>> comuni;           // by ISTAT code
@@ -241,7 +246,8 @@ struct TableParser {
       return fail(error, "longer than " + std::to_string(MaxTableLineBytes) + " bytes");
     if (lineNumber == 1) {
       if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);  // BOM
-      if (line != ComuniTableHeader)
+      extended = line == std::string(ComuniTableHeader) + "\t" + ComuniTableExtraHeader;
+      if (line != ComuniTableHeader && !extended)
         return fail(error, "the header is not '" + std::string(ComuniTableHeader) + "' (tabs)");
       sawHeader = true;
       return true;
@@ -252,7 +258,7 @@ struct TableParser {
                              std::to_string(MaxRecordCount) + " (16-bit record numbers)");
     TableRow row;
     row.line = lineNumber;
-    std::string what = line.empty() ? "empty line" : parseRow(line, row);
+    std::string what = line.empty() ? "empty line" : parseRow(line, extended, row);
     if (!what.empty()) return fail(error, what);
 
     auto [first, isNew] = lines.try_emplace(std::string(line), lineNumber);
@@ -337,6 +343,7 @@ BuiltRecords buildRecords(const std::vector<TableRow>& rows) {
   for (std::size_t i = 0; i < byName.size(); ++i) {
     const TableRow& r = rows[byName[i]];
     built.names.push_back(stored[byName[i]]);
+    built.rowOfName.push_back(byName[i]);
     built.coords.push_back(
         {r.latOffset, r.lonOffset, static_cast<uint16_t>(i), r.kind, r.population});
   }
@@ -437,6 +444,8 @@ int buildDataFiles(const std::string& tablePath, const std::string& dir, std::st
   BuiltRecords built = buildRecords(rows);
   std::vector<DataSetFile> files = {{NamesFileName, namesFileBytes(built)},
                                     {CoordsFileName, coordsFileBytes(built)}};
+  files.push_back(
+      {ExtensionFileName, extensionFileBytes(extensionEntries(rows, built), files[0].bytes)});
   const CheckReport report = checkRecordBytes(files[0].bytes, files[1].bytes, 1);
   if (report.faultCount != 0) {
     error = tablePath + ": the built files would not pass the check: " + report.faults[0];

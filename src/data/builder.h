@@ -3,6 +3,8 @@
 //
 // The table is UTF-8, tab-separated, one line per name, with the header
 //   istat name kind province region latitude longitude population
+// optionally followed by the columns only terrix.ext takes up
+//   current_code current_province istat_name
 // It is read as a stream of lines of at most MaxTableLineBytes, and every
 // line is checked before anything is written; the first bad line stops the
 // build with its line number, the field and what is wrong (quoting at most
@@ -31,6 +33,7 @@
 
 constexpr const char* ComuniTableHeader =
     "istat\tname\tkind\tprovince\tregion\tlatitude\tlongitude\tpopulation";
+constexpr const char* ComuniTableExtraHeader = "current_code\tcurrent_province\tistat_name";
 constexpr std::size_t MaxTableLineBytes = 1024;    // far above any real line
 constexpr uint32_t MaxInhabitants = 65535u * 50u;  // 16-bit population units
 
@@ -45,11 +48,17 @@ struct TableRow {
   uint16_t latOffset = 0;   // arc-seconds north of 35 N
   uint16_t lonOffset = 0;   // arc-seconds east of 5 E
   uint16_t population = 0;  // units of 50 inhabitants, 0 unknown
+  // For terrix.ext only (extension_table.h):
+  uint32_t inhabitants = 0;     // as written
+  std::string currentCode;      // today's province code, empty when not given
+  std::string currentProvince;  // today's province name (UTF-8)
+  std::string istatName;        // the full name when name is a short form (UTF-8)
 };
 
 struct BuiltRecords {
-  std::vector<NameRecord> names;    // in file order
-  std::vector<CoordRecord> coords;  // in file order
+  std::vector<NameRecord> names;       // in file order
+  std::vector<CoordRecord> coords;     // in file order
+  std::vector<std::size_t> rowOfName;  // the table row of each name record
 };
 
 // Inhabitants -> units of 50, halves away from zero, at least 1 for any
@@ -72,7 +81,7 @@ std::string namesFileBytes(const BuiltRecords& built);
 std::string coordsFileBytes(const BuiltRecords& built);
 
 // Reads the table at tablePath (any file a stream can be read from) and
-// writes dir/terrix.nom and dir/terrix.coo with their set file (dir is
+// writes dir/terrix.nom, dir/terrix.coo and dir/terrix.ext with their set file (dir is
 // created when missing). Returns 0 on success with *count set to the number
 // of names (error may then hold a warning); 2 when the table cannot be read;
 // 1 for a bad table or a failed write; 128 + N when signal N interrupted it

@@ -31,6 +31,14 @@
 
 namespace {
 
+// dir/name, for the reports and the paths of the set's files.
+std::string pathIn(const std::string& dir, const std::string& name) {
+  std::string path = dir;
+  path += '/';
+  path += name;
+  return path;
+}
+
 volatile sig_atomic_t NotedSignal = 0;
 
 constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
@@ -201,13 +209,14 @@ bool writeAndSwitch(const std::string& dir, int dfd, int tfd, const std::string&
   }
   for (const DataSetFile& f : files) {
     if (interrupted(error)) return false;
-    if (!writeNewFile(tfd, dir + "/" + tname + "/" + f.name, f.name, f.bytes, error)) return false;
+    if (!writeNewFile(tfd, pathIn(pathIn(dir, tname), f.name), f.name, f.bytes, error))
+      return false;
     newSet.push_back({f.name, static_cast<int64_t>(f.bytes.size()), crc32(f.bytes)});
   }
-  if (!writeNewFile(tfd, dir + "/" + tname + "/" + DataSetFileName, DataSetFileName,
+  if (!writeNewFile(tfd, pathIn(pathIn(dir, tname), DataSetFileName), DataSetFileName,
                     formatDataSet(newSet), error))
     return false;
-  if (::fsync(tfd) != 0) return failed(error, "cannot sync " + dir + "/" + tname, errno);
+  if (::fsync(tfd) != 0) return failed(error, "cannot sync " + pathIn(dir, tname), errno);
 
   std::vector<std::string> order = {DataSetFileName};
   for (const DataSetFile& f : files) order.push_back(f.name);
@@ -221,15 +230,15 @@ bool writeAndSwitch(const std::string& dir, int dfd, int tfd, const std::string&
     struct stat st {};
     const bool replaces = exists(dfd, name, st);
     if (!replaces && errno != ENOENT) {  // unknown: it must not be replaced unkept
-      ok = failed(error, "cannot look at " + dir + "/" + name, errno);
+      ok = failed(error, "cannot look at " + pathIn(dir, name), errno);
       break;
     }
     if (replaces && ::linkat(dfd, name.c_str(), tfd, (name + KeptSuffix).c_str(), 0) != 0) {
-      ok = failed(error, "cannot keep " + dir + "/" + name + " while switching", errno);
+      ok = failed(error, "cannot keep " + pathIn(dir, name) + " while switching", errno);
       break;
     }
     if (::renameat(tfd, name.c_str(), dfd, name.c_str()) != 0) {
-      ok = failed(error, "cannot rename into " + dir + "/" + name, errno);
+      ok = failed(error, "cannot rename into " + pathIn(dir, name), errno);
       break;
     }
     switched.push_back({name, replaces});
@@ -301,11 +310,11 @@ bool writeDataSet(const std::string& dir, const std::vector<DataSetFile>& files,
   for (const std::string& name : targets) {
     struct stat st {};
     if (!ok || !exists(dfd, name, st) || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) continue;
-    error = dir + "/" + name + " is not a regular file";
+    error = pathIn(dir, name) + " is not a regular file";
     ok = false;
   }
   std::string tname = std::string(TemporaryPrefix) + "XXXXXX";
-  std::string tpath = dir + "/" + tname;
+  std::string tpath = pathIn(dir, tname);
   if (ok && ::mkdtemp(tpath.data()) == nullptr)
     ok = failed(error, "cannot create a directory in " + dir, errno);
   int tfd = -1;

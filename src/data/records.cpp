@@ -12,8 +12,10 @@
 #include "data/records.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -163,7 +165,11 @@ int readBytesAt(RecordFile& f, uint8_t* out, int size, int64_t offset) {
 void readRecord(RecordFile& f, uint8_t* out) {
   assert(f.fd >= 0 && f.recordSize > 0);
   const int size = f.recordSize;
-  if (f.seeked) {
+  if (!f.resident.empty()) {
+    if (f.position + size > static_cast<int64_t>(f.resident.size()))
+      fatalIoError(IoShortRead, f.path.c_str(), "reading");
+    std::memcpy(out, f.resident.data() + f.position, static_cast<size_t>(size));
+  } else if (f.seeked) {
     f.aheadSize = 0;  // nothing read before a seek is used after it
     if (readBytesAt(f, out, size, f.position) < size)
       fatalIoError(IoShortRead, f.path.c_str(), "reading");
@@ -184,6 +190,7 @@ void readRecord(RecordFile& f, uint8_t* out) {
 }
 
 void closeRecordFile(RecordFile& f) {
+  f.resident = std::string();
   if (f.fd < 0) return;
   int fd = f.fd;
   f.fd = -1;
@@ -192,6 +199,17 @@ void closeRecordFile(RecordFile& f) {
 }
 
 }  // namespace
+
+void keepResident(RecordFile& f) {
+  assert(f.fd >= 0 && f.recordSize > 0);
+  struct stat st;
+  if (::fstat(f.fd, &st) != 0) fatalIoError(ioErrorNumber(errno), f.path.c_str(), "reading");
+  const int64_t whole = std::min<int64_t>(st.st_size / f.recordSize, MaxRecordCount) * f.recordSize;
+  std::string bytes(static_cast<std::size_t>(whole), '\0');
+  if (readBytesAt(f, reinterpret_cast<uint8_t*>(bytes.data()), static_cast<int>(whole), 0) < whole)
+    fatalIoError(IoShortRead, f.path.c_str(), "reading");
+  f.resident = std::move(bytes);
+}
 
 void openNamesFile(const std::string& path) {
   NameCount = openRecordFile(NamesFile, path, NameRecordSize);

@@ -86,6 +86,7 @@ struct RecordFile {
   int64_t aheadStart = 0;  // file offset of ahead[0]
   int aheadSize = 0;       // valid bytes in ahead
   std::array<uint8_t, ReadAheadBytes> ahead{};
+  std::string resident;  // the whole file, once keepResident has read it
 };
 
 extern RecordFile NamesFile;
@@ -106,6 +107,13 @@ std::string dataFilePath(const std::string& dir, const char* fileName);
 void openNamesFile(const std::string& path);
 void openCoordsFile(const std::string& path);
 void closeDataFiles();  // checked; fatal on failure
+
+// From now on serves every read of f from one copy of the whole file, read
+// at once (fatal on failure, like any read): for the batch tools, which make
+// many lookups in a row. Reads are still counted, and a read past the end
+// is still error 100; memory grows by the file's size, which the 16-bit
+// record numbers bound, and not by the number of reads.
+void keepResident(RecordFile& f);
 
 void seekNameRecord(uint16_t i);
 void seekCoordRecord(uint16_t i);

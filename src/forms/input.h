@@ -14,6 +14,7 @@ enum : uint8_t {
   ActionEscape = 3,
   ActionF1 = 4,
   ActionF2 = 5,
+  ActionF5 = 8,
   ActionF8 = 11,
   ActionF10 = 13,
 };

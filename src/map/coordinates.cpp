@@ -1,17 +1,10 @@
-// Reading the typed coordinates from the form and snapping them to the lattice.
+// Snapping the typed coordinates to the lattice.
 #include "map/coordinates.h"
 
 #include "base/rounding.h"
-#include "base/whole_number.h"
-#include "commands/main_form.h"
 #include "data/records.h"
-#include "forms/form.h"
 
 namespace {
-
-// The six fields, in the order they are converted.
-constexpr uint8_t CoordinateFields[6] = {FieldLonDegrees, FieldLonMinutes, FieldLonSeconds,
-                                         FieldLatDegrees, FieldLatMinutes, FieldLatSeconds};
 
 // Middle of the band of `step` arc-seconds holding total: equals
 // step * (total div step) + step / 2 for every total >= 0.
@@ -22,17 +15,6 @@ int32_t bandMiddle(int32_t total, int32_t step) {
 }
 
 }  // namespace
-
-std::optional<TypedCoordinates> readTypedCoordinates() {
-  uint8_t value[6];
-  for (int i = 0; i < 6; ++i) {
-    Text text = fieldText(CoordinateFields[i]);  // the whole blank-padded text
-    std::optional<int32_t> n = parsePaddedDecimalNumber(text.view());  // "9  " is 9
-    if (!n) return std::nullopt;          // the rest are not read
-    value[i] = static_cast<uint8_t>(*n);  // low 8 bits, no range check
-  }
-  return TypedCoordinates{value[0], value[1], value[2], value[3], value[4], value[5]};
-}
 
 MapCentre snapToLattice(const TypedCoordinates& t) {
   int32_t latTotal = t.latDeg * 3600 + t.latMin * 60 + t.latSec;

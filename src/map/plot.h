@@ -4,14 +4,11 @@
 
 #include <cstdint>
 
+#include "query/latitude_search.h"  // findLatitudeStart
+
 // Draws every record of the window that passes the threshold and the
 // name-language rule, reading CoordsFile (and NamesFile for names) afresh.
 void plotMunicipalities();
-
-// The first record number whose latOffset >= target; with no such record,
-// the last record number. Reads only records 0..CoordCount-1 (none when
-// the file is empty, then 0). Leaves CoordsFile after the last record read.
-uint16_t findLatitudeStart(uint16_t target);
 
 // base ** exponent as e^(exponent * ln base); base > 0.
 double power(double base, double exponent);

@@ -8,7 +8,11 @@ uint8_t NameLanguage = LanguageItalian;
 // Italian mode shows kinds 1 and 2, German mode kinds 2 and 3; a kind
 // outside 1..3 follows the same comparisons.
 bool isNameShown(uint8_t kind) {
-  if (NameLanguage == LanguageItalian) return kind <= BothLanguages;
+  return isNameShownIn(NameLanguage, kind);
+}
+
+bool isNameShownIn(uint8_t language, uint8_t kind) {
+  if (language == LanguageItalian) return kind <= BothLanguages;
   return kind >= BothLanguages;
 }
 

@@ -12,5 +12,6 @@ enum : uint8_t { LanguageItalian = 0, LanguageGerman = 1 };
 
 extern uint8_t NameLanguage;
 
-bool isNameShown(uint8_t kind);          // the map's visibility rule
-void setLanguageFromKind(uint8_t kind);  // 3 German, 1 Italian, else unchanged
+bool isNameShown(uint8_t kind);                      // the map's visibility rule
+bool isNameShownIn(uint8_t language, uint8_t kind);  // the same rule in a given mode
+void setLanguageFromKind(uint8_t kind);              // 3 German, 1 Italian, else unchanged

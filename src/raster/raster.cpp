@@ -236,7 +236,7 @@ void drawStrokedGlyph(Raster& r, int64_t x, int64_t y, const StrokedGlyph& g,
 // True when the stroked font is set below its normal height. Measured with
 // an OCR engine on the map, capitals of 7 rows read and those of 5 do not.
 bool usesSmallFace(const Raster& r) {
-  return r.font == FontId::SmallStroked &&
+  return !r.classicGlyphs && r.font == FontId::SmallStroked &&
          static_cast<int64_t>(r.fontSize) * r.scaleMultY <
              static_cast<int64_t>(StrokedNormalSize) * r.scaleDivY;
 }

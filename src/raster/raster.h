@@ -62,6 +62,10 @@ struct Raster {
   bool drawingText = false;   // inside rasterText: its ink is gathered
   PixelBox textInk;           // the pixels the text being drawn has set
 
+  // The stroked font scaled down at every size, as the classic picture
+  // draws its small names, instead of the small face.
+  bool classicGlyphs = false;
+
   std::vector<DrawnText>* textLog = nullptr;  // when set: every text drawn since the last clear
 
   uint8_t at(int x, int y) const { return pixels[y * RasterWidth + x]; }

@@ -9,6 +9,7 @@
 #include "commands/language_command.h"
 #include "commands/lookup_command.h"
 #include "commands/main_form.h"
+#include "commands/nearest_command.h"
 #include "commands/search_listing.h"
 #include "data/coast_file.h"
 #include "data/records.h"
@@ -31,9 +32,8 @@ struct CommandEntry {
 };
 
 constexpr CommandEntry Commands[] = {
-    {ActionF1, lookupByName, true},
-    {ActionF2, searchByText, true},
-    {ActionF8, toggleNameLanguage, false},
+    {ActionF1, lookupByName, true}, {ActionF2, searchByText, true},
+    {ActionF5, showNearest, true},  {ActionF8, toggleNameLanguage, false},
     {ActionF10, showMap, false},
 };
 

@@ -329,5 +329,5 @@ TEST_F(BuilderFilesTest, WritesBothFilesOrNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("never")));
   int entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(out)) entries += e.is_regular_file();
-  EXPECT_EQ(entries, 3) << "temporary files left behind";  // with the set file
+  EXPECT_EQ(entries, 4) << "temporary files left behind";  // terrix.nom, .coo, .ext, .set
 }

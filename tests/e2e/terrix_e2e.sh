@@ -260,6 +260,32 @@ else
   fail "map run: no form"
 fi
 
+# --- F5: the comune nearest to the typed coordinates; bad ones get F10's message ---
+
+start nearest 80 25 "$work/data"
+if wait_for nearest "F5 Vicino"; then
+  pass "the key line names F5"
+  T send-keys -t nearest F5
+  wait_for nearest "Coordinate mancanti o errate" && pass "F5 on blank coordinates: F10's message" ||
+    fail "F5 on blank coordinates: no message"
+  if [ -s "$work/data/terrix.nom" ]; then
+    # Longitude 11 21 00 E, latitude 46 30 00 N: the middle of Bolzano.
+    T send-keys -t nearest Tab
+    T send-keys -t nearest -l " 112100463000"
+    T send-keys -t nearest F5
+    wait_for nearest "Bolzano (BZ) Trentino Alto Adige" && screen_of nearest | grep -q "BOLZANO" &&
+      pass "F5 shows the nearest comune as F1 does" || {
+      fail "F5: no Bolzano"
+      screen_of nearest
+    }
+  fi
+  T send-keys -t nearest Escape
+  rc=$(wait_end nearest)
+  [ "$rc" = 0 ] && pass "Esc after F5: status 0" || fail "Esc after F5: status $rc"
+else
+  fail "F5 run: no form"
+fi
+
 # --- the map as text in the pane: names, labels, frame and grid; a click on a name ---
 
 # mouse_left_off FILE: the terminal was asked to report clicks, and the last

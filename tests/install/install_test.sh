@@ -31,12 +31,14 @@ mv "$prefix/usr" "$moved"  # the installation works wherever it is put
 for p in terrix terrix-window terrix-data; do
   [ -x "$build/$p" ] && check "bin/$p installed" test -x "$moved/bin/$p"
 done
-for f in share/terrix/terrix.nom share/terrix/terrix.coo share/terrix/terrix.set \
+for f in share/terrix/terrix.nom share/terrix/terrix.coo share/terrix/terrix.ext share/terrix/terrix.set \
   share/terrix/terrix.cst share/man/man1/terrix.1 \
   share/man/man1/terrix-data.1; do
   check "$f installed" test -s "$moved/$f"
 done
 check "the installed data is clean" "$moved/bin/terrix-data" check -d "$moved/share/terrix"
+check "installed terrix-data near reads terrix.ext too" sh -c \
+  "cd '$elsewhere' && '$moved/bin/terrix-data' near 41.89 12.48 | grep -q 'ROMA.*058091'"
 check "installed terrix-data finds its data from any directory" sh -c \
   "cd '$elsewhere' && '$moved/bin/terrix-data' find roma | grep -q 'Roma (RM) Lazio' &&
    '$moved/bin/terrix-data' check >/dev/null"

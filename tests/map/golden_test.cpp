@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -25,13 +26,15 @@ namespace {
 const std::string GoldenDir = std::string(TERRIX_SOURCE_DIR) + "/tests/map/golden";
 
 // One whole map screen: where it opens, the keys pressed before Esc, the
-// name language, and the PNG it must equal.
+// name language, whether the small names are the classic scaled strokes or
+// the small face, and the PNG it must equal.
 struct GoldenScreen {
   const char* what;
   const char* lat;
   const char* lon;
   const char* keys;
   bool german;
+  bool classic;
   const char* png;
 };
 
@@ -40,12 +43,18 @@ void PrintTo(const GoldenScreen& s, std::ostream* os) {
 }
 
 const GoldenScreen Screens[] = {
-    {"MilanoThreeCells", "45:28:00", "9:11:00", "", false, "milano.png"},
-    {"MilanoNineCells", "45:28:00", "9:11:00", "xxx", false, "milano-9-cells.png"},
-    {"BolzanoFiveCellsInGerman", "46:29:54", "11:21:14", "x", true, "bolzano-german.png"},
-    {"RomaOneCellInPoints", "41.8931", "12.4828", "zP", false, "roma-1-cell-points.png"},
-    {"NapoliFifteenCellsPointsAbove10000", "40:51:00", "14:15:00", "xxxxxx+++p", false,
+    // The classic pictures.
+    {"MilanoThreeCells", "45:28:00", "9:11:00", "", false, true, "milano.png"},
+    {"MilanoNineCells", "45:28:00", "9:11:00", "xxx", false, true, "milano-9-cells.png"},
+    {"BolzanoFiveCellsInGerman", "46:29:54", "11:21:14", "x", true, true, "bolzano-german.png"},
+    {"RomaOneCellInPoints", "41.8931", "12.4828", "zP", false, true, "roma-1-cell-points.png"},
+    {"NapoliFifteenCellsPointsAbove10000", "40:51:00", "14:15:00", "xxxxxx+++p", false, true,
      "napoli-15-cells.png"},
+    // The small face where names are drawn below their normal size.
+    {"MilanoNineCellsSmallFace", "45:28:00", "9:11:00", "xxx", false, false,
+     "milano-9-cells-small-face.png"},
+    {"NapoliFifteenCellsSmallFace", "40:51:00", "14:15:00", "xxxxxx+++p", false, false,
+     "napoli-15-cells-small-face.png"},
 };
 
 class GoldenTest : public MapTest, public ::testing::WithParamInterface<GoldenScreen> {
@@ -61,6 +70,7 @@ class GoldenTest : public MapTest, public ::testing::WithParamInterface<GoldenSc
   void render(const GoldenScreen& s) {
     writeCoordinateFields(*parseCoordinateText(s.lat, 2), *parseCoordinateText(s.lon, 3));
     NameLanguage = s.german ? LanguageGerman : LanguageItalian;
+    graphics.raster.classicGlyphs = s.classic;
     console.marking = false;
     console.pushKeys(*mapKeyScript(s.keys));
     console.pushKey(27);
@@ -90,9 +100,9 @@ class GoldenTest : public MapTest, public ::testing::WithParamInterface<GoldenSc
   // The screen as terrix-data map draws it on the built data, with options.
   void drawWithTerrixData(const GoldenScreen& s, const std::string& options, Raster& picture) {
     const std::string out = dir.file("map.png");
-    std::string command = std::string(TERRIX_BINARY_DIR) + "/terrix-data map -d " +
-                          builtDataDir() + " " + options + (s.german ? " --german" : "") +
-                          " --keys '" + s.keys + "' -o " + out + " " + s.lat + " " + s.lon;
+    std::string command = std::string(TERRIX_BINARY_DIR) + "/terrix-data map -d " + builtDataDir() +
+                          " " + options + (s.german ? " --german" : "") + " --keys '" + s.keys +
+                          "' -o " + out + " " + s.lat + " " + s.lon;
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     std::string error;
@@ -117,18 +127,32 @@ INSTANTIATE_TEST_SUITE_P(Screens, GoldenTest, ::testing::ValuesIn(Screens),
                          });
 
 // The same pictures from the command line: --no-coast draws each golden
-// exactly, although the data directory holds the coast file.
-TEST_P(GoldenTest, TerrixDataMapWithoutTheCoastDrawsIt) {
-  const GoldenScreen& s = GetParam();
+// exactly, although the data directory holds the coast file. (The classic
+// small names, at 7 cells and more, have no command-line form.)
+TEST_F(GoldenTest, TerrixDataMapWithoutTheCoastDrawsThem) {
   ASSERT_TRUE(std::filesystem::exists(builtDataDir() + "/" + CoastFileName));
-  Raster picture;
-  drawWithTerrixData(s, "--no-coast", picture);
-  compare(picture, s.png, false);
+  int drawn = 0;
+  for (const GoldenScreen& s : Screens) {
+    int cells = 3;  // as the keys leave it
+    for (const char* k = s.keys; *k != '\0'; ++k)
+      if (*k == 'x' || *k == 'X')
+        cells = std::min(cells + 2, 15);
+      else if (*k == 'z' || *k == 'Z')
+        cells = std::max(cells - 2, 1);
+    if (s.classic && cells >= 7) continue;
+    SCOPED_TRACE(s.what);
+    Raster picture;
+    drawWithTerrixData(s, "--no-coast", picture);
+    compare(picture, s.png, false);
+    ++drawn;
+  }
+  EXPECT_GT(drawn, 0);
 }
 
 // Without --no-coast the same command draws the coast of Napoli over it.
 TEST_F(GoldenTest, TerrixDataMapDrawsTheCoastByDefault) {
-  const GoldenScreen& napoli = Screens[4];
+  const GoldenScreen& napoli = Screens[6];
+  ASSERT_FALSE(napoli.classic);
   Raster withCoast, golden;
   drawWithTerrixData(napoli, "", withCoast);
   std::string error;

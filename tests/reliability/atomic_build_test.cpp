@@ -218,8 +218,14 @@ TEST_F(AtomicBuildTest, AKillAtAnyStepIsRecognisedAndMendedByTheNextBuild) {
         RunResult check = runProgram(DataTool, {"check", "-d", dir()});
         EXPECT_EQ(check.exitStatus, 1);
         EXPECT_NE(check.output.find("not of the same build"), std::string::npos) << check.output;
-        RunResult find = runProgram(DataTool, {"find", "-d", dir(), "Roma"});
-        EXPECT_EQ(find.exitStatus, IoMixedSet) << find.output;
+        // A program refuses the mix as soon as it opens a file of the old
+        // build: find opens the record files, near terrix.ext as well.
+        const bool recordsMixed = now[NamesFileName] != newSet[NamesFileName] ||
+                                  now[CoordsFileName] != newSet[CoordsFileName];
+        RunResult use = recordsMixed
+                            ? runProgram(DataTool, {"find", "-d", dir(), "Roma"})
+                            : runProgram(DataTool, {"near", "-d", dir(), "41.89", "12.48"});
+        EXPECT_EQ(use.exitStatus, IoMixedSet) << use.output;
       }
       RunResult again = runProgram(DataTool, build());
       EXPECT_EQ(again.exitStatus, 0) << again.output;

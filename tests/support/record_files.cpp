@@ -32,11 +32,11 @@ BuiltRecords linkedRecords(const std::vector<Place>& places, RecordOrder order) 
 }
 
 std::string namesBytes(const std::vector<NameRecord>& names) {
-  return namesFileBytes(BuiltRecords{names, {}});
+  return namesFileBytes(BuiltRecords{names, {}, {}});
 }
 
 std::string coordsBytes(const std::vector<CoordRecord>& coords) {
-  return coordsFileBytes(BuiltRecords{{}, coords});
+  return coordsFileBytes(BuiltRecords{{}, coords, {}});
 }
 
 void writeRecordFiles(const std::string& dir, const std::string& nom, const std::string& coo) {

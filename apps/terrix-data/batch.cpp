@@ -1,0 +1,93 @@
+// The batch commands' input, data, progress line and header.
+#include "apps/terrix-data/batch.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/fatal.h"
+#include "data/extension_file.h"
+#include "data/records.h"
+
+std::optional<TableFormat> tableFormatNamed(const std::string& name) {
+  if (name == "tsv") return TableFormat::Tsv;
+  if (name == "csv") return TableFormat::Csv;
+  if (name == "jsonl") return TableFormat::JsonLines;
+  return std::nullopt;
+}
+
+std::optional<char> delimiterNamed(const std::string& name) {
+  if (name == "tab" || name == "\\t") return '\t';
+  if (name.size() == 1 && name[0] != '"' && name[0] != '\n' && name[0] != '\r') return name[0];
+  return std::nullopt;
+}
+
+std::FILE* openBatchInput(const char* command, const std::string& path, int* status) {
+  if (path.empty() || path == "-") return stdin;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    const int e = errno;
+    std::fprintf(stderr, "terrix-data %s: %s: %s\n", command, path.c_str(), std::strerror(e));
+    *status = ioErrorNumber(e);
+  }
+  return in;
+}
+
+void closeBatchInput(std::FILE* in) {
+  if (in != nullptr && in != stdin) std::fclose(in);
+}
+
+void openBatchData(const char* command, const std::string& dir, bool resident) {
+  openDataFiles(dir);  // fatal when missing
+  if (resident) {
+    keepResident(NamesFile);
+    keepResident(CoordsFile);
+  }
+  std::string why;
+  switch (openExtensionFile(dataFilePath(dir, ExtensionFileName), why)) {
+    case ExtensionState::Open:
+      if (resident && !keepExtensionResident())
+        std::fprintf(stderr, "terrix-data %s: %s cannot be read whole; reading it entry by entry\n",
+                     command, ExtensionFileName);
+      break;
+    case ExtensionState::Refused:
+      std::fprintf(stderr, "terrix-data %s: %s; its columns stay empty\n", command, why.c_str());
+      break;
+    case ExtensionState::Absent:
+      break;
+  }
+}
+
+void closeBatchData() {
+  closeExtensionFile();
+  closeDataFiles();
+}
+
+ProgressLine::ProgressLine(const char* command)
+    : command_(command), enabled_(::isatty(STDERR_FILENO) == 1) {
+  start_ = lastShown_ = std::chrono::steady_clock::now();
+}
+
+void ProgressLine::show(int64_t rows, bool last) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!last &&
+      (now - start_ < std::chrono::seconds(1) || now - lastShown_ < std::chrono::milliseconds(250)))
+    return;
+  lastShown_ = now;
+  shown_ = true;
+  std::fprintf(stderr, "\rterrix-data %s: %lld rows%s", command_, static_cast<long long>(rows),
+               last ? "\n" : "");
+  std::fflush(stderr);
+}
+
+void ProgressLine::finish(int64_t rows) {
+  if (shown_) show(rows, true);  // the final count, on the line the count was on
+}
+
+void writeHeader(RowWriter& out, const Row& inputColumns, const std::vector<const char*>& added) {
+  if (out.format() == TableFormat::JsonLines) return;
+  std::vector<std::string_view> fields(inputColumns.begin(), inputColumns.end());
+  fields.insert(fields.end(), added.begin(), added.end());
+  out.writeRow(fields);
+}

@@ -1,0 +1,54 @@
+// What the batch commands (find --batch, near) share: their input, their
+// data directory opened for many lookups, the progress line.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "apps/terrix-data/commands.h"
+#include "apps/terrix-data/table_io.h"
+
+int commandFindBatch(const Args& args);  // find --batch ...
+
+// tsv, csv or jsonl.
+std::optional<TableFormat> tableFormatNamed(const std::string& name);
+
+// A delimiter given as one character or as "tab".
+std::optional<char> delimiterNamed(const std::string& name);
+
+// The batch input: path, or standard input for "" and "-". Null after an
+// error line (the status is then in *status: the I/O error number).
+std::FILE* openBatchInput(const char* command, const std::string& path, int* status);
+void closeBatchInput(std::FILE* in);
+
+// Both record files of dir opened (fatal when one is missing), and
+// terrix.ext when it is there: a file that is there but cannot be used is
+// reported and its columns stay empty. For the many lookups of a batch
+// (resident) all three are kept in memory; one lookup reads record by
+// record.
+void openBatchData(const char* command, const std::string& dir, bool resident);
+void closeBatchData();
+
+// A count of rows on standard error, rewritten in place, when standard
+// error is a terminal and the run has taken more than a second.
+class ProgressLine {
+ public:
+  explicit ProgressLine(const char* command);
+  void tick(int64_t rows) {
+    if (enabled_ && (rows & 4095) == 0) show(rows, false);
+  }
+  void finish(int64_t rows);
+
+ private:
+  void show(int64_t rows, bool last);
+  const char* command_;
+  bool enabled_ = false;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point start_, lastShown_;
+};
+
+// Where the output goes and the header row (TSV and CSV only).
+void writeHeader(RowWriter& out, const Row& inputColumns, const std::vector<const char*>& added);

@@ -1,0 +1,116 @@
+// One comune's columns: text for TSV and CSV, an object for JSON Lines.
+#include "apps/terrix-data/place_columns.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "base/cp437.h"
+#include "base/text.h"
+#include "data/format.h"
+#include "data/tables.h"
+#include "query/nearest.h"
+
+const std::array<const char*, PlaceColumnCount> PlaceColumnNames = {
+    "name",
+    "istat_name",
+    "istat",
+    "kind",
+    "province_code",
+    "province",
+    "current_province_code",
+    "current_province",
+    "region",
+    "latitude",
+    "longitude",
+    "latitude_dms",
+    "longitude_dms",
+    "population",
+};
+
+namespace {
+
+std::string utf8(std::string_view cp437) {
+  return cp437ToUtf8(trimBlanks(Text(cp437)).view());
+}
+
+std::string kindWord(uint8_t kind) {
+  switch (kind) {
+    case ItalianOnly:
+      return "italian";
+    case BothLanguages:
+      return "both";
+    case GermanOnly:
+      return "german";
+    default:
+      return std::to_string(kind);
+  }
+}
+
+std::string decimalDegrees(double degrees) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.6f", degrees);
+  return buffer;
+}
+
+// 45°44′19″N
+std::string dmsText(uint8_t degrees, uint8_t minutes, uint8_t seconds, char hemisphere) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%u\u00B0%02u\u2032%02u\u2033%c", unsigned{degrees},
+                unsigned{minutes}, unsigned{seconds}, hemisphere);
+  return buffer;
+}
+
+}  // namespace
+
+PlaceColumns placeColumns(const Municipality& m, const std::optional<ExtensionEntry>& ext) {
+  PlaceColumns p;
+  auto& t = p.text;
+  t[ColName] = utf8(std::string_view(m.name.data(), m.name.size()));
+  t[ColKind] = kindWord(m.kind);
+  t[ColProvinceCode] = utf8(provinceCode(m.province).view());
+  t[ColProvince] = utf8(provinceName(m.province).view());
+  t[ColRegion] = utf8(regionName(m.region).view());
+  if (m.hasCoordinates()) {
+    p.located = true;
+    p.latitude = std::round(latitudeOf(m.latOffset) * 1e6) / 1e6;
+    p.longitude = std::round(longitudeOf(m.lonOffset) * 1e6) / 1e6;
+    t[ColLatitude] = decimalDegrees(latitudeOf(m.latOffset));
+    t[ColLongitude] = decimalDegrees(longitudeOf(m.lonOffset));
+    const LatLonDms d = offsetsToDms(m.latOffset, m.lonOffset);
+    t[ColLatitudeDms] = dmsText(d.latDeg, d.latMin, d.latSec, 'N');
+    t[ColLongitudeDms] = dmsText(d.lonDeg, d.lonMin, d.lonSec, 'E');
+  }
+  if (ext) {
+    t[ColIstatName] = ext->name;
+    t[ColIstat] = ext->istat;
+    t[ColCurrentProvinceCode] = ext->currentCode;
+    t[ColCurrentProvince] = ext->currentProvince;
+    p.population = ext->population;
+    if (ext->population > 0) t[ColPopulation] = std::to_string(ext->population);
+  }
+
+  return p;
+}
+
+Json placeJson(const PlaceColumns& p) {
+  Json j = Json::object();
+  for (int c = 0; c < PlaceColumnCount; ++c) {
+    const char* key = PlaceColumnNames[c];
+    if (c == ColLatitude && p.located)
+      j[key] = p.latitude;
+    else if (c == ColLongitude && p.located)
+      j[key] = p.longitude;
+    else if (c == ColPopulation && p.population > 0)
+      j[key] = p.population;
+    else if (p.text[c].empty())
+      j[key] = nullptr;
+    else
+      j[key] = p.text[c];
+  }
+  return j;
+}
+
+bool inProvince(const PlaceColumns& place, std::string_view code) {
+  return code == place.text[ColProvinceCode] || (!place.text[ColCurrentProvinceCode].empty() &&
+                                                 code == place.text[ColCurrentProvinceCode]);
+}

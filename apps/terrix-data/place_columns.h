@@ -1,0 +1,55 @@
+// The columns that describe one comune in the batch tables, made once from
+// the query core's Municipality and the extension file's entry.
+//
+// Columns of terrix.ext (istat_name, istat, current_province_code,
+// current_province, population) are empty when the data directory has no
+// such file; the others come from the record files and the tables.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "apps/terrix-data/table_io.h"
+#include "data/extension_file.h"
+#include "query/municipality.h"
+
+enum PlaceColumn : int {
+  ColName,  // as stored (code page 437 shown in UTF-8): "CANTù"
+  ColIstatName,
+  ColIstat,
+  ColKind,  // italian, both, german
+  ColProvinceCode,
+  ColProvince,
+  ColCurrentProvinceCode,
+  ColCurrentProvince,
+  ColRegion,
+  ColLatitude,  // decimal degrees
+  ColLongitude,
+  ColLatitudeDms,  // 45°44′19″N
+  ColLongitudeDms,
+  ColPopulation,  // inhabitants, from terrix.ext
+  PlaceColumnCount
+};
+
+// The header names, in column order.
+extern const std::array<const char*, PlaceColumnCount> PlaceColumnNames;
+
+struct PlaceColumns {
+  std::array<std::string, PlaceColumnCount> text;
+  bool located = false;  // latitude and longitude known
+  double latitude = 0;   // decimal degrees, rounded to the printed 6 places
+  double longitude = 0;
+  uint32_t population = 0;  // inhabitants, 0 when not known
+};
+
+// The columns of m; ext is its entry in terrix.ext when there is one.
+PlaceColumns placeColumns(const Municipality& m, const std::optional<ExtensionEntry>& ext);
+
+// The same columns as a JSON object: numbers as numbers, unknowns null.
+Json placeJson(const PlaceColumns& place);
+
+// True when code (two capitals) is the province's code in the records'
+// table or today's code of the place.
+bool inProvince(const PlaceColumns& place, std::string_view code);

@@ -1,0 +1,94 @@
+// Tables in and out for the batch commands: rows read one at a time from
+// lines or CSV, rows written as TSV, CSV or JSON Lines.
+//
+// Nothing here holds more than one input block and the rows it completed:
+// memory stays the same however many rows pass through. CSV is read and
+// written with libcsv (RFC 4180: quoted fields with commas, quotes and line
+// breaks inside), JSON written with nlohmann-json; only TSV, which has no
+// quoting, is escaped here (\t \n \r \\, the usual convention).
+#pragma once
+
+#include <csv.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using Json = nlohmann::ordered_json;  // keys in the order they are set
+
+using Row = std::vector<std::string>;
+
+// Reads rows from a stream: whole lines (one field each; a final line
+// without its line end counts, CR before LF is dropped), or CSV records. A
+// UTF-8 BOM at the start is dropped. A blank line is a row (of one empty
+// field, or none in CSV), never skipped.
+class RowReader {
+ public:
+  enum class Mode { Lines, Csv };
+  RowReader(std::FILE* in, Mode mode, char delimiter = ',');
+  ~RowReader();
+  RowReader(const RowReader&) = delete;
+  RowReader& operator=(const RowReader&) = delete;
+
+  // The next row; false at the end of the input or on a read error
+  // (readError then tells which).
+  bool next(Row& row);
+  bool readError() const { return error_; }
+  int64_t rowsRead() const { return rows_; }
+
+ private:
+  bool fill();  // reads one block; false at the end
+  void consume(std::string_view data);
+  Row& nextSlot();
+  void consumeHead(bool atEnd);
+  static void fieldDone(void* field, std::size_t size, void* self);
+  static void rowDone(int terminator, void* self);
+
+  int fd_;  // read directly: a block is whatever the stream has ready
+  Mode mode_;
+  csv_parser parser_{};
+  bool atStart_ = true;
+  bool ended_ = false;
+  bool error_ = false;
+  int64_t rows_ = 0;
+  std::string head_;         // the first bytes, until a BOM can be told
+  std::string pendingLine_;  // Lines: the start of a line the block cut
+  std::string block_;        // the block being read
+  Row building_;             // Csv: the fields of the record being read
+  std::size_t fieldCount_ = 0;
+  int lastTerminator_ = 0;
+  std::vector<Row> ready_;  // rows completed by the last block: readyNext_..readyCount_-1
+  std::size_t readyCount_ = 0, readyNext_ = 0;
+};
+
+enum class TableFormat { Tsv, Csv, JsonLines };
+
+// Writes rows to a stream through a buffer; every write error is kept and
+// reported by finish().
+class RowWriter {
+ public:
+  RowWriter(std::FILE* out, TableFormat format);
+  // Every row written out at once (for a person typing the input).
+  void flushEachRow(bool on) { flushEachRow_ = on; }
+  TableFormat format() const { return format_; }
+  void writeRow(const std::vector<std::string_view>& fields);  // TSV, CSV
+  void writeJson(const Json& line);                            // JSON Lines
+  // A JSON line of head's members and then key with value, a JSON text that
+  // nlohmann-json dumped before (an answer's array, kept for the rows that
+  // repeat it): the object is dumped once and value spliced in as its last
+  // member. head is an object.
+  void writeJson(const Json& head, const char* key, std::string_view value);
+  bool finish();  // flushes; false when any write failed
+
+ private:
+  void field(std::string_view text);
+  void flushIfFull();
+
+  std::FILE* out_;
+  TableFormat format_;
+  std::string buffer_;
+  bool failed_ = false;
+  bool flushEachRow_ = false;
+};

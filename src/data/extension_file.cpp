@@ -1,0 +1,310 @@
+// terrix.ext: layout, building, checking and the read-only open file.
+//
+// Every offset and length taken from the file is checked against its size
+// before anything is read through it, so a damaged file gives a fault or an
+// empty answer and never a read outside it.
+#include "data/extension_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+#include "base/cp437.h"
+#include "base/fatal.h"
+#include "data/data_file.h"
+#include "data/records.h"
+
+namespace {
+
+uint32_t getU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+void putU32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+const uint8_t* bytesOf(std::string_view s) {
+  return reinterpret_cast<const uint8_t*>(s.data());
+}
+
+// Where each text of an entry lies in the pool.
+struct TextSpan {
+  uint32_t offset = 0;
+  uint8_t length = 0;
+};
+
+std::array<TextSpan, ExtensionTextCount> entrySpans(const uint8_t* entry) {
+  std::array<TextSpan, ExtensionTextCount> spans;
+  for (int t = 0; t < ExtensionTextCount; ++t)
+    spans[t] = {getU32(entry + 4 + 5 * t), entry[8 + 5 * t]};
+  return spans;
+}
+
+void setText(ExtensionEntry& e, int t, std::string text) {
+  switch (t) {
+    case 0:
+      e.istat = std::move(text);
+      break;
+    case 1:
+      e.name = std::move(text);
+      break;
+    case 2:
+      e.currentCode = std::move(text);
+      break;
+    default:
+      e.currentProvince = std::move(text);
+      break;
+  }
+}
+
+int64_t poolStart(uint32_t count) {
+  return ExtensionHeaderSize + int64_t{count} * ExtensionEntrySize;
+}
+
+bool validUtf8Text(std::string_view s) {
+  Utf8Decoder d;
+  char32_t u = 0;
+  for (char c : s) {
+    const int r = d.feed(static_cast<uint8_t>(c), &u);
+    if (r < 0) return false;
+    if (r == 1 && (u < 0x20 || u == 0x7F)) return false;  // no controls in a text
+  }
+  return d.pending == 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Bytes
+// ---------------------------------------------------------------------------
+
+std::string extensionFileBytes(const std::vector<ExtensionEntry>& entries,
+                               std::string_view namesFileBytes) {
+  std::string out(ExtensionSignature, sizeof ExtensionSignature);
+  putU32(out, static_cast<uint32_t>(entries.size()));
+  putU32(out, crc32(namesFileBytes));
+  std::string pool;
+  std::map<std::string, uint32_t, std::less<>> stored;  // each text once
+  auto place = [&](const std::string& text) {
+    auto [it, fresh] = stored.emplace(text.substr(0, 255), static_cast<uint32_t>(pool.size()));
+    if (fresh) pool += it->first;
+    return TextSpan{it->second, static_cast<uint8_t>(it->first.size())};
+  };
+  for (const ExtensionEntry& e : entries) {
+    putU32(out, e.population);
+    for (const std::string* text : {&e.istat, &e.name, &e.currentCode, &e.currentProvince}) {
+      const TextSpan span = place(*text);
+      putU32(out, span.offset);
+      out.push_back(static_cast<char>(span.length));
+    }
+  }
+  return out + pool;
+}
+
+std::optional<ExtensionEntry> decodeExtensionEntry(std::string_view ext, uint32_t i) {
+  if (ext.size() < static_cast<std::size_t>(ExtensionHeaderSize)) return std::nullopt;
+  const uint32_t count = getU32(bytesOf(ext) + 8);
+  if (i >= count || poolStart(count) > static_cast<int64_t>(ext.size())) return std::nullopt;
+  const uint8_t* entry = bytesOf(ext) + ExtensionHeaderSize + int64_t{i} * ExtensionEntrySize;
+  const int64_t pool = poolStart(count);
+  ExtensionEntry e;
+  e.population = getU32(entry);
+  const auto spans = entrySpans(entry);
+  for (int t = 0; t < ExtensionTextCount; ++t) {
+    const int64_t start = pool + spans[t].offset;
+    if (start + spans[t].length > static_cast<int64_t>(ext.size())) return std::nullopt;
+    setText(e, t, std::string(ext.substr(static_cast<std::size_t>(start), spans[t].length)));
+  }
+  return e;
+}
+
+int64_t checkExtensionBytes(std::string_view ext, std::string_view namesFileBytes,
+                            std::vector<std::string>& faults, std::size_t maxListed) {
+  int64_t count = 0;
+  auto fault = [&](int64_t entry, const std::string& what) {
+    ++count;
+    if (faults.size() >= maxListed) return;
+    std::string line = ExtensionFileName;
+    if (entry >= 0) line += " entry " + std::to_string(entry);
+    faults.push_back(line + ": " + what);
+  };
+  if (ext.size() < static_cast<std::size_t>(ExtensionHeaderSize) ||
+      std::memcmp(ext.data(), ExtensionSignature, sizeof ExtensionSignature) != 0) {
+    fault(-1, "not an extension file (its signature is missing)");
+    return count;
+  }
+  const uint32_t entries = getU32(bytesOf(ext) + 8);
+  const int64_t names = static_cast<int64_t>(namesFileBytes.size() / NameRecordSize);
+  if (entries != names)
+    fault(-1, std::to_string(entries) + " entries, but " + NamesFileName + " has " +
+                  std::to_string(names) + " records");
+  if (getU32(bytesOf(ext) + 12) != crc32(namesFileBytes))
+    fault(-1, std::string("built beside another ") + NamesFileName + " (CRC-32 differs)");
+  if (poolStart(entries) > static_cast<int64_t>(ext.size())) {
+    fault(-1, std::to_string(ext.size()) + " bytes, too short for " + std::to_string(entries) +
+                  " entries");
+    return count;
+  }
+  static constexpr const char* TextNames[ExtensionTextCount] = {
+      "ISTAT code", "name", "current province code", "current province"};
+  for (uint32_t i = 0; i < entries; ++i) {
+    const std::optional<ExtensionEntry> e = decodeExtensionEntry(ext, i);
+    if (!e) {
+      fault(i, "a text lies outside the file");
+      continue;
+    }
+    const std::string* texts[ExtensionTextCount] = {&e->istat, &e->name, &e->currentCode,
+                                                    &e->currentProvince};
+    for (int t = 0; t < ExtensionTextCount; ++t)
+      if (!validUtf8Text(*texts[t]))
+        fault(i, std::string(TextNames[t]) + " is not UTF-8 text without controls");
+    if (e->istat.empty() || e->istat.find_first_not_of("0123456789") != std::string::npos)
+      fault(i, "ISTAT code '" + e->istat + "' is not digits");
+    if (e->name.empty()) fault(i, "empty name");
+    const bool codeOk =
+        e->currentCode.empty() ||
+        (e->currentCode.size() == 2 && e->currentCode[0] >= 'A' && e->currentCode[0] <= 'Z' &&
+         e->currentCode[1] >= 'A' && e->currentCode[1] <= 'Z');
+    if (!codeOk) fault(i, "current province code '" + e->currentCode + "' is not two capitals");
+    if (e->currentCode.empty() != e->currentProvince.empty())
+      fault(i, "current province code and name: one without the other");
+  }
+  return count;
+}
+
+// ---------------------------------------------------------------------------
+// The open file
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct OpenExtension {
+  int fd = -1;
+  int64_t size = 0;
+  uint32_t count = 0;
+  int64_t reads = 0;
+  std::string resident;  // the whole file, once keepExtensionResident has read it
+};
+OpenExtension Extension;
+
+// Reads exactly size bytes at offset; false on any shortfall or error.
+bool readAt(int fd, void* out, int64_t size, int64_t offset) {
+  auto* p = static_cast<char*>(out);
+  int64_t got = 0;
+  while (got < size) {
+    const ssize_t n =
+        ::pread(fd, p + got, static_cast<size_t>(size - got), static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += n;
+  }
+  return true;
+}
+
+// The CRC-32 of the whole open names file, read in blocks; nothing on a
+// read error.
+std::optional<uint32_t> namesFileCrc() {
+  if (NamesFile.fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(NamesFile.fd, &st) != 0) return std::nullopt;
+  std::array<char, 1 << 16> block;
+  uint32_t crc = 0;
+  for (int64_t at = 0; at < st.st_size;) {
+    const int64_t n = std::min<int64_t>(block.size(), st.st_size - at);
+    if (!readAt(NamesFile.fd, block.data(), n, at)) return std::nullopt;
+    crc = crc32(std::string_view(block.data(), static_cast<std::size_t>(n)), crc);
+    at += n;
+  }
+  return crc;
+}
+
+ExtensionState refuse(int fd, std::string& why, const std::string& what) {
+  ::close(fd);
+  why = what;
+  return ExtensionState::Refused;
+}
+
+}  // namespace
+
+// A file that is there is opened as every data file is (data_file.h): one
+// that is not a regular file, too large, or not of the build its set file
+// names ends the program like any other data file. Only what the set file
+// cannot tell (a directory without one) is checked here and refused
+// without ending anything.
+ExtensionState openExtensionFile(const std::string& path, std::string& why) {
+  closeExtensionFile();
+  why.clear();
+  DataFile probe;
+  const int code = tryOpenDataFile(path, MaxExtensionFileBytes, probe);
+  if (code == IoFileNotFound) return ExtensionState::Absent;
+  if (code == 0) ::close(probe.fd);
+  const DataFile file = openDataFile(path, MaxExtensionFileBytes);  // fatal on failure
+  const int fd = file.fd;
+  uint8_t header[ExtensionHeaderSize];
+  if (file.size < ExtensionHeaderSize || !readAt(fd, header, ExtensionHeaderSize, 0) ||
+      std::memcmp(header, ExtensionSignature, sizeof ExtensionSignature) != 0)
+    return refuse(fd, why, path + ": not an extension file");
+  const uint32_t count = getU32(header + 8);
+  if (count != static_cast<uint32_t>(NameCount) || poolStart(count) > file.size)
+    return refuse(fd, why,
+                  path + ": " + std::to_string(count) + " entries for " +
+                      std::to_string(NameCount) + " names");
+  const std::optional<uint32_t> crc = namesFileCrc();
+  if (!crc || *crc != getU32(header + 12))
+    return refuse(fd, why, path + ": built beside another " + NamesFileName);
+  Extension = OpenExtension{fd, file.size, count, 0, {}};
+  return ExtensionState::Open;
+}
+
+bool extensionFileOpen() {
+  return Extension.fd >= 0;
+}
+
+bool keepExtensionResident() {
+  if (Extension.fd < 0) return false;
+  std::string bytes(static_cast<std::size_t>(Extension.size), '\0');
+  if (!readAt(Extension.fd, bytes.data(), Extension.size, 0)) return false;
+  Extension.resident = std::move(bytes);
+  return true;
+}
+
+void closeExtensionFile() {
+  if (Extension.fd >= 0) ::close(Extension.fd);
+  Extension = OpenExtension{};
+}
+
+std::optional<ExtensionEntry> readExtension(uint16_t nameIndex) {
+  if (Extension.fd < 0 || nameIndex >= Extension.count) return std::nullopt;
+  if (!Extension.resident.empty()) {
+    ++Extension.reads;
+    return decodeExtensionEntry(Extension.resident, nameIndex);
+  }
+  uint8_t entry[ExtensionEntrySize];
+  if (!readAt(Extension.fd, entry, ExtensionEntrySize,
+              ExtensionHeaderSize + int64_t{nameIndex} * ExtensionEntrySize))
+    return std::nullopt;
+  ++Extension.reads;
+  ExtensionEntry e;
+  e.population = getU32(entry);
+  const int64_t pool = poolStart(Extension.count);
+  const auto spans = entrySpans(entry);
+  for (int t = 0; t < ExtensionTextCount; ++t) {
+    const int64_t start = pool + spans[t].offset;
+    if (start + spans[t].length > Extension.size) return std::nullopt;
+    std::string text(spans[t].length, '\0');
+    if (!readAt(Extension.fd, text.data(), spans[t].length, start)) return std::nullopt;
+    setText(e, t, std::move(text));
+  }
+  return e;
+}
+
+int64_t extensionReads() {
+  return Extension.reads;
+}

@@ -1,0 +1,28 @@
+// The table's columns for terrix.ext, and the entries the builder makes of
+// a table for it (extension_file.h holds the file itself).
+//
+// The extended table adds, after the described columns:
+//   current_code      today's province code: two capitals, or empty
+//   current_province  today's province name (UTF-8), empty with the code
+//   istat_name        the name as ISTAT writes it when the name column holds
+//                     a short form of it, otherwise empty
+// A described table without them still gets a terrix.ext: the ISTAT code,
+// the name and the population are in every table.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/builder.h"
+#include "data/extension_file.h"
+
+constexpr std::size_t ExtensionColumnCount = 3;
+
+// Parses the three columns into row; returns "FIELD: what" or empty.
+std::string parseExtensionColumns(std::span<const std::string_view> fields, TableRow& row);
+
+// One entry per name record, in names-file order.
+std::vector<ExtensionEntry> extensionEntries(const std::vector<TableRow>& rows,
+                                             const BuiltRecords& built);
