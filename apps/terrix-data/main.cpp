@@ -92,7 +92,8 @@ constexpr CommandEntry Commands[] = {
      "as 45.4667 9.1833) after the map keys in KEYS (Z X + - P D L C, and < > ^ v for\n"
      "the arrows), with the German names when --german is given, and writes the\n"
      "640x480 picture to FILE.png. The coast layer is drawn when DIR holds\n"
-     "terrix.cst; --no-coast leaves it out, as without that file. --texts also\n"
+     "terrix.cst; --no-coast draws the classic picture: no coast layer (as without\n"
+     "that file) and the small names as scaled strokes, not the small face. --texts also\n"
      "writes FILE.tsv: every text of the map in drawing order, one a line after a\n"
      "header, with its font, size, scale, anchor, width and the box of the pixels\n"
      "it set.\n"},

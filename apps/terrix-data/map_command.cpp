@@ -1,9 +1,10 @@
 // terrix-data map: the F10 map of a latitude and longitude, after a few map
 // keys, written as a 640x480 PNG.
 //
-// The coast layer is drawn when DIR holds terrix.cst, as in the program;
-// --no-coast leaves the file closed, so the map is the one without the
-// layer, help line included.
+// The coast layer is drawn when DIR holds terrix.cst, as in the program, and
+// the small names in the small face. --no-coast draws the classic picture:
+// the coast file left closed (help line included) and the small names as
+// scaled strokes.
 //
 // The same core as the program: the main form is loaded, the six coordinate
 // fields are written as a lookup would write them, and showMap runs on the
@@ -154,6 +155,7 @@ int commandMap(const Args& args) {
   MemoryGraphics graphics;
   std::vector<DrawnText> texts;
   if (!o->texts.empty()) graphics.raster.textLog = &texts;
+  graphics.raster.classicGlyphs = !o->coast;
   ActiveConsole = &console;
   ActiveGraphics = &graphics;
   prepareMainForm();

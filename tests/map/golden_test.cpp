@@ -126,20 +126,13 @@ INSTANTIATE_TEST_SUITE_P(Screens, GoldenTest, ::testing::ValuesIn(Screens),
                            return std::string(screen.param.what);
                          });
 
-// The same pictures from the command line: --no-coast draws each golden
-// exactly, although the data directory holds the coast file. (The classic
-// small names, at 7 cells and more, have no command-line form.)
+// The same pictures from the command line: --no-coast draws each classic
+// golden exactly, although the data directory holds the coast file.
 TEST_F(GoldenTest, TerrixDataMapWithoutTheCoastDrawsThem) {
   ASSERT_TRUE(std::filesystem::exists(builtDataDir() + "/" + CoastFileName));
   int drawn = 0;
   for (const GoldenScreen& s : Screens) {
-    int cells = 3;  // as the keys leave it
-    for (const char* k = s.keys; *k != '\0'; ++k)
-      if (*k == 'x' || *k == 'X')
-        cells = std::min(cells + 2, 15);
-      else if (*k == 'z' || *k == 'Z')
-        cells = std::max(cells - 2, 1);
-    if (s.classic && cells >= 7) continue;
+    if (!s.classic) continue;
     SCOPED_TRACE(s.what);
     Raster picture;
     drawWithTerrixData(s, "--no-coast", picture);
