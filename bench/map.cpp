@@ -1,7 +1,9 @@
 // Benchmark of one complete map redraw (frame, grid, labels and every
 // municipality of the window) on the real record files, around the densest
 // 3-cell window of the data, at 1, 3 and 15 cells: time per redraw, and the
-// coordinate and name records each redraw reads.
+// coordinate and name records each redraw reads. With the coast layer: the
+// densest window and the lagoon of Venezia (the most intricate coast) at
+// every zoom level, with the coast bytes each redraw reads.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,8 +13,11 @@
 #include <utility>
 
 #include "commands/language_command.h"
+#include "data/coast_file.h"
 #include "data/format.h"
 #include "data/records.h"
+#include "map/coast_layer.h"
+#include "map/coordinates.h"
 #include "map/frame.h"
 #include "map/map_view.h"
 #include "map/plot.h"
@@ -76,16 +81,22 @@ bool startUp(Densest& densest) {
   return true;
 }
 
-// One redraw as the map loop does it, at state.range(0) cells.
-void BM_MapRedraw(benchmark::State& state) {
-  Densest densest;
-  if (!startUp(densest)) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
-  openMapView(densest.centre, 640, 480);
-  int grow = (static_cast<int>(state.range(0)) - 3) / 2;  // as zooming does
+// Opens the map on centre and zooms it to cells, as the keys do.
+void openZoomed(MapCentre centre, int cells) {
+  openMapView(centre, 640, 480);
+  int grow = (cells - 3) / 2;
   MapView.westLon = static_cast<uint16_t>(MapView.westLon - grow * CellLon);
   MapView.eastLon = static_cast<uint16_t>(MapView.eastLon + grow * CellLon);
   MapView.southLat = static_cast<uint16_t>(MapView.southLat - grow * CellLat);
   MapView.northLat = static_cast<uint16_t>(MapView.northLat + grow * CellLat);
+}
+
+// One redraw as the map loop does it, at state.range(0) cells.
+void BM_MapRedraw(benchmark::State& state) {
+  Densest densest;
+  if (!startUp(densest)) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
+  closeCoastFile();  // the map as described, without the layer
+  openZoomed(densest.centre, static_cast<int>(state.range(0)));
   const int64_t names0 = NamesFile.reads, coords0 = CoordsFile.reads;
   for (auto _ : state) {
     drawMapFrame();
@@ -97,6 +108,33 @@ void BM_MapRedraw(benchmark::State& state) {
   state.counters["name_reads"] = benchmark::Counter(static_cast<double>(NamesFile.reads - names0),
                                                     benchmark::Counter::kAvgIterations);
 }
+// The redraw with the coast file open: state.range(0) cells, around the
+// densest window (range(1) 0) or the lagoon of Venezia, 45 26 00 N
+// 12 20 00 E (range(1) 1), the layer shown (range(2) 1) or switched off
+// with C (0). Counter: bytes of the coast file read per redraw.
+void BM_MapRedrawWithCoast(benchmark::State& state) {
+  Densest densest;
+  if (!startUp(densest)) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
+  if (!openCoastFile(DataDir + "/" + CoastFileName))
+    return state.SkipWithError("no coast file in " TERRIX_BINARY_DIR "/data");
+  CoastShown = state.range(2) != 0;
+  TypedCoordinates lagoon;
+  lagoon.latDeg = 45;
+  lagoon.latMin = 26;
+  lagoon.lonDeg = 12;
+  lagoon.lonMin = 20;
+  const MapCentre venezia = snapToLattice(lagoon);
+  openZoomed(state.range(1) == 0 ? densest.centre : venezia, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    drawMapFrame();
+    plotMunicipalities();
+    benchmark::DoNotOptimize(BenchGraphics.raster.pixels.data());
+  }
+  state.counters["coast_bytes"] = static_cast<double>(coastBytesRead());
+  closeCoastFile();
+  CoastShown = true;
+}
+
 // The frame alone (no records read), for comparison.
 void BM_MapFrameOnly(benchmark::State& state) {
   Densest densest;
@@ -109,6 +147,10 @@ void BM_MapFrameOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrameOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapRedraw)->ArgName("cells")->Arg(1)->Arg(3)->Arg(15)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapRedrawWithCoast)
+    ->ArgNames({"cells", "venezia", "shown"})
+    ->ArgsProduct({{1, 3, 5, 7, 9, 11, 13, 15}, {0, 1}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

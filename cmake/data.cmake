@@ -1,5 +1,6 @@
-# terrix-data and the record files built from data/comuni.tsv, with the keys
-# file of the name matching and its common names from data/aliases.tsv.
+# terrix-data, the record files built from data/comuni.tsv with the keys
+# file of the name matching and its common names from data/aliases.tsv, and
+# the coast file built from data/coast/coast.txt.
 file(GLOB terrix_data_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/terrix-data/*.cpp)
 add_executable(terrix-data ${terrix_data_sources})
 target_include_directories(terrix-data PRIVATE ${CMAKE_SOURCE_DIR})
@@ -27,6 +28,20 @@ add_custom_command(
   DEPENDS terrix-data ${CMAKE_SOURCE_DIR}/data/comuni.tsv ${CMAKE_SOURCE_DIR}/data/aliases.tsv
   COMMENT "Building terrix.nom, terrix.coo, terrix.ext, terrix.key and terrix.set from data/comuni.tsv and data/aliases.tsv"
   VERBATIM)
+
+# The map's coast layer, from its own committed text: the record files above
+# do not depend on it, and the build needs nothing but that text.
+set(TERRIX_COAST_FILE ${CMAKE_BINARY_DIR}/data/terrix.cst)
+add_custom_command(
+  OUTPUT ${TERRIX_COAST_FILE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data
+  COMMAND $<TARGET_FILE:terrix-data> build-coast ${CMAKE_SOURCE_DIR}/data/coast/coast.txt
+          -d ${CMAKE_BINARY_DIR}/data
+  DEPENDS terrix-data ${CMAKE_SOURCE_DIR}/data/coast/coast.txt
+  COMMENT "Building terrix.cst from data/coast/coast.txt"
+  VERBATIM)
+list(APPEND TERRIX_DATA_FILES ${TERRIX_COAST_FILE})
+
 add_custom_target(terrix_data_files ALL DEPENDS ${TERRIX_DATA_FILES})
 install(FILES ${TERRIX_DATA_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/terrix)
 

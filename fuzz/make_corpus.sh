@@ -8,6 +8,7 @@
 # table, plus a few damaged ones. key_decoder seeds: a time-out period byte,
 # a table-choice byte, terminal bytes. form_input and main_loop seeds:
 # console key codes. text_conversions: text; table_build: table lines.
+# coast_file: terrix.cst files built from a few polylines of data/coast.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tool=$(realpath "${1:?usage: make_corpus.sh PATH/TO/terrix-data}")
@@ -96,4 +97,38 @@ sed -n 2777,2778p data/comuni.tsv >"$out/bolzano_bozen"
   >"$out/header_crlf"
 printf '001001\tAgli\xc3\xa8\t2\t1\t1\t45.36\t7.77\t0\n001002\tagli\xc3\xa8\t2\t1\t1\t-45\t7.77\t3276750\n' \
   >"$out/edges"
+# --- coast_file: terrix.cst files built from a few polylines of the coast text ---
+out=fuzz/corpus/coast_file
+mkdir -p "$out"
+python3 - data/coast/coast.txt "$work" <<'EOF'
+import sys
+lines, work = open(sys.argv[1]).read().splitlines(), sys.argv[2]
+polylines, current = [], None
+for line in lines:
+    if line.startswith("#"):
+        continue
+    if line[0].isalpha():
+        current = [line]
+        polylines.append(current)
+    else:
+        current.append(line)
+def pick(kind, count, longest=60):
+    chosen = [p for p in polylines if p[0].split()[0] == kind][:count]
+    return [p[:longest] for p in chosen]
+seeds = {
+    "lakes": pick("lake", 3),
+    "border": pick("border", 1, 200),
+    "coast_and_islands": pick("coast", 4) + pick("island", 1),
+    "every_kind": pick("coast", 1) + pick("lake", 1) + pick("island", 1) + pick("border", 1),
+}
+for name, chosen in seeds.items():
+    open(f"{work}/{name}.txt", "w").write("\n".join(l for p in chosen for l in p) + "\n")
+EOF
+for name in lakes border coast_and_islands every_kind; do
+  "$tool" build-coast "$work/$name.txt" -d "$work" >/dev/null
+  cp "$work/terrix.cst" "$out/$name"
+done
+head -c 300 "$out/every_kind" >"$out/cut_short"
+printf 'TRXCST01' >"$out/header_only"
+
 echo "seed corpora written to fuzz/corpus/"

@@ -8,4 +8,5 @@ data=build/data
 "$tool" screen -d "$data" --keys "roma{F1}" -o docs/main-screen.png
 "$tool" map -d "$data" -o docs/map-milano.png 45:28:00 9:11:00
 "$tool" map -d "$data" --keys "X" --german -o docs/map-bolzano.png 46:29:54 11:21:15
-echo "docs/main-screen.png docs/map-milano.png docs/map-bolzano.png"
+"$tool" map -d "$data" --keys "X" -o docs/map-venezia.png 45:26:00 12:20:00
+echo "docs/main-screen.png docs/map-milano.png docs/map-bolzano.png docs/map-venezia.png"

@@ -1,12 +1,13 @@
 // terrix-data check [-d DIR]: every invariant of DIR/terrix.nom and
 // DIR/terrix.coo, and that they are the files their set file lists, and of
-// DIR/terrix.ext and DIR/terrix.key when they are there; one line per fault,
-// exit status 1 when there is any.
+// DIR/terrix.ext, DIR/terrix.cst and DIR/terrix.key when they are there;
+// one line per fault, exit status 1 when there is any.
 #include <cstdio>
 
 #include "apps/terrix-data/commands.h"
 #include "base/fatal.h"
 #include "data/checker.h"
+#include "data/coast_file.h"
 #include "data/data_file.h"
 #include "data/extension_file.h"
 #include "data/records.h"
@@ -31,6 +32,27 @@ void checkExtension(const std::string& dir, std::string_view nom, CheckReport& r
   std::vector<std::string> faults;
   report.faultCount += checkExtensionBytes(bytes, nom, faults, room);
   report.faults.insert(report.faults.end(), faults.begin(), faults.end());
+}
+
+// Checks DIR/terrix.cst when present, on lines of its own after the record
+// files' summary; returns its number of faults.
+int64_t checkCoast(const std::string& dir) {
+  std::string bytes;
+  const int code = readDataFile(dataFilePath(dir, CoastFileName), MaxCoastFileBytes, bytes);
+  if (code == IoFileNotFound) return 0;  // optional: the map goes without it
+  if (code != 0) {
+    std::printf("%s: cannot be read: %s (error %d)\n", CoastFileName, ioErrorText(code), code);
+    return 1;
+  }
+  CoastCheckReport report = checkCoastBytes(bytes);
+  for (const std::string& fault : report.faults) std::printf("%s\n", fault.c_str());
+  auto listed = static_cast<long long>(report.faults.size());
+  if (report.faultCount > listed)
+    std::printf("... and %lld more faults not listed\n", report.faultCount - listed);
+  std::printf("%s: %lld chunks, %lld points: %lld faults\n", CoastFileName,
+              static_cast<long long>(report.chunkCount), static_cast<long long>(report.pointCount),
+              static_cast<long long>(report.faultCount));
+  return report.faultCount;
 }
 
 }  // namespace
@@ -74,5 +96,6 @@ int commandCheck(const Args& given) {
   std::printf("%lld name records, %lld coordinate records: %lld faults\n",
               static_cast<long long>(report.nameCount), static_cast<long long>(report.coordCount),
               static_cast<long long>(report.faultCount));
-  return report.faultCount == 0 ? 0 : 1;
+  const int64_t coastFaults = checkCoast(dir);
+  return report.faultCount == 0 && coastFaults == 0 ? 0 : 1;
 }

@@ -27,6 +27,8 @@ int commandSearch(const Args& args);  // search [-d DIR] [--exact] TEXT
 int commandNear(const Args& args);    // near [-d DIR] [-n K] [--german] LAT LON | --batch [FILE]
 int commandMap(const Args& args);     // map [-d DIR] [--keys KEYS] [--german] -o FILE LAT LON
 int commandScreen(const Args& args);  // screen [-d DIR] [--keys KEYS] -o FILE
+// build-coast TEXT [-d DIR]
+int commandBuildCoast(const Args& args);
 
 // Writes "terrix-data COMMAND: WHAT (try terrix-data COMMAND --help)" on
 // standard error and returns ExitUsage.

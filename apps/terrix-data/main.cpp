@@ -37,10 +37,17 @@ constexpr CommandEntry Commands[] = {
      "  alias istat language reason\n"
      "(language it or de for a comune with two names, else empty). A bad line\n"
      "stops the build with its line number, and nothing is written then.\n"},
+    {"build-coast", commandBuildCoast, "build-coast TEXT [-d DIR]",
+     "Reads TEXT, the coast, lakes and national borders as text (data/coast/coast.txt:\n"
+     "a line KIND LON LAT starts each polyline, KIND one of coast, lake, island,\n"
+     "border; then one line DLON DLAT for each further point, in whole arc-seconds\n"
+     "east of 5 E and north of 35 N) and writes DIR/terrix.cst, the map's coast\n"
+     "layer. A bad line stops the build with its line number.\n"},
     {"check", commandCheck, "check [-d DIR]",
      "Verifies every invariant of the record files, and of the keys file when\n"
      "there is one, and prints each fault with its record number, then a summary\n"
-     "line. Exit status 1 when there is any fault.\n"},
+     "line; then the same for DIR/terrix.cst when it is there. Exit status 1 when\n"
+     "there is any fault.\n"},
     {"dump", commandDump, "dump [-d DIR]",
      "Prints every name record with its coordinate record as UTF-8 tab-separated\n"
      "text with a header, in the order of the names file.\n"},
@@ -93,13 +100,17 @@ constexpr CommandEntry Commands[] = {
      "province code, tab-separated. With --exact only the names containing TEXT.\n"
      "Exit status 0 when some name matched, 1 when none did.\n"},
     {"map", commandMap,
-     "map [-d DIR] [--keys KEYS] [--german] [--texts FILE.tsv] -o FILE.png LAT LON",
+     "map [-d DIR] [--keys KEYS] [--german] [--no-coast] [--texts FILE.tsv] -o FILE.png LAT "
+     "LON",
      "Draws the F10 map around LAT LON (45:28:00 9:11:00, or decimal degrees such\n"
-     "as 45.4667 9.1833) after the map keys in KEYS (Z X + - P D L, and < > ^ v for\n"
+     "as 45.4667 9.1833) after the map keys in KEYS (Z X + - P D L C, and < > ^ v for\n"
      "the arrows), with the German names when --german is given, and writes the\n"
-     "640x480 picture to FILE.png. --texts also writes FILE.tsv: every text of\n"
-     "the map in drawing order, one a line after a header, with its font, size,\n"
-     "scale, anchor, width and the box of the pixels it set.\n"},
+     "640x480 picture to FILE.png. The coast layer is drawn when DIR holds\n"
+     "terrix.cst; --no-coast draws the classic picture: no coast layer (as without\n"
+     "that file) and the small names as scaled strokes, not the small face. --texts also\n"
+     "writes FILE.tsv: every text of the map in drawing order, one a line after a\n"
+     "header, with its font, size, scale, anchor, width and the box of the pixels\n"
+     "it set.\n"},
     {"screen", commandScreen, "screen [-d DIR] [--keys KEYS] -o FILE.png",
      "Runs the whole program on the keys in KEYS: typed text, with {F1} ... {F12},\n"
      "{Enter}, {Esc}, {Tab}, {BackTab}, {Up}, {Down}, {Left}, {Right}, {Ins}, {Del},\n"

@@ -1,6 +1,11 @@
 // terrix-data map: the F10 map of a latitude and longitude, after a few map
 // keys, written as a 640x480 PNG.
 //
+// The coast layer is drawn when DIR holds terrix.cst, as in the program, and
+// the small names in the small face. --no-coast draws the classic picture:
+// the coast file left closed (help line included) and the small names as
+// scaled strokes.
+//
 // The same core as the program: the main form is loaded, the six coordinate
 // fields are written as a lookup would write them, and showMap runs on the
 // memory console and graphics with the scripted keys followed by Esc. Esc
@@ -18,6 +23,7 @@
 #include "base/excerpt.h"
 #include "commands/language_command.h"
 #include "commands/main_form.h"
+#include "data/coast_file.h"
 #include "data/records.h"
 #include "forms/form.h"
 #include "map/map_view.h"
@@ -31,6 +37,7 @@ struct MapOptions {
   std::string dataDir = ".";
   std::string keys;
   bool german = false;
+  bool coast = true;
   std::string output;
   std::string texts;  // --texts FILE.tsv
   std::string lat, lon;
@@ -60,6 +67,8 @@ std::optional<MapOptions> parseOptions(Args args, std::string* error) {
       (a == "-o" ? o.output : a == "--keys" ? o.keys : o.texts) = args[++i];
     } else if (a == "--german") {
       o.german = true;
+    } else if (a == "--no-coast") {
+      o.coast = false;
     } else if (isOption(a)) {
       *error = "unknown option \"" + a.substr(0, 40) + "\"";
       return std::nullopt;
@@ -136,15 +145,17 @@ int commandMap(const Args& args) {
   std::optional<std::string> keys = mapKeyScript(o->keys);
   if (!keys)
     return usageError("map", "bad keys \"" + o->keys.substr(0, 40) +
-                                 "\": use Z X + - P D L, and < > ^ v for the arrows");
+                                 "\": use Z X + - P D L C, and < > ^ v for the arrows");
 
   openNamesFile(o->dataDir + "/" + NamesFileName);  // fatal when missing
   openCoordsFile(o->dataDir + "/" + CoordsFileName);
+  if (o->coast) openCoastFile(o->dataDir + "/" + CoastFileName);  // optional, as in the program
 
   MemoryConsole console;
   MemoryGraphics graphics;
   std::vector<DrawnText> texts;
   if (!o->texts.empty()) graphics.raster.textLog = &texts;
+  graphics.raster.classicGlyphs = !o->coast;
   ActiveConsole = &console;
   ActiveGraphics = &graphics;
   prepareMainForm();
@@ -159,6 +170,7 @@ int commandMap(const Args& args) {
     return 1;
   }
   closeDataFiles();
+  closeCoastFile();
 
   std::string writeError;
   if (!writePng(graphics.raster, o->output, &writeError)) {

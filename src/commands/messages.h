@@ -29,6 +29,7 @@ enum : MessageId {
   MsgGerman = 22,
   MsgNoMatch = 23,
   MsgBadCoordinates = 31,
+  MsgMapHelpCoast = 40,  // the help line when the coast layer can be drawn
 };
 
 // The text of id (code page 437), empty for an id without a text.

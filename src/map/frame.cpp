@@ -13,6 +13,7 @@
 #include "base/rounding.h"
 #include "commands/messages.h"
 #include "data/format.h"
+#include "map/coast_layer.h"
 #include "map/graphics.h"
 #include "map/map_view.h"
 
@@ -46,7 +47,7 @@ void drawTitles() {
   role(LayerKind::Title);
   drawText((v.screenWidth - textWidth("TERRIX")) / 2, 10, "TERRIX");
   setTextStyle(FontId::Bitmap, 1);
-  Text help = messageText(MsgMapHelp);
+  Text help = messageText(coastLayerAvailable() ? MsgMapHelpCoast : MsgMapHelp);
   role(LayerKind::Help);
   drawText((v.screenWidth - textWidth(help.view())) / 2, 450, help.view());
   role(LayerKind::Note);
@@ -152,7 +153,8 @@ void drawMapFrame() {
   setDrawColor(White);
   setBackgroundColor(Blue);
   clearGraphics();
-  drawOutline();  // the line style is solid here: the grid restores it
+  drawCoastLayer();  // under everything else; nothing without the coast file
+  drawOutline();     // the line style is solid here: the grid restores it
   v.cellCount = static_cast<uint8_t>(static_cast<uint16_t>(v.eastLon - v.westLon) / CellLon);
   assert(v.cellCount % 2 == 1 && v.cellCount <= 15);
   drawTitles();

@@ -60,6 +60,9 @@ void drawLine(int x1, int y1, int x2, int y2) {
 void drawRectangle(int x1, int y1, int x2, int y2) {
   rasterRectangle(ras(), x1, y1, x2, y2);
 }
+void drawLineInBox(int x1, int y1, int x2, int y2, int left, int top, int right, int bottom) {
+  rasterLineInBox(ras(), x1, y1, x2, y2, left, top, right, bottom);
+}
 void setLineStyle(LineStyle style) {
   ras().lineStyle = style;
 }

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "forms/console.h"
+#include "map/coast_layer.h"
 #include "map/graphics.h"
 #include "map/map_view.h"
 
@@ -85,10 +86,11 @@ struct KeyEntry {
 
 // MapKeys: the first codes the map accepts, after upper-casing.
 constexpr KeyEntry MapKeys[] = {
-    {0, applyExtendedKey},  // an extended key: its scan code follows
-    {CharEsc, nothing},     // the loop ends the map
-    {'+', raiseThreshold}, {'-', lowerThreshold}, {'D', toggleSymbols}, {'L', nothing},
-    {'P', toggleSymbols},  {'X', zoomOut},        {'Z', zoomIn},
+    {0, applyExtendedKey},    // an extended key: its scan code follows
+    {CharEsc, nothing},       // the loop ends the map
+    {'C', toggleCoastLayer},  // only while the coast layer can be drawn
+    {'+', raiseThreshold},   {'-', lowerThreshold}, {'D', toggleSymbols}, {'L', nothing},
+    {'P', toggleSymbols},    {'X', zoomOut},        {'Z', zoomIn},
 };
 
 // Second codes of the extended keys that move the window.
@@ -121,6 +123,7 @@ uint8_t upperAscii(uint8_t c) {
 uint8_t readMapKey() {
   for (;;) {
     uint8_t code = upperAscii(readKey());
+    if (code == 'C' && !coastLayerAvailable()) continue;  // no coast file: not a key
     if (findKey(std::begin(MapKeys), std::end(MapKeys), code) != nullptr) return code;
   }
 }

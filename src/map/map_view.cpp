@@ -58,23 +58,31 @@ void openMapView(MapCentre centre, uint16_t screenWidth, uint16_t screenHeight) 
   v.minPopulation = 0;
 }
 
-int16_t mapX(uint16_t lonOffset) {
+int32_t projectX(int32_t fromWest) {
   const MapState& v = MapView;
-  uint16_t along = static_cast<uint16_t>(lonOffset - v.westLon);
   uint16_t span = static_cast<uint16_t>(v.eastLon - v.westLon);
   assert(span != 0);
-  double fraction = static_cast<double>(along) / span;  // quotient first
-  return static_cast<int16_t>(v.frameLeft + roundHalfAway(v.frameWidth * fraction));
+  double fraction = static_cast<double>(fromWest) / span;  // quotient first
+  return static_cast<int32_t>(v.frameLeft + roundHalfAway(v.frameWidth * fraction));
+}
+
+int32_t projectY(int32_t fromSouth) {
+  const MapState& v = MapView;
+  uint16_t span = static_cast<uint16_t>(v.northLat - v.southLat);
+  assert(span != 0);
+  double fraction = static_cast<double>(fromSouth) / span;
+  auto fromTop = static_cast<int32_t>(v.frameTop + roundHalfAway(v.frameHeight * fraction));
+  return v.screenHeight - fromTop - 1;
+}
+
+// The bracketed sum of mapY is a signed 16-bit value; taking the whole
+// result modulo 65536 gives the same number.
+int16_t mapX(uint16_t lonOffset) {
+  return static_cast<int16_t>(projectX(static_cast<uint16_t>(lonOffset - MapView.westLon)));
 }
 
 int16_t mapY(uint16_t latOffset) {
-  const MapState& v = MapView;
-  uint16_t along = static_cast<uint16_t>(latOffset - v.southLat);
-  uint16_t span = static_cast<uint16_t>(v.northLat - v.southLat);
-  assert(span != 0);
-  double fraction = static_cast<double>(along) / span;
-  auto fromTop = static_cast<int16_t>(v.frameTop + roundHalfAway(v.frameHeight * fraction));
-  return static_cast<int16_t>(v.screenHeight - fromTop - 1);
+  return static_cast<int16_t>(projectY(static_cast<uint16_t>(latOffset - MapView.southLat)));
 }
 
 std::optional<MapHit> runMapLoop() {

@@ -62,6 +62,13 @@ void openMapView(MapCentre centre, uint16_t screenWidth, uint16_t screenHeight);
 int16_t mapX(uint16_t lonOffset);
 int16_t mapY(uint16_t latOffset);
 
+// The same projection of a point fromWest arc-seconds east of westLon and
+// fromSouth north of southLat, either maybe negative, without the 16-bit
+// wrap: mapX(lon) is projectX(lon - westLon) taken modulo 65536, and so for
+// mapY. For lines that run out of the window (the coast layer).
+int32_t projectX(int32_t fromWest);
+int32_t projectY(int32_t fromSouth);
+
 // The loop of an open map: redraw, one key, until Esc (without a redraw
 // after it) or a click that picks a comune, which it returns. Graphics must
 // be open; closing it is the caller's.

@@ -4,9 +4,9 @@
 // their start point; step i lies at i along the major axis and i*minor/major
 // (halves rounded away from the start) along the minor one. Clipping never
 // changes which pixels a line has: the range of steps that fall on the screen
-// is found first (the minor offset grows monotonically with the step), and
-// only those steps are visited, so a line from -40000 to +40000 costs what
-// its visible part costs. The dotted style is the 16-bit pattern DotPattern
+// (or in a box on it) is found first (the minor offset grows monotonically
+// with the step), and only those steps are visited, so a line from -40000 to
+// +40000 costs what its visible part costs. The dotted style is the 16-bit pattern DotPattern
 // indexed by the step count, the same for every direction.
 //
 // Text is drawn from its top-left corner in the draw colour, background left
@@ -90,21 +90,27 @@ LineWalk makeWalk(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   return w;
 }
 
-// Steps i with a0 + sa*i inside [0, limit).
-void clipMajor(const LineWalk& w, int64_t limit, int64_t& lo, int64_t& hi) {
+// The pixels a line may set: an inclusive box, the screen or a part of it.
+struct ClipBox {
+  int64_t left, top, right, bottom;
+};
+constexpr ClipBox ScreenBox{0, 0, RasterWidth - 1, RasterHeight - 1};
+
+// Steps i with a0 + sa*i inside [low, high].
+void clipMajor(const LineWalk& w, int64_t low, int64_t high, int64_t& lo, int64_t& hi) {
   if (w.sa > 0) {
-    lo = std::max(lo, -w.a0);
-    hi = std::min(hi, limit - 1 - w.a0);
+    lo = std::max(lo, low - w.a0);
+    hi = std::min(hi, high - w.a0);
   } else {
-    lo = std::max(lo, w.a0 - (limit - 1));
-    hi = std::min(hi, w.a0);
+    lo = std::max(lo, w.a0 - high);
+    hi = std::min(hi, w.a0 - low);
   }
 }
 
-// Steps i with b0 + sb*offset(i) inside [0, limit); offset is nondecreasing.
-void clipMinor(const LineWalk& w, int64_t limit, int64_t& lo, int64_t& hi) {
-  int64_t offLo = w.sb > 0 ? -w.b0 : w.b0 - (limit - 1);
-  int64_t offHi = w.sb > 0 ? limit - 1 - w.b0 : w.b0;
+// Steps i with b0 + sb*offset(i) inside [low, high]; offset is nondecreasing.
+void clipMinor(const LineWalk& w, int64_t low, int64_t high, int64_t& lo, int64_t& hi) {
+  int64_t offLo = w.sb > 0 ? low - w.b0 : w.b0 - high;
+  int64_t offHi = w.sb > 0 ? high - w.b0 : w.b0 - low;
   if (lo > hi) return;
   // first step with offset >= offLo
   int64_t a = lo, b = hi + 1;
@@ -129,13 +135,19 @@ void clipMinor(const LineWalk& w, int64_t limit, int64_t& lo, int64_t& hi) {
   hi = a;
 }
 
-// Draws the steps fromStep..toStep of the line (x1,y1)-(x2,y2), clipped.
+// Draws the steps fromStep..toStep of the line (x1,y1)-(x2,y2) that fall in
+// box (which lies on the screen).
 void drawSteps(Raster& r, int64_t x1, int64_t y1, int64_t x2, int64_t y2, LineStyle style,
-               int64_t fromStep, int64_t toStep) {
+               int64_t fromStep, int64_t toStep, const ClipBox& box = ScreenBox) {
   LineWalk w = makeWalk(x1, y1, x2, y2);
   int64_t lo = std::max<int64_t>(fromStep, 0), hi = std::min(toStep, w.major);
-  clipMajor(w, w.xMajor ? RasterWidth : RasterHeight, lo, hi);
-  clipMinor(w, w.xMajor ? RasterHeight : RasterWidth, lo, hi);
+  if (w.xMajor) {
+    clipMajor(w, box.left, box.right, lo, hi);
+    clipMinor(w, box.top, box.bottom, lo, hi);
+  } else {
+    clipMajor(w, box.top, box.bottom, lo, hi);
+    clipMinor(w, box.left, box.right, lo, hi);
+  }
   for (int64_t i = lo; i <= hi; ++i) {
     if (!patternOn(style, i)) continue;
     int64_t a = w.a0 + w.sa * i, b = w.b0 + w.sb * w.offset(i);
@@ -322,6 +334,14 @@ void rasterLine(Raster& r, int x1, int y1, int x2, int y2) {
   r.shapesPaused = r.layer.recordsRules();  // a rule is not one of the shapes
   drawWholeLine(r, x1, y1, x2, y2, r.lineStyle);
   r.shapesPaused = false;
+}
+
+void rasterLineInBox(Raster& r, int x1, int y1, int x2, int y2, int left, int top, int right,
+                     int bottom) {
+  ClipBox box{std::max(left, 0), std::max(top, 0), std::min(right, RasterWidth - 1),
+              std::min(bottom, RasterHeight - 1)};
+  if (box.left > box.right || box.top > box.bottom) return;
+  drawSteps(r, x1, y1, x2, y2, r.lineStyle, 0, INT64_MAX, box);
 }
 
 // The four sides, each corner drawn once: the top and bottom sides hold the

@@ -78,6 +78,10 @@ void rasterPutPixel(Raster& r, int x, int y, uint8_t colour);  // clipped
 // line, each line (each side of a rectangle) is also recorded as a rule.
 void rasterLine(Raster& r, int x1, int y1, int x2, int y2);
 void rasterRectangle(Raster& r, int x1, int y1, int x2, int y2);
+// The pixels of the line (x1,y1)-(x2,y2) inside the inclusive box
+// left..right x top..bottom: exactly those the whole line would set there.
+void rasterLineInBox(Raster& r, int x1, int y1, int x2, int y2, int left, int top, int right,
+                     int bottom);
 // Font and size (1..10; Bitmap: 8n x 8n a character; SmallStroked: capitals
 // 7 rows tall at 4, descenders 2 more, and below that height the small face,
 // capitals 6 rows tall). Also resets the stroked scale to 1/1.

@@ -11,6 +11,7 @@
 #include "commands/main_form.h"
 #include "commands/nearest_command.h"
 #include "commands/search_listing.h"
+#include "data/coast_file.h"
 #include "data/records.h"
 #include "forms/console.h"
 #include "forms/form.h"
@@ -60,6 +61,7 @@ bool startUp(const std::string& dataDir) {
   openNamesFile(dataFilePath(dataDir, NamesFileName));  // fatal on failure
   openCoordsFile(dataFilePath(dataDir, CoordsFileName));
   openKeysFile(dataFilePath(dataDir, KeysFileName));  // when there is one: else exact names only
+  openCoastFile(dataFilePath(dataDir, CoastFileName));  // optional: the map's coast layer
   ActionCode = 0;
   if (ActiveGraphics->registerGraphicsDriver() < 0) return false;
   if (ActiveGraphics->registerGraphicsFont() < 0) return false;
@@ -68,6 +70,7 @@ bool startUp(const std::string& dataDir) {
 
 void shutDown() {
   closeDataFiles();  // names, then coordinates; fatal on failure
+  closeCoastFile();
   setCurrentAttribute(SavedTextAttribute);
   clearScreen();
 }
@@ -80,6 +83,7 @@ void shutDown() {
 int runTerrix(const std::string& dataDir) {
   if (!startUp(dataDir)) {
     closeDataFiles();  // as the process end would; nothing is shown or restored
+    closeCoastFile();
     return 0;
   }
   uint8_t action = 0;

@@ -32,8 +32,7 @@ for p in terrix terrix-window terrix-data; do
   [ -x "$build/$p" ] && check "bin/$p installed" test -x "$moved/bin/$p"
 done
 for f in share/terrix/terrix.nom share/terrix/terrix.coo share/terrix/terrix.ext share/terrix/terrix.key \
-  share/terrix/terrix.set \
-  share/man/man1/terrix.1 \
+  share/terrix/terrix.set share/terrix/terrix.cst share/man/man1/terrix.1 \
   share/man/man1/terrix-data.1; do
   check "$f installed" test -s "$moved/$f"
 done

@@ -1,12 +1,20 @@
 // Whole map screens of the real data, compared pixel for pixel with PNGs
 // reviewed by eye (tests/map/golden). TERRIX_UPDATE_GOLDEN=1 rewrites them.
+//
+// The golden pictures are the map without the coast layer: drawn here with
+// the coast file closed, and by terrix-data map --no-coast on the real data
+// directory, which holds the coast file.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 
 #include "commands/language_command.h"
+#include "data/coast_file.h"
 #include "data/records.h"
 #include "map/map_view.h"
 #include "map/position_text.h"
@@ -55,6 +63,7 @@ class GoldenTest : public MapTest, public ::testing::WithParamInterface<GoldenSc
     MapTest::SetUp();
     ASSERT_TRUE(builtDataFilesPresent());
     openRecordFiles(builtDataDir());
+    closeCoastFile();  // the pictures without the layer, as terrix-data map --no-coast
   }
 
   // The map of lat/lon after keys, as terrix-data map draws it.
@@ -68,22 +77,42 @@ class GoldenTest : public MapTest, public ::testing::WithParamInterface<GoldenSc
     showMap();
   }
 
-  void compareWith(const std::string& name) {
+  void compareWith(const std::string& name) { compare(raster(), name, true); }
+
+  static void compare(const Raster& drawn, const std::string& name, bool mayUpdate) {
     std::string path = GoldenDir + "/" + name;
     std::string error;
-    if (std::getenv("TERRIX_UPDATE_GOLDEN") != nullptr) {
-      ASSERT_TRUE(writePng(raster(), path, &error)) << error;
+    if (mayUpdate && std::getenv("TERRIX_UPDATE_GOLDEN") != nullptr) {
+      ASSERT_TRUE(writePng(drawn, path, &error)) << error;
     }
     Raster golden;
     ASSERT_TRUE(readPng(path, golden, &error)) << error;
     int differing = 0, firstX = -1, firstY = -1;
     for (int y = 0; y < RasterHeight; ++y)
       for (int x = 0; x < RasterWidth; ++x)
-        if (golden.at(x, y) != raster().at(x, y) && differing++ == 0) {
+        if (golden.at(x, y) != drawn.at(x, y) && differing++ == 0) {
           firstX = x;
           firstY = y;
         }
     EXPECT_EQ(differing, 0) << name << ": first difference at (" << firstX << ", " << firstY << ")";
+  }
+
+  // The screen as terrix-data map draws it on the built data, with options.
+  void drawWithTerrixData(const GoldenScreen& s, const std::string& options, Raster& picture) {
+    const std::string out = dir.file("map.png");
+    std::string command = std::string(TERRIX_BINARY_DIR) + "/terrix-data map -d " + builtDataDir() +
+                          " " + options + (s.german ? " --german" : "") + " --keys '" + s.keys +
+                          "' -o " + out + " " + s.lat + " " + s.lon;
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    std::string error;
+    ASSERT_TRUE(readPng(out, picture, &error)) << error;
+  }
+
+  static int differingPixels(const Raster& a, const Raster& b) {
+    int differing = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+    return differing;
   }
 };
 
@@ -96,5 +125,32 @@ INSTANTIATE_TEST_SUITE_P(Screens, GoldenTest, ::testing::ValuesIn(Screens),
                          [](const ::testing::TestParamInfo<GoldenScreen>& screen) {
                            return std::string(screen.param.what);
                          });
+
+// The same pictures from the command line: --no-coast draws each classic
+// golden exactly, although the data directory holds the coast file.
+TEST_F(GoldenTest, TerrixDataMapWithoutTheCoastDrawsThem) {
+  ASSERT_TRUE(std::filesystem::exists(builtDataDir() + "/" + CoastFileName));
+  int drawn = 0;
+  for (const GoldenScreen& s : Screens) {
+    if (!s.classic) continue;
+    SCOPED_TRACE(s.what);
+    Raster picture;
+    drawWithTerrixData(s, "--no-coast", picture);
+    compare(picture, s.png, false);
+    ++drawn;
+  }
+  EXPECT_GT(drawn, 0);
+}
+
+// Without --no-coast the same command draws the coast of Napoli over it.
+TEST_F(GoldenTest, TerrixDataMapDrawsTheCoastByDefault) {
+  const GoldenScreen& napoli = Screens[6];
+  ASSERT_FALSE(napoli.classic);
+  Raster withCoast, golden;
+  drawWithTerrixData(napoli, "", withCoast);
+  std::string error;
+  ASSERT_TRUE(readPng(GoldenDir + "/" + napoli.png, golden, &error)) << error;
+  EXPECT_GT(differingPixels(withCoast, golden), 1000);
+}
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(KeysTest, EachKeyChangesTheViewAndRedraws) {
       {Down + Esc, 2, 3, 0, -450, 0, false},  // second code 80 is not "P"
       {"x" + Up + Esc, 3, 5, -300, -150 + 750, 0, false},
       {"\0\x3b"s + "\0\x47"s + Esc, 3, 3, 0, 0, 0, false},  // F1, Home
-      {"a1 \rqYe" + Esc, 1, 3, 0, 0, 0, false},             // ignored, no redraw
+      {"a1 \rqYec" + Esc, 1, 3, 0, 0, 0, false},            // ignored, no redraw (c: no coast file)
   };
   for (const Row& r : rows) {
     SCOPED_TRACE("keys of row with " + std::to_string(r.redraws) + " redraws, cells " +

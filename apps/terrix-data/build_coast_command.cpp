@@ -1,0 +1,26 @@
+// terrix-data build-coast TEXT [-d DIR]: the coast, lakes and borders as
+// text (data/coast/coast.txt) -> DIR/terrix.cst, the map's coast layer.
+#include <cstdio>
+
+#include "apps/terrix-data/commands.h"
+#include "data/coast_builder.h"
+
+int commandBuildCoast(const Args& given) {
+  Args args = given;
+  std::string dir;
+  if (!takeDataDirOption("build-coast", args, dir, ".")) return ExitUsage;  // written where it runs
+  if (refuseUnknownOptions("build-coast", args)) return ExitUsage;
+  if (args.size() != 1)
+    return usageError("build-coast", args.empty() ? "give the TEXT to read" : "give one TEXT only");
+  std::string error;
+  int64_t polylines = 0, points = 0;
+  int status = buildCoastFile(args[0], dir, error, &polylines, &points);
+  if (status != 0) {
+    std::fprintf(stderr, "terrix-data: build-coast: %s\n", error.c_str());
+    return status;
+  }
+  std::printf("terrix-data: wrote %lld polylines of %lld points to %s/%s\n",
+              static_cast<long long>(polylines), static_cast<long long>(points), dir.c_str(),
+              CoastFileName);
+  return 0;
+}
