@@ -112,7 +112,17 @@ RecordName storedName(std::string_view nom, std::size_t record) {
 LookupOutcome lookupText(std::string_view typed) {
   startRun();
   setFieldText(FieldName, Text(typed));
-  return lookupName();
+  Keys.pushKeys("1\r");  // a listing of several comuni takes the first
+  const LookupOutcome outcome = lookupName();
+  Keys.keys.clear();
+  return outcome;
+}
+
+// The exact lookup of the stored names alone (terrix-data find --exact).
+LookupOutcome lookupStored(std::string_view typed) {
+  startRun();
+  setFieldText(FieldName, Text(typed));
+  return lookupNameAsStored();
 }
 
 // How many stored names contain typed, compared the way the listing
@@ -234,7 +244,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (names > 0) {
       for (std::size_t record : {std::size_t{0}, names - 1, pick % names}) {
         RecordName wanted = storedName(nom, record);
-        LookupOutcome outcome = lookupText(std::string_view(wanted.data(), wanted.size()));
+        lookupText(std::string_view(wanted.data(), wanted.size()));  // F1, twins listed
+        LookupOutcome outcome = lookupStored(std::string_view(wanted.data(), wanted.size()));
         // On files without a single fault every stored name is found, and
         // found as itself, with links that agree.
         if (report.faultCount == 0 &&
