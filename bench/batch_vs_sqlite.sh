@@ -9,7 +9,9 @@
 # not timed), and is timed importing the queries, joining them with that
 # table (one row per query, twins' values joined with '|', in input order)
 # and writing the result as TSV. Both outputs are then compared. Wall time
-# and peak memory come from /usr/bin/time; the smallest of RUNS runs is
+# and peak memory come from /usr/bin/time; the byte-for-byte comparison is
+# of the exact lookup (--exact), the job an indexed join does, and the
+# default lookup with the matching key is timed beside it; the smallest of RUNS runs is
 # shown. Peak memory of terrix-data is also shown for a tenth of the rows:
 # it does not grow with them.
 #
@@ -38,7 +40,7 @@ python3 bench/make_queries.py data/comuni.tsv "$((rows / 10))" >"$work/queries-t
 # The indexed table: one row per comune a stored name belongs to, keyed by
 # the name as stored (a..z upper-cased, as both joins compare it).
 cut -f2 data/comuni.tsv | tail -n +2 | sort -u >"$work/names.txt"
-"$terrix" find -d "$data" --batch "$work/names.txt" >"$work/answers.tsv"
+"$terrix" find -d "$data" --batch --exact "$work/names.txt" >"$work/answers.tsv"
 python3 - "$work/answers.tsv" "$work/comuni.tsv" <<'EOF'
 import sys
 with open(sys.argv[1], encoding="utf-8") as f, open(sys.argv[2], "w", encoding="utf-8") as out:
@@ -81,7 +83,8 @@ best() {
     /usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -n 1
   done | sort -n | head -n 1
 }
-t_terrix=$(best sh -c "'$terrix' find -d '$data' --batch '$work/queries.txt' >'$work/terrix.tsv'")
+t_terrix=$(best sh -c "'$terrix' find -d '$data' --batch --exact '$work/queries.txt' >'$work/terrix.tsv'")
+t_match=$(best sh -c "'$terrix' find -d '$data' --batch '$work/queries.txt' >'$work/matched.tsv'")
 t_sqlite=$(best sh -c "sqlite3 '$work/comuni.db' <'$work/job.sql'")
 m_tenth=$(best "$terrix" find -d "$data" --batch "$work/queries-tenth.txt")
 m_whole=$(best "$terrix" find -d "$data" --batch "$work/queries.txt")
@@ -92,9 +95,13 @@ statuses=$(cut -f2 "$work/terrix-rows.tsv" | sort | uniq -c | sed 's/^ *//' | pa
 
 read -r ts tm <<<"$t_terrix"
 read -r ss sm <<<"$t_sqlite"
-echo "$rows queries ($statuses); outputs $same"
+matched=$(tail -n +2 "$work/matched.tsv" | cut -f2 | sort | uniq -c | sed 's/^ *//' | paste -sd, - | sed 's/,/, /g')
+echo "$rows queries, exact names ($statuses); outputs of --exact and sqlite3 $same"
+echo "with the matching key and common names: $matched"
 printf '%-28s %10s %12s %12s\n' "" "seconds" "rows/s" "peak KB"
 rate() { awk -v r="$rows" -v s="$1" 'BEGIN { printf "%.0f", (s > 0 ? r / s : 0) }'; }
-printf '%-28s %10s %12s %12s\n' "terrix-data find --batch" "$ts" "$(rate "$ts")" "$tm"
+read -r ms mm <<<"$t_match"
+printf '%-28s %10s %12s %12s\n' "terrix-data --batch --exact" "$ts" "$(rate "$ts")" "$tm"
+printf '%-28s %10s %12s %12s\n' "terrix-data --batch" "$ms" "$(rate "$ms")" "$mm"
 printf '%-28s %10s %12s %12s\n' "sqlite3 import+join+write" "$ss" "$(rate "$ss")" "$sm"
 echo "terrix-data peak memory: $((rows / 10)) rows ${m_tenth#* } KB, $rows rows ${m_whole#* } KB"

@@ -9,6 +9,7 @@
 #include "base/fatal.h"
 #include "data/extension_file.h"
 #include "data/records.h"
+#include "query/keys_file.h"
 
 std::optional<TableFormat> tableFormatNamed(const std::string& name) {
   if (name == "tsv") return TableFormat::Tsv;
@@ -38,11 +39,12 @@ void closeBatchInput(std::FILE* in) {
   if (in != nullptr && in != stdin) std::fclose(in);
 }
 
-void openBatchData(const char* command, const std::string& dir, bool resident) {
-  openDataFiles(dir);  // fatal when missing
+void openBatchData(const char* command, const std::string& dir, bool resident, bool keys) {
+  openDataFiles(dir, keys);  // fatal when missing
   if (resident) {
     keepResident(NamesFile);
     keepResident(CoordsFile);
+    if (keys && keysAvailable()) keepResident(KeysFile);
   }
   std::string why;
   switch (openExtensionFile(dataFilePath(dir, ExtensionFileName), why)) {

@@ -24,12 +24,12 @@ std::optional<char> delimiterNamed(const std::string& name);
 std::FILE* openBatchInput(const char* command, const std::string& path, int* status);
 void closeBatchInput(std::FILE* in);
 
-// Both record files of dir opened (fatal when one is missing), and
-// terrix.ext when it is there: a file that is there but cannot be used is
-// reported and its columns stay empty. For the many lookups of a batch
-// (resident) all three are kept in memory; one lookup reads record by
-// record.
-void openBatchData(const char* command, const std::string& dir, bool resident);
+// Both record files of dir opened (fatal when one is missing), the keys
+// file unless keys is false, and terrix.ext when it is there: a file that is
+// there but cannot be used is reported and its columns stay empty. For the
+// many lookups of a batch (resident) all of them are kept in memory; one
+// lookup reads record by record.
+void openBatchData(const char* command, const std::string& dir, bool resident, bool keys = true);
 void closeBatchData();
 
 // A count of rows on standard error, rewritten in place, when standard

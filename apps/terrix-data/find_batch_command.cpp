@@ -93,7 +93,8 @@ class AnswerTable {
  public:
   static constexpr std::size_t Ways = 4;
   static constexpr std::size_t Sets = 4096;
-  AnswerTable() : slots_(Sets * Ways), turn_(Sets, 0) {}
+  explicit AnswerTable(ResolveOptions options)
+      : slots_(Sets * Ways), turn_(Sets, 0), options_(options) {}
 
   // The answer for cell, valid until the next call.
   const Answer& answer(std::string_view cell) {
@@ -108,7 +109,7 @@ class AnswerTable {
     a.status = RowStatus::Missing;
     const std::optional<std::string> typed = typedName(cell);
     if (!typed) return a;
-    const Resolution r = resolveName(*typed);
+    const Resolution r = resolveName(*typed, options_);
     if (r.status == ResolveStatus::Found) a.status = RowStatus::Found;
     if (r.status == ResolveStatus::Ambiguous) a.status = RowStatus::Ambiguous;
     for (const Municipality& m : r.candidates)
@@ -125,6 +126,7 @@ class AnswerTable {
   std::vector<Answer> slots_;
   std::vector<uint8_t> turn_;  // the slot of each set that the next new name takes
   Answer fresh_;               // an answer not (yet) in a slot
+  ResolveOptions options_;
 };
 
 // The province narrowing of one row: the candidates in the province the
@@ -167,6 +169,7 @@ struct Options {
   std::string column, provinceColumn;
   char delimiter = ',';
   TableFormat format = TableFormat::Tsv;
+  bool exact = false;  // stored names only, as an indexed join would find them
 };
 
 std::optional<Options> parseOptions(Args args, int* status) {
@@ -185,6 +188,10 @@ std::optional<Options> parseOptions(Args args, int* status) {
       return std::nullopt;
     }
     if (a == "--batch") continue;
+    if (a == "--exact") {
+      o.exact = true;
+      continue;
+    }
     if (a == "--column") {
       o.column = args[++i];
     } else if (a == "--province-column") {
@@ -357,12 +364,14 @@ int commandFindBatch(const Args& args) {
     nameAt = *n;
   }
 
-  openBatchData(Command, o->dataDir, true);
+  openBatchData(Command, o->dataDir, true, !o->exact);
   RowWriter out(stdout, o->format);
   out.flushEachRow(::isatty(::fileno(in)) == 1);  // someone typing: answer each line
   writeHeader(out, lines ? Row{"query"} : header, answerColumnNames());
   std::vector<std::string> keys = jsonKeys(header, header.size());
-  AnswerTable answers;
+  ResolveOptions resolve;
+  resolve.exactOnly = o->exact;
+  AnswerTable answers(resolve);
   RowAnswer narrowed;
   RowOutput output(out);
   ProgressLine progress(Command);

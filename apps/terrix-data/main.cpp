@@ -78,6 +78,7 @@ constexpr CommandEntry Commands[] = {
      "  --province-column NAME  a province code (the records' MI or today's MB) that\n"
      "                          narrows twin names and flags a comune elsewhere\n"
      "  --delimiter C           the CSV's field separator (default ,; tab for tabs)\n"
+     "  --exact                 stored names only, without the keys file\n"
      "  --format tsv|csv|jsonl  the output: TSV (default), CSV, or JSON Lines with\n"
      "                          the candidates as an array of objects\n"},
     {"near", commandNear, "near [-d DIR] [-n K] [--german] [--format F] LAT LON | --batch [FILE]",

@@ -368,6 +368,31 @@ TEST(FindBatch, LinesFromStandardInput) {
   EXPECT_EQ(out[3][5], "013041");  // the Latin-1 spelling found Cantù
 }
 
+// --exact: the stored names alone, as the described lookup compares them.
+TEST(FindBatch, ExactFindsStoredNamesOnly) {
+  struct Case {
+    const char* query;
+    const char* matched;
+    const char* exact;
+  } cases[] = {
+      {"cantu", "found", "missing"},
+      {"Reggio Emilia", "found", "missing"},
+      {"roma", "found", "found"},
+      {"castro", "ambiguous", "ambiguous"},
+  };
+  std::string input;
+  for (const Case& c : cases) input += std::string(c.query) + "\n";
+  const std::vector<Fields> matched = parseTsv(run("find -d " + DataDir + " --batch", input).out);
+  const std::vector<Fields> exact =
+      parseTsv(run("find -d " + DataDir + " --batch --exact", input).out);
+  ASSERT_EQ(matched.size(), std::size(cases) + 1);
+  ASSERT_EQ(exact.size(), std::size(cases) + 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(matched[i + 1][1], cases[i].matched) << cases[i].query;
+    EXPECT_EQ(exact[i + 1][1], cases[i].exact) << cases[i].query;
+  }
+}
+
 TEST(FindBatch, UsageErrorsWriteNothingOnStandardOutput) {
   const std::string d = "find -d " + DataDir + " --batch ";
   struct Case {
