@@ -91,16 +91,17 @@ std::optional<MapOptions> parseOptions(Args args, std::string* error) {
 
 // One line per text of the frame, in drawing order, after a header line;
 // the text in UTF-8 without its trailing blanks.
-bool writeTexts(const std::vector<DrawnText>& texts, const std::string& path) {
+// A text none of whose pixels landed on the screen has the box 0 0 -1 -1.
+bool writeTexts(const std::vector<LayerText>& texts, const std::string& path) {
   std::ofstream out(path);
   out << "font\tsize\tscale\tx\ty\twidth\tleft\ttop\tright\tbottom\ttext\n";
-  for (const DrawnText& t : texts) {
+  for (const LayerText& t : texts) {
     std::string_view text = t.text;
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     out << (t.font == FontId::Bitmap ? "bitmap" : "stroked") << '\t' << t.size << '\t'
-        << t.scaleMultX << '/' << t.scaleDivX << 'x' << t.scaleMultY << '/' << t.scaleDivY << '\t'
-        << t.x << '\t' << t.y << '\t' << t.width << '\t' << t.left << '\t' << t.top << '\t'
-        << t.right << '\t' << t.bottom << '\t' << cp437ToUtf8(text) << '\n';
+        << t.scale.multX << '/' << t.scale.divX << 'x' << t.scale.multY << '/' << t.scale.divY
+        << '\t' << t.x << '\t' << t.y << '\t' << t.width << '\t' << t.ink.left << '\t' << t.ink.top
+        << '\t' << t.ink.right << '\t' << t.ink.bottom << '\t' << cp437ToUtf8(text) << '\n';
   }
   out.close();
   return static_cast<bool>(out);
@@ -153,8 +154,6 @@ int commandMap(const Args& args) {
 
   MemoryConsole console;
   MemoryGraphics graphics;
-  std::vector<DrawnText> texts;
-  if (!o->texts.empty()) graphics.raster.textLog = &texts;
   graphics.raster.classicGlyphs = !o->coast;
   ActiveConsole = &console;
   ActiveGraphics = &graphics;
@@ -177,7 +176,7 @@ int commandMap(const Args& args) {
     std::fprintf(stderr, "terrix-data map: %s: %s\n", o->output.c_str(), writeError.c_str());
     return 1;
   }
-  if (!o->texts.empty() && !writeTexts(texts, o->texts)) {
+  if (!o->texts.empty() && !writeTexts(graphics.raster.layer.texts, o->texts)) {
     std::fprintf(stderr, "terrix-data map: cannot write %s\n", o->texts.c_str());
     return 1;
   }

@@ -56,13 +56,23 @@ struct LayerRole {
   friend bool operator==(const LayerRole&, const LayerRole&) = default;
 };
 
+// The stroked font's scale as a text was drawn: width x multX/divX, height
+// x multY/divY.
+struct TextScale {
+  int multX = 1, divX = 1, multY = 1, divY = 1;
+  friend bool operator==(const TextScale&, const TextScale&) = default;
+};
+
 struct LayerText {
   std::string text;  // code page 437, as drawn (trailing blanks included)
   int x = 0, y = 0;  // top-left corner
   PixelBox box;      // its letters' advance by its line height, and all its ink
+  PixelBox ink;      // the pixels it set, alone (empty when none landed on the screen)
+  int width = 0;     // its advance, trailing blanks included
   uint8_t colour = 15;
   FontId font{};
   int size = 1;
+  TextScale scale;
   LayerRole role;
   friend bool operator==(const LayerText&, const LayerText&) = default;
 };

@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
-#include <memory>
 
 #include "raster/font_data.h"
 #include "raster/small_face.h"
@@ -289,7 +288,7 @@ void recordRule(Raster& r, int x1, int y1, int x2, int y2) {
 // Records a text just drawn, whose ink is r.textInk: its box is the advance
 // of its letters (trailing blanks left out) by its line height, widened to
 // every pixel it drew (strokes may reach past the advance and above the cap
-// line).
+// line); its ink is those pixels alone.
 void recordText(Raster& r, int x, int y, std::string_view cp437) {
   LayerText t;
   t.text.assign(cp437);
@@ -300,12 +299,15 @@ void recordText(Raster& r, int x, int y, std::string_view cp437) {
   t.box = PixelBox{x, y, static_cast<int>(std::min<int64_t>(x + width - 1, INT32_MAX)),
                    static_cast<int>(std::min<int64_t>(y + height - 1, INT32_MAX))};
   const PixelBox& ink = r.textInk;
+  t.ink = ink;
+  t.width = rasterTextWidth(r, cp437);
   if (!ink.empty() && width > 0)
     t.box = PixelBox{std::min(t.box.left, ink.left), std::min(t.box.top, ink.top),
                      std::max(t.box.right, ink.right), std::max(t.box.bottom, ink.bottom)};
   t.colour = r.drawColor;
   t.font = r.font;
   t.size = r.fontSize;
+  t.scale = TextScale{r.scaleMultX, r.scaleDivX, r.scaleMultY, r.scaleDivY};
   t.role = r.layer.role;
   r.layer.texts.push_back(std::move(t));
 }
@@ -319,7 +321,6 @@ void rasterClear(Raster& r) {
   r.shapes.fill(r.backgroundColor);
   r.layer.texts.clear();
   r.layer.rules.clear();
-  if (r.textLog != nullptr) r.textLog->clear();
 }
 
 void rasterPutPixel(Raster& r, int x, int y, uint8_t colour) {
@@ -417,39 +418,6 @@ void drawAnyText(Raster& r, int x, int y, std::string_view cp437) {
     drawStrokedText(r, x, y, cp437);
 }
 
-// The log entry of a text: it is drawn again alone on a scratch raster in
-// the same style, and the box of what it set there is its box. Costly, but
-// only a raster with a log pays for it.
-DrawnText describeText(const Raster& r, int x, int y, std::string_view cp437) {
-  static auto scratch = std::make_unique<Raster>();
-  Raster& s = *scratch;
-  s.backgroundColor = 0;
-  s.drawColor = 1;
-  s.pixels.fill(0);
-  s.font = r.font;
-  s.fontSize = r.fontSize;
-  s.scaleMultX = r.scaleMultX, s.scaleDivX = r.scaleDivX;
-  s.scaleMultY = r.scaleMultY, s.scaleDivY = r.scaleDivY;
-  drawAnyText(s, x, y, cp437);
-  DrawnText d;
-  d.x = x, d.y = y;
-  d.font = r.font;
-  d.size = r.fontSize;
-  d.scaleMultX = r.scaleMultX, d.scaleDivX = r.scaleDivX;
-  d.scaleMultY = r.scaleMultY, d.scaleDivY = r.scaleDivY;
-  d.width = rasterTextWidth(r, cp437);
-  d.text = std::string(cp437);
-  d.left = RasterWidth, d.top = RasterHeight;
-  for (int py = 0; py < RasterHeight; ++py)
-    for (int px = 0; px < RasterWidth; ++px)
-      if (s.at(px, py) != 0) {
-        d.left = std::min(d.left, px), d.right = std::max(d.right, px);
-        d.top = std::min(d.top, py), d.bottom = std::max(d.bottom, py);
-      }
-  if (d.right < 0) d.left = d.top = 0;
-  return d;
-}
-
 }  // namespace
 
 void rasterText(Raster& r, int x, int y, std::string_view cp437) {
@@ -460,5 +428,4 @@ void rasterText(Raster& r, int x, int y, std::string_view cp437) {
   r.shapesPaused = false;
   r.drawingText = false;
   recordText(r, x, y, cp437);
-  if (r.textLog != nullptr) r.textLog->push_back(describeText(r, x, y, cp437));
 }

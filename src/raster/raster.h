@@ -32,19 +32,6 @@ struct Rgb {
 // The standard 16-colour palette (0 black, 1 blue ... 15 white).
 extern const std::array<Rgb, 16> StandardPalette;
 
-// One text as it was drawn: its anchor, its style, its width and the box of
-// the pixels it set on the screen (right < left when none landed there).
-// Recorded only for a raster given a text log, for tools that must know
-// where each text went.
-struct DrawnText {
-  int x = 0, y = 0;
-  FontId font = FontId::Bitmap;
-  int size = 1, scaleMultX = 1, scaleDivX = 1, scaleMultY = 1, scaleDivY = 1;
-  int width = 0;                                   // rasterTextWidth
-  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
-  std::string text;                                // code page 437, as given
-};
-
 struct Raster {
   std::array<uint8_t, RasterWidth * RasterHeight> pixels{};  // colour index, row-major
   uint8_t drawColor = 15;
@@ -66,12 +53,10 @@ struct Raster {
   // draws its small names, instead of the small face.
   bool classicGlyphs = false;
 
-  std::vector<DrawnText>* textLog = nullptr;  // when set: every text drawn since the last clear
-
   uint8_t at(int x, int y) const { return pixels[y * RasterWidth + x]; }
 };
 
-// Every pixel := backgroundColor; empties the layer and the text log.
+// Every pixel := backgroundColor; empties the layer.
 void rasterClear(Raster& r);
 void rasterPutPixel(Raster& r, int x, int y, uint8_t colour);  // clipped
 // In drawColor and lineStyle. While the layer's role is a frame or grid

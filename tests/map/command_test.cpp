@@ -95,14 +95,15 @@ TEST_F(MapCommandTest, PositionsOutsideTheDataAreRefused) {
 }
 
 // --texts lists the frame's texts in drawing order, each with the box of the
-// pixels it set; a name at 1 cell in the stroked font, at 9 in the small face.
+// pixels it set; a name at 1 cell in the stroked font, at 9 in the small face
+// (or, with --no-coast, as scaled strokes).
 TEST_F(MapCommandTest, ListsTheTextsOfTheFrameWithTheirBoxes) {
   useTowns({{.name = "MILANO", .population = 800, .lat = 37725, .lon = 15150}});
   struct Case {
     const char* keys;
     const char* scale;
   };
-  for (Case c : {Case{"z", "1/1x1/1"}, Case{"xxx", "2/3x2/3"}}) {
+  for (Case c : {Case{"z", "1/1x1/1"}, Case{"xxx", "2/3x2/3"}, Case{"xxx --no-coast", "2/3x2/3"}}) {
     SCOPED_TRACE(c.keys);
     const std::string list = dir.file("texts.tsv");
     ASSERT_EQ(runMap(std::string("--keys ") + c.keys + " --texts " + list + " -o " + out() +
@@ -136,6 +137,11 @@ TEST_F(MapCommandTest, ListsTheTextsOfTheFrameWithTheirBoxes) {
       EXPECT_LE(bottom, y + 7);
       EXPECT_EQ(png.at(left, top), 15);  // M's stem
       EXPECT_EQ(png.at(left, bottom), 15);
+      // The box is tight: ink on its right and bottom edges too.
+      bool rightInk = false, bottomInk = false;
+      for (int py = top; py <= bottom; ++py) rightInk = rightInk || png.at(right, py) == 15;
+      for (int px = left; px <= right; ++px) bottomInk = bottomInk || png.at(px, bottom) == 15;
+      EXPECT_TRUE(rightInk && bottomInk) << line;
     }
     EXPECT_EQ(names, 1);
   }
