@@ -160,6 +160,13 @@ struct Start {
 // succeeds (the new set) or says it failed and leaves the directory as it
 // was; never a temporary, never a mix.
 TEST_F(AtomicBuildTest, AFailureAtAnySystemCallLeavesOneSet) {
+#ifdef TERRIX_SANITIZED
+  // The sanitizer runtime makes write and read calls of its own (it probes
+  // memory through a pipe) and stops when one of them fails, so the call
+  // numbers would test the runtime rather than the build. The normal build
+  // runs this test.
+  GTEST_SKIP() << "system-call failures are injected in the build without sanitizers";
+#endif
   const std::pair<const char*, const char*> failures[] = {
       {"openat", "EACCES"},  {"read", "EIO"},     {"write", "ENOSPC"}, {"fchmod", "EPERM"},
       {"fsync", "EIO"},      {"close", "EIO"},    {"mkdir", "ENOSPC"}, {"linkat", "EPERM"},
