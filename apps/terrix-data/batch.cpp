@@ -93,3 +93,18 @@ void writeHeader(RowWriter& out, const Row& inputColumns, const std::vector<cons
   fields.insert(fields.end(), added.begin(), added.end());
   out.writeRow(fields);
 }
+
+int finishBatch(const char* command, const RowReader& reader, std::FILE* in, RowWriter& out) {
+  const bool readFailed = reader.readError();
+  closeBatchInput(in);
+  closeBatchData();
+  if (!out.finish()) {
+    std::fprintf(stderr, "terrix-data %s: cannot write the output\n", command);
+    return 1;
+  }
+  if (readFailed) {
+    std::fprintf(stderr, "terrix-data %s: the input could not be read to its end\n", command);
+    return 1;
+  }
+  return 0;
+}

@@ -340,16 +340,5 @@ int commandNear(const Args& args) {
     progress.tick(rows);
   }
   progress.finish(rows);
-  const bool readFailed = reader.readError();
-  closeBatchInput(in);
-  closeBatchData();
-  if (!out.finish()) {
-    std::fprintf(stderr, "terrix-data %s: cannot write the output\n", Command);
-    return 1;
-  }
-  if (readFailed) {
-    std::fprintf(stderr, "terrix-data %s: the input could not be read to its end\n", Command);
-    return 1;
-  }
-  return 0;
+  return finishBatch(Command, reader, in, out);
 }
