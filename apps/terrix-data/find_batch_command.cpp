@@ -364,7 +364,7 @@ int commandFindBatch(const Args& args) {
     nameAt = *n;
   }
 
-  openBatchData(Command, o->dataDir, true, !o->exact);
+  DataSet ds = openBatchData(Command, o->dataDir, true, !o->exact);
   RowWriter out(stdout, o->format);
   out.flushEachRow(::isatty(::fileno(in)) == 1);  // someone typing: answer each line
   writeHeader(out, lines ? Row{"query"} : header, answerColumnNames());
@@ -400,5 +400,5 @@ int commandFindBatch(const Args& args) {
     progress.tick(rows);
   }
   progress.finish(rows);
-  return finishBatch(Command, reader, in, out);
+  return finishBatch(Command, ds, reader, in, out);
 }
