@@ -2,8 +2,8 @@
 // their great-circle distance; one point from the command line, or many
 // (--batch) from lines or two CSV columns.
 //
-// The search is the query core's (query/nearest.h): a band of the
-// coordinates file widened until no unread record can be nearer. Each
+// The search is the query core's (query/nearest.h): the spatial index of
+// the coordinate records, built once when the data are opened. Each
 // point gives K rows, numbered by rank (JSON Lines: one line with an array
 // of K); a point that cannot be read gives one row saying so.
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -196,23 +197,43 @@ const std::vector<const char*>& nearColumnNames() {
   return names;
 }
 
+// "%.3f", without printf's cost: to_chars rounds the same exact value to the
+// same three places.
 std::string kmText(double km) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.3f", km);
-  return buffer;
+  const std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof buffer, km, std::chars_format::fixed, 3);
+  return std::string(buffer, r.ptr);
 }
+
+// The place columns of each coordinate record found so far, made once for
+// the run: a batch meets the same comuni again and again.
+class PlaceCache {
+ public:
+  const PlaceColumns& of(const Neighbour& n) {
+    std::unique_ptr<PlaceColumns>& place = byCoordIndex_[n.municipality.coordIndex];
+    if (!place)
+      place = std::make_unique<PlaceColumns>(
+          placeColumns(n.municipality, readExtension(n.municipality.nameIndex)));
+    return *place;
+  }
+
+ private:
+  std::vector<std::unique_ptr<PlaceColumns>> byCoordIndex_ =
+      std::vector<std::unique_ptr<PlaceColumns>>(MaxRecordCount);
+};
 
 // The rows (or JSON line) of one point; point is nothing for a point that
 // could not be read.
-void writePoint(RowWriter& out, const Row& input, const std::vector<std::string>& keys,
-                bool linesInput, const std::optional<Point>& point, int count, uint8_t language) {
+void writePoint(RowWriter& out, const NearestIndex& index, PlaceCache& cache, const Row& input,
+                const std::vector<std::string>& keys, bool linesInput,
+                const std::optional<Point>& point, int count, uint8_t language) {
   std::vector<Neighbour> nearest;
-  if (point) nearest = findNearest(point->lat, point->lon, count, language);
+  if (point) nearest = findNearest(index, point->lat, point->lon, count, language);
   // missing: a sound point, but no name the language shows (an empty file)
   const char* status = !point ? "invalid point" : nearest.empty() ? "missing" : "found";
-  std::vector<PlaceColumns> places;
-  for (const Neighbour& n : nearest)
-    places.push_back(placeColumns(n.municipality, readExtension(n.municipality.nameIndex)));
+  std::vector<const PlaceColumns*> places;
+  for (const Neighbour& n : nearest) places.push_back(&cache.of(n));
 
   if (out.format() == TableFormat::JsonLines) {
     Json line = Json::object();
@@ -234,7 +255,7 @@ void writePoint(RowWriter& out, const Row& input, const std::vector<std::string>
       Json entry = Json::object();
       entry["rank"] = r + 1;
       entry["distance_km"] = std::round(nearest[r].km * 1000) / 1000;
-      entry.update(placeJson(places[r]));
+      entry.update(placeJson(*places[r]));
       list.push_back(std::move(entry));
     }
     line["nearest"] = std::move(list);
@@ -255,7 +276,7 @@ void writePoint(RowWriter& out, const Row& input, const std::vector<std::string>
     fields.push_back(status);
     fields.push_back(rank);
     fields.push_back(km);
-    for (const std::string& t : places[r].text) fields.push_back(t);
+    for (const std::string& t : places[r]->text) fields.push_back(t);
     out.writeRow(fields);
   }
 }
@@ -288,7 +309,8 @@ int commandNear(const Args& args) {
     openBatchData(Command, o->dataDir, false);
     RowWriter out(stdout, o->format);
     writeHeader(out, {}, nearColumnNames());
-    writePoint(out, {}, {}, false, point, o->count, language);
+    PlaceCache cache;
+    writePoint(out, readNearestIndex(), cache, {}, {}, false, point, o->count, language);
     closeBatchData();
     if (!out.finish()) {
       std::fprintf(stderr, "terrix-data %s: cannot write the output\n", Command);
@@ -320,6 +342,8 @@ int commandNear(const Args& args) {
     lonAt = *lo;
   }
   openBatchData(Command, o->dataDir, true);
+  const NearestIndex index = readNearestIndex();
+  PlaceCache cache;
   RowWriter out(stdout, o->format);
   out.flushEachRow(::isatty(::fileno(in)) == 1);  // someone typing: answer each line
   writeHeader(out, header, nearColumnNames());
@@ -336,7 +360,7 @@ int commandNear(const Args& args) {
       if (row.size() < header.size()) row.resize(header.size());
       point = pointOf(row[latAt], row[lonAt], o->delimiter != ',');
     }
-    writePoint(out, row, keys, lines, point, o->count, language);
+    writePoint(out, index, cache, row, keys, lines, point, o->count, language);
     progress.tick(rows);
   }
   progress.finish(rows);
