@@ -5,19 +5,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "apps/terrix-data/commands.h"
-#include "apps/terrix-data/table_io.h"
+#include "batch/table_io.h"
 
 int commandFindBatch(const Args& args);  // find --batch ...
-
-// tsv, csv or jsonl.
-std::optional<TableFormat> tableFormatNamed(const std::string& name);
-
-// A delimiter given as one character or as "tab".
-std::optional<char> delimiterNamed(const std::string& name);
 
 // The batch input: path, or standard input for "" and "-". Null after an
 // error line (the status is then in *status: the I/O error number).
@@ -54,6 +47,3 @@ class ProgressLine {
   bool shown_ = false;
   std::chrono::steady_clock::time_point start_, lastShown_;
 };
-
-// Where the output goes and the header row (TSV and CSV only).
-void writeHeader(RowWriter& out, const Row& inputColumns, const std::vector<const char*>& added);
