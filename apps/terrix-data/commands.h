@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/memory/memory_console.h"
+#include "query/dataset.h"
 
 using Args = std::vector<std::string>;
 
@@ -61,11 +62,11 @@ bool nameArgument(const char* command, const std::string& utf8, std::string& cp4
 
 // The record files of dir opened, as start-up opens them (fatal when one is
 // missing), and with keys the keys file when there is one.
-void openDataFiles(const std::string& dir, bool keys = true);
+DataSet openDataFiles(const std::string& dir, bool keys = true);
 
 // Start-up as the program does it, on a memory console: the main form ready
 // and the files of dir open (fatal when one is missing).
-void startOnMemoryConsole(MemoryConsole& console, const std::string& dir, bool keys = true);
+DataSet startOnMemoryConsole(MemoryConsole& console, const std::string& dir, bool keys = true);
 
 // Takes flag out of args; true when it was there.
 bool takeFlag(Args& args, const char* flag);

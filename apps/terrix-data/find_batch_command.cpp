@@ -115,7 +115,7 @@ int commandFindBatch(const Args& args) {
     setup.nameAt = *n;
   }
 
-  openBatchData(Command, o->dataDir, true, !o->exact);
+  DataSet ds = openBatchData(Command, o->dataDir, true, !o->exact);
   RowWriter out(stdout, o->format);
   out.flushEachRow(::isatty(::fileno(in)) == 1);  // someone typing: answer each line
   FindBatch batch(setup);
@@ -137,5 +137,5 @@ int commandFindBatch(const Args& args) {
     progress.tick(rows);
   }
   progress.finish(rows);
-  return finishBatch(Command, reader, in, out);
+  return finishBatch(Command, ds, reader, in, out);
 }

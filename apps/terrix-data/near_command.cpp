@@ -103,11 +103,11 @@ int commandNear(const Args& args) {
       return usageError(Command,
                         "LAT and LON are decimal degrees (45.4667) or degrees:minutes:seconds "
                         "(45:28:00), LAT within 90 and LON within 180");
-    openBatchData(Command, o->dataDir, false);
+    DataSet ds = openBatchData(Command, o->dataDir, false);
     RowWriter out(stdout, o->format);
     writeHeader(out, {}, nearColumnNames());
     writeNearest(out, {}, {}, false, point, o->count, language);
-    closeBatchData();
+    closeBatchData(ds);
     if (!out.finish()) {
       std::fprintf(stderr, "terrix-data %s: cannot write the output\n", Command);
       return 1;
@@ -141,7 +141,7 @@ int commandNear(const Args& args) {
     setup.latAt = *la;
     setup.lonAt = *lo;
   }
-  openBatchData(Command, o->dataDir, true);
+  DataSet ds = openBatchData(Command, o->dataDir, true);
   RowWriter out(stdout, o->format);
   out.flushEachRow(::isatty(::fileno(in)) == 1);  // someone typing: answer each line
   NearBatch batch(setup);
@@ -155,5 +155,5 @@ int commandNear(const Args& args) {
     progress.tick(rows);
   }
   progress.finish(rows);
-  return finishBatch(Command, reader, in, out);
+  return finishBatch(Command, ds, reader, in, out);
 }
