@@ -112,6 +112,7 @@ void writeNearest(RowWriter& out, const Row& input, const std::vector<std::strin
   // missing: a sound point, but no name the language shows (an empty file)
   const char* status = !point ? "invalid point" : nearest.empty() ? "missing" : "found";
   std::vector<PlaceColumns> places;
+  places.reserve(nearest.size());
   for (const Neighbour& n : nearest)
     places.push_back(placeColumns(n.municipality, readExtension(n.municipality.nameIndex)));
 
