@@ -2,6 +2,7 @@
 #include "query/nearest.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "data/records.h"
 
@@ -33,4 +34,10 @@ std::vector<Neighbour> findNearest(const NearestIndex& index, double lat, double
     reads->nameRecords = NamesFile.reads - namesBefore;
   }
   return answer;
+}
+
+std::vector<Neighbour> findNearest(const DataSet& ds, double lat, double lon, int k,
+                                   uint8_t language, NearestReads* reads) {
+  assert(ds.nearest.built);  // opened with DataSetRequest::nearest
+  return findNearest(ds.nearest, lat, lon, k, language, reads);
 }

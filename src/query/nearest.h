@@ -2,14 +2,15 @@
 // coordinate records (query/nearest_index.h), each answer read with its name
 // record.
 //
-// The index is built once, when the data are opened (readNearestIndex), and
-// only read after. The answer is exactly the one a pass over every record
-// gives: the same distances, ties in coordinate-record order.
+// The index is built once, when the data set is opened with
+// DataSetRequest::nearest (readNearestIndex), and only read after. The answer is exactly the one a
+// pass over every record gives: the same distances, ties in coordinate-record order.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "query/dataset.h"
 #include "query/municipality.h"
 #include "query/nearest_index.h"
 
@@ -35,4 +36,7 @@ NearestIndex readNearestIndex();
 // not point back at its coordinate record gives link BadBackReference.
 // reads, when given, gets the work this search did.
 std::vector<Neighbour> findNearest(const NearestIndex& index, double lat, double lon, int k,
+                                   uint8_t language, NearestReads* reads = nullptr);
+// The same from the data set's index; ds was opened with its nearest index.
+std::vector<Neighbour> findNearest(const DataSet& ds, double lat, double lon, int k,
                                    uint8_t language, NearestReads* reads = nullptr);

@@ -185,6 +185,7 @@ NearestIndex buildNearestIndex(std::span<const CoordRecord> coords, int32_t name
   assert(coords.size() <= static_cast<std::size_t>(MaxRecordCount));
   NearestIndex index;
   index.recordCount = static_cast<int32_t>(coords.size());
+  index.built = true;
   for (std::size_t i = 0; i < coords.size(); ++i) {
     const CoordRecord& r = coords[i];
     if (r.nameIndex >= nameCount) continue;

@@ -57,6 +57,7 @@ struct NearestTree {
 struct NearestIndex {
   NearestTree tree;
   int32_t recordCount = 0;  // coordinate records it was built from
+  bool built = false;       // by buildNearestIndex: an empty index is not a built one
 };
 
 // A record the search found: its number, its record and its distance.
