@@ -109,11 +109,11 @@ void chooseMatch(SearchListing& listing) {
   newLine();
 }
 
-void searchByText() {
+void searchByText(bool classic) {
   const MainFormValues before = saveFormValues();  // what Esc at the prompt gives back
   Text query = trimBlanks(upperText(fieldText(FieldName)));
   if (query.size() > RecordNameLength) query.length = RecordNameLength;
-  clearFormValues();
+  clearFormValues(classic);
   setFieldText(FieldName, query);
   if (query.empty()) {
     setFieldText(FieldMessage, messageText(MsgNameMissing));

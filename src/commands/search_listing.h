@@ -33,7 +33,8 @@ struct SearchListing {
 };
 
 // F2: field 15 -> the listing, then possibly the chosen municipality.
-void searchByText();
+// classic: the listing and form values as the classic program shows them.
+void searchByText(bool classic = false);
 
 // The number prompt over the current page; resets the page.
 void chooseMatch(SearchListing& listing);
