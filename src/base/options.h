@@ -1,9 +1,19 @@
-// The options a program runs under, chosen on its command line: one plain
-// record passed to whatever behaves differently under them.
+// ProgramOptions: the switches a program is started with, held by the
+// interactive context (UiContext::options) and given to the operations whose
+// behaviour they change.
+//
+// A plain value, set once from the command line and read afterwards.
+// classic means the program exactly as it was first made: it implies exact
+// and noCoast, and every later change of what the screen shows stays off
+// while it is set.
 #pragma once
 
 struct ProgramOptions {
-  bool classic = false;  // the classic program exactly; implies exact and noCoast
-  bool exact = false;    // names as stored only, without the keys file
-  bool noCoast = false;  // no coast layer on the map
+  bool classic = false;  // the first program's behaviour, everything later off
+  bool exact = false;    // names as stored only: no matching key, no suggestions
+  bool noCoast = false;  // the map without the coast layer
+
+  // What a switch comes to once classic has been taken into account.
+  bool exactNames() const { return classic || exact; }
+  bool coastAllowed() const { return !classic && !noCoast; }
 };
