@@ -118,12 +118,14 @@ void chooseMatch(SearchListing& listing) {
 
 namespace {
 
-// Rows of a page: the header, the 20 entry rows, the three prompt rows.
+// Rows of a page: the header, the 20 entry rows, the prompt with the answer
+// below it (so that the line end of the answer scrolls nothing), and the
+// keys at the foot, where the form has its own.
 constexpr int HeaderRow = 1;
 constexpr int FirstEntryRow = 3;
 constexpr int ChoiceRow = 23;
-constexpr int KeysRow = 24;
-constexpr int AnswerRow = 25;
+constexpr int AnswerRow = 24;
+constexpr int KeysRow = 25;
 constexpr int EntryWidth = 39;  // a number, a blank, the name, " (PC)"
 
 constexpr uint8_t PageEndScans[] = {ScanPgUp, ScanPgDn, 0};
@@ -139,8 +141,9 @@ int digitCount(std::size_t n) {
 // "NNNN NAME (PC)": the number right-aligned in numberWidth (2 or more), the
 // name trimmed and cut so that the entry keeps to 39 characters.
 Text pagedEntry(const NameRecord& r, std::size_t number, int numberWidth) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%*zu ", numberWidth, number);
+  std::string digits = std::to_string(number);
+  digits.insert(0, static_cast<std::size_t>(std::max(0, numberWidth - digitCount(number))), ' ');
+  digits += ' ';
   Text name = trimBlanks(Text(nameView(r)));
   const std::size_t room = EntryWidth - static_cast<std::size_t>(numberWidth) - 6;
   if (name.size() > room) name.length = room;
@@ -180,12 +183,11 @@ void drawPage(const std::vector<ListedName>& names, int page) {
   }
   choice += ")";
   writeAt(1, ChoiceRow, choice.view());
-  const bool lastPage = page + 1 == pages;
-  const char* keys = lastPage ? "Invio a vuoto: fine   PgUp: pagina precedente   Esc: torna al modulo"
-                              : "Invio a vuoto: pagina seguente   PgUp: precedente   "
-                                "Esc: torna al modulo";
-  writeAt(1, KeysRow, page == 0 && lastPage ? "Invio a vuoto: fine   Esc: torna al modulo" : keys);
-  writeAt(1, AnswerRow, messageText(MsgChooseNumber).view());
+  Text keys(page + 1 == pages ? "Invio a vuoto: fine" : "Invio a vuoto: pagina seguente");
+  if (page > 0) keys += "   PgUp: pagina precedente";
+  keys += "   Esc: torna al modulo";
+  writeAt(1, KeysRow, keys.view());
+  writeAt(1, AnswerRow, messageText(MsgChooseNumber).view());  // the cursor waits after it
 }
 
 }  // namespace

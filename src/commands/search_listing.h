@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/text.h"
 #include "data/records.h"
 #include "query/municipality.h"
 
