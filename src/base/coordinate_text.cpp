@@ -97,8 +97,8 @@ CoordinateText parseCoordinate(std::string_view text, CoordinateAxis axis, bool 
   if (parts[1] >= 60 || parts[2] >= 60) return fail(CoordinateTextError::MinuteOf60);
   result.degrees = sign * (parts[0] + parts[1] / 60 + parts[2] / 3600);
   const double limit = axis == CoordinateAxis::Latitude ? 90 : 180;
-  if (std::fabs(result.degrees) > limit) return fail(CoordinateTextError::OutOfRange);
   assert(std::isfinite(result.degrees));
+  if (std::fabs(result.degrees) > limit) result.error = CoordinateTextError::OutOfRange;
   return result;
 }
 

@@ -26,7 +26,9 @@ enum class CoordinateTextError {
 
 struct CoordinateText {
   CoordinateTextError error = CoordinateTextError::None;
-  double degrees = 0;  // decimal degrees, north and east positive; 0 on error
+  // Decimal degrees, north and east positive: the value read when error is
+  // None or OutOfRange (for a caller with limits of its own), else 0.
+  double degrees = 0;
   bool ok() const { return error == CoordinateTextError::None; }
 };
 

@@ -68,7 +68,8 @@ std::optional<CoordinateFieldTexts> parseCoordinateText(std::string_view text, i
   const CoordinateText c = parseCoordinate(
       text, degreesWidth == 2 ? CoordinateAxis::Latitude : CoordinateAxis::Longitude);
   if (error != nullptr) *error = c.error;
-  if (!c.ok()) return std::nullopt;
+  // Beyond 90 or 180 is the map's to judge (it holds a smaller range).
+  if (!c.ok() && c.error != CoordinateTextError::OutOfRange) return std::nullopt;
   const int64_t seconds = roundHalfAway(std::fabs(c.degrees) * 3600);  // to the nearest second
   const bool negative = std::signbit(c.degrees);
   std::optional<std::string> d =

@@ -20,11 +20,12 @@ struct CoordinateFieldTexts {
 };
 
 // A coordinate as parseCoordinate reads it (base/coordinate_text.h), to the
-// nearest arc-second. degreesWidth is the field's width: 2 for a latitude,
-// 3 for a longitude. No value when the text is not a coordinate (*error
-// then says why, when error is given) or does not fit the fields (for
-// instance a negative value of less than a degree, whose sign would be
-// lost; *error is None then).
+// nearest arc-second; beyond 90 or 180 degrees too, when it fits the
+// fields (the map refuses what its data cannot hold). degreesWidth is the
+// field's width: 2 for a latitude, 3 for a longitude. No value when the
+// text is not a coordinate (*error then says why, when error is given) or
+// does not fit the fields (for instance a negative value of less than a
+// degree, whose sign would be lost).
 std::optional<CoordinateFieldTexts> parseCoordinateText(std::string_view text, int degreesWidth,
                                                         CoordinateTextError* error = nullptr);
 

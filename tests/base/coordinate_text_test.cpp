@@ -38,9 +38,9 @@ TEST(CoordinateText, FormsSignsHemispheresAndLimits) {
       {"9:11:60", Axis::Longitude, Error::MinuteOf60, 0},
       {"9:11:59.999", Axis::Longitude, Error::None, 9 + 11.0 / 60 + 59.999 / 3600},
       // the limits
-      {"90.0001", Axis::Latitude, Error::OutOfRange, 0},
-      {"-181", Axis::Longitude, Error::OutOfRange, 0},
-      {"100", Axis::Latitude, Error::OutOfRange, 0},
+      {"90.0001", Axis::Latitude, Error::OutOfRange, 90.0001},  // the value kept
+      {"-181", Axis::Longitude, Error::OutOfRange, -181},
+      {"100", Axis::Latitude, Error::OutOfRange, 100},
       {"100", Axis::Longitude, Error::None, 100},
       // malformed
       {"", Axis::Latitude, Error::Malformed, 0},

@@ -35,7 +35,7 @@ TEST(PositionText, CoordinateTextBecomesTheFieldsTheFormWouldHold) {
       {"-9:11:00", 3, " -9", "11", "00"},
       {"-12.5", 3, "-12", "30", "00"},
       {"180", 3, "180", "00", "00"},
-      {"300", 3, nullptr, nullptr, nullptr},  // beyond 180
+      {"300", 3, "300", "00", "00"},  // beyond 180: the map's range refuses it
       {"0.99999", 2, " 1", "00", "00"},
       {"-12.5", 2, nullptr, nullptr, nullptr},
       {"-0.5", 3, nullptr, nullptr, nullptr},  // the sign would be lost
