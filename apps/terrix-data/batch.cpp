@@ -26,9 +26,11 @@ void closeBatchInput(std::FILE* in) {
   if (in != nullptr && in != stdin) std::fclose(in);
 }
 
-DataSet openBatchData(const char* command, const std::string& dir, bool resident, bool keys) {
+DataSet openBatchData(const char* command, const std::string& dir, bool resident, bool keys,
+                      bool nearest) {
   DataSet ds = openDataSet(  // fatal when missing
-      dir, DataSetRequest{.keys = keys, .extension = true, .resident = resident});
+      dir,
+      DataSetRequest{.keys = keys, .extension = true, .resident = resident, .nearest = nearest});
   if (ds.extensionPiecewise)
     std::fprintf(stderr, "terrix-data %s: %s cannot be read whole; reading it entry by entry\n",
                  command, ExtensionFileName);

@@ -21,8 +21,9 @@ void closeBatchInput(std::FILE* in);
 // file unless keys is false, and terrix.ext when it is there: a file that is
 // there but cannot be used is reported and its columns stay empty. For the
 // many lookups of a batch (resident) all of them are kept in memory; one
-// lookup reads record by record.
-DataSet openBatchData(const char* command, const std::string& dir, bool resident, bool keys = true);
+// lookup reads record by record. nearest builds the nearest-comune index.
+DataSet openBatchData(const char* command, const std::string& dir, bool resident, bool keys = true,
+                      bool nearest = false);
 void closeBatchData(DataSet& ds);
 
 // The end of a batch run: input and data files closed, the output flushed.

@@ -104,10 +104,11 @@ int commandNear(const Args& args) {
       return usageError(Command,
                         "LAT and LON are decimal degrees (45.4667) or degrees:minutes:seconds "
                         "(45:28:00), LAT within 90 and LON within 180");
-    DataSet ds = openBatchData(Command, o->dataDir, false);
+    DataSet ds = openBatchData(Command, o->dataDir, false, true, true);
     RowWriter out(stdout, o->format);
     writeHeader(out, {}, nearColumnNames());
-    writeNearest(out, {}, {}, false, point, o->count, language);
+    NearPlaces places;
+    writeNearest(ds, out, places, {}, {}, false, point, o->count, language);
     closeBatchData(ds);
     if (!out.finish()) {
       std::fprintf(stderr, "terrix-data %s: cannot write the output\n", Command);
@@ -142,10 +143,10 @@ int commandNear(const Args& args) {
     setup.latAt = *la;
     setup.lonAt = *lo;
   }
-  DataSet ds = openBatchData(Command, o->dataDir, true);
+  DataSet ds = openBatchData(Command, o->dataDir, true, true, true);
   RowWriter out(stdout, o->format);
   out.flushEachRow(::isatty(::fileno(in)) == 1);  // someone typing: answer each line
-  NearBatch batch(setup);
+  NearBatch batch(ds, setup);
   batch.writeHeader(out);
   ProgressLine progress(Command);
   Row row;

@@ -55,24 +55,37 @@ const std::vector<const char*>& nearColumnNames() {
 
 namespace {
 
+// "%.3f", without printf's cost: to_chars rounds the same exact value to the
+// same three places.
 std::string kmText(double km) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.3f", km);
-  return buffer;
+  const std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof buffer, km, std::chars_format::fixed, 3);
+  return std::string(buffer, r.ptr);
 }
 
 }  // namespace
 
-void writeNearest(RowWriter& out, const Row& input, const std::vector<std::string>& keys,
-                  bool linesInput, const std::optional<Point>& point, int count, uint8_t language) {
+const PlaceColumns& NearPlaces::of(const Neighbour& n) {
+  const uint16_t at = n.municipality.coordIndex;
+  if (byCoordIndex_.size() <= at) byCoordIndex_.resize(std::size_t{at} + 1);
+  std::unique_ptr<PlaceColumns>& place = byCoordIndex_[at];
+  if (!place)
+    place = std::make_unique<PlaceColumns>(
+        placeColumns(n.municipality, readExtension(n.municipality.nameIndex)));
+  return *place;
+}
+
+void writeNearest(const DataSet& ds, RowWriter& out, NearPlaces& cache, const Row& input,
+                  const std::vector<std::string>& keys, bool linesInput,
+                  const std::optional<Point>& point, int count, uint8_t language) {
   std::vector<Neighbour> nearest;
-  if (point) nearest = findNearest(point->lat, point->lon, count, language);
+  if (point) nearest = findNearest(ds, point->lat, point->lon, count, language);
   // missing: a sound point, but no name the language shows (an empty file)
   const char* status = !point ? "invalid point" : nearest.empty() ? "missing" : "found";
-  std::vector<PlaceColumns> places;
+  std::vector<const PlaceColumns*> places;
   places.reserve(nearest.size());
-  for (const Neighbour& n : nearest)
-    places.push_back(placeColumns(n.municipality, readExtension(n.municipality.nameIndex)));
+  for (const Neighbour& n : nearest) places.push_back(&cache.of(n));
 
   if (out.format() == TableFormat::JsonLines) {
     Json line = Json::object();
@@ -94,7 +107,7 @@ void writeNearest(RowWriter& out, const Row& input, const std::vector<std::strin
       Json entry = Json::object();
       entry["rank"] = r + 1;
       entry["distance_km"] = std::round(nearest[r].km * 1000) / 1000;
-      entry.update(placeJson(places[r]));
+      entry.update(placeJson(*places[r]));
       list.push_back(std::move(entry));
     }
     line["nearest"] = std::move(list);
@@ -115,13 +128,13 @@ void writeNearest(RowWriter& out, const Row& input, const std::vector<std::strin
     fields.push_back(status);
     fields.push_back(rank);
     fields.push_back(km);
-    for (const std::string& t : places[r].text) fields.push_back(t);
+    for (const std::string& t : places[r]->text) fields.push_back(t);
     out.writeRow(fields);
   }
 }
 
-NearBatch::NearBatch(const NearBatchSetup& setup)
-    : setup_(setup), keys_(jsonKeys(setup.header, setup.header.size())) {}
+NearBatch::NearBatch(const DataSet& ds, const NearBatchSetup& setup)
+    : ds_(ds), setup_(setup), keys_(jsonKeys(setup.header, setup.header.size())) {}
 
 void NearBatch::writeHeader(RowWriter& out) const {
   ::writeHeader(out, setup_.header, nearColumnNames());
@@ -135,5 +148,6 @@ void NearBatch::answerRow(Row& row, RowWriter& out) {
     if (row.size() < setup_.header.size()) row.resize(setup_.header.size());
     point = pointOf(row[setup_.latAt], row[setup_.lonAt], setup_.commaDecimal);
   }
-  writeNearest(out, row, keys_, setup_.linesInput, point, setup_.count, setup_.language);
+  writeNearest(ds_, out, places_, row, keys_, setup_.linesInput, point, setup_.count,
+               setup_.language);
 }
