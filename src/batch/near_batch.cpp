@@ -2,6 +2,7 @@
 #include "batch/near_batch.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
