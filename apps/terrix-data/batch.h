@@ -5,19 +5,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "apps/terrix-data/commands.h"
-#include "apps/terrix-data/table_io.h"
+#include "batch/table_io.h"
 
 int commandFindBatch(const Args& args);  // find --batch ...
-
-// tsv, csv or jsonl.
-std::optional<TableFormat> tableFormatNamed(const std::string& name);
-
-// A delimiter given as one character or as "tab".
-std::optional<char> delimiterNamed(const std::string& name);
 
 // The batch input: path, or standard input for "" and "-". Null after an
 // error line (the status is then in *status: the I/O error number).
@@ -28,8 +21,9 @@ void closeBatchInput(std::FILE* in);
 // file unless keys is false, and terrix.ext when it is there: a file that is
 // there but cannot be used is reported and its columns stay empty. For the
 // many lookups of a batch (resident) all of them are kept in memory; one
-// lookup reads record by record.
-DataSet openBatchData(const char* command, const std::string& dir, bool resident, bool keys = true);
+// lookup reads record by record. nearest builds the nearest-comune index.
+DataSet openBatchData(const char* command, const std::string& dir, bool resident, bool keys = true,
+                      bool nearest = false);
 void closeBatchData(DataSet& ds);
 
 // The end of a batch run: input and data files closed, the output flushed.
@@ -55,6 +49,3 @@ class ProgressLine {
   bool shown_ = false;
   std::chrono::steady_clock::time_point start_, lastShown_;
 };
-
-// Where the output goes and the header row (TSV and CSV only).
-void writeHeader(RowWriter& out, const Row& inputColumns, const std::vector<const char*>& added);

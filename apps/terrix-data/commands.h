@@ -44,6 +44,10 @@ std::string defaultDataDir();
 bool takeDataDirOption(const char* command, Args& args, std::string& dir,
                        const std::string& fallback = defaultDataDir());
 
+// True when a looks like an option ("-x", "--word"); a negative number
+// ("-0.5", "-9:11") is a coordinate, not an option.
+bool isOption(const std::string& a);
+
 // True, after a usage error, when an argument left in args looks like an
 // option ("-x", "--word"): every option has been taken out before.
 bool refuseUnknownOptions(const char* command, const Args& args);

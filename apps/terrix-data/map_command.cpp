@@ -43,11 +43,6 @@ struct MapOptions {
   std::string lat, lon;
 };
 
-// A negative number ("-0.5", "-9:11") is a coordinate, not an option.
-bool isOption(const std::string& a) {
-  return a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9');
-}
-
 // Nothing, with *error set (or left empty when already reported), for a
 // command line that cannot be used.
 std::optional<MapOptions> parseOptions(Args args, std::string* error) {

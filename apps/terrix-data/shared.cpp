@@ -38,6 +38,10 @@ bool takeDataDirOption(const char* command, Args& args, std::string& dir,
   return true;
 }
 
+bool isOption(const std::string& a) {
+  return a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9');
+}
+
 bool refuseUnknownOptions(const char* command, const Args& args) {
   for (const std::string& a : args)
     if (a.size() > 1 && a[0] == '-') {

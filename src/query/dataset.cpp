@@ -5,6 +5,7 @@
 #include "data/coast_file.h"
 #include "data/records.h"
 #include "query/keys_file.h"
+#include "query/nearest.h"
 
 DataSet openDataSet(const std::string& dir, const DataSetRequest& request) {
   DataSet ds;
@@ -25,6 +26,7 @@ DataSet openDataSet(const std::string& dir, const DataSetRequest& request) {
     if (ds.extension == ExtensionState::Open && request.resident)
       ds.extensionPiecewise = !keepExtensionResident();
   }
+  if (request.nearest) ds.nearest = readNearestIndex();  // every coordinate record, once
   if (request.coast) ds.hasCoast = openCoastFile(dataFilePath(dir, CoastFileName));
   return ds;
 }

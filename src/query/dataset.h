@@ -23,6 +23,7 @@
 #include <string>
 
 #include "data/extension_file.h"
+#include "query/nearest_index.h"
 
 // Which of the optional files to open beside the two record files.
 struct DataSetRequest {
@@ -30,6 +31,7 @@ struct DataSetRequest {
   bool extension = false;  // terrix.ext, when there is one (the data tools' columns)
   bool coast = false;      // terrix.cst, when there is one and usable (the map's layer)
   bool resident = false;   // the batch tools: many lookups in a row
+  bool nearest = false;    // the nearest-comune index, built from terrix.coo (about 2 ms)
 };
 
 struct DataSet {
@@ -41,6 +43,7 @@ struct DataSet {
   std::string extensionWhy;         // why it was refused, when it was
   bool extensionPiecewise = false;  // resident asked, but it could not be read whole
   bool hasCoast = false;
+  NearestIndex nearest;  // built at open when asked (nearest.built), read-only after
 };
 
 // Opens the files of dir, in this order: the names file, the coordinates
