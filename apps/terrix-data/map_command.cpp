@@ -158,7 +158,8 @@ int commandMap(const Args& args) {
 
   console.pushKeys(*keys);
   console.pushKey(27);  // Esc: the map ends on the last frame
-  showMap();
+  showMap(true);  // the position is checked above; the fields read as the classic form reads them
+                  // (45:99:99 carries)
   if (graphics.opens == 0) {  // the fields did not read back as coordinates
     std::fprintf(stderr, "terrix-data map: the map did not open\n");
     return 1;

@@ -94,7 +94,8 @@ bool nameArgument(const char* command, const std::string& utf8, std::string& cp4
 }
 
 DataSet openDataFiles(const std::string& dir, bool keys) {
-  return openDataSet(dir, DataSetRequest{.keys = keys});  // fatal when missing
+  // fatal when missing; the extension with the keys, for today's province codes
+  return openDataSet(dir, DataSetRequest{.keys = keys, .extension = keys});
 }
 
 DataSet startOnMemoryConsole(MemoryConsole& console, const std::string& dir, bool keys) {
