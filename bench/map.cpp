@@ -9,8 +9,10 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "commands/language_command.h"
 #include "data/coast_file.h"
@@ -20,6 +22,7 @@
 #include "map/coordinates.h"
 #include "map/frame.h"
 #include "map/map_view.h"
+#include "map/marker.h"
 #include "map/plot.h"
 #include "platform/memory/memory_console.h"
 
@@ -135,6 +138,38 @@ void BM_MapRedrawWithCoast(benchmark::State& state) {
   CoastShown = true;
 }
 
+// The redraw beyond the classic picture, as terrix and terrix-data map draw
+// it: the coast file open and shown, the names placed clear of each other,
+// the typed point (the densest window's centre) marked, at state.range(0)
+// cells. Counter: names drawn.
+void BM_MapRedrawPlaced(benchmark::State& state) {
+  Densest densest;
+  if (!startUp(densest)) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
+  if (!openCoastFile(DataDir + "/" + CoastFileName))
+    return state.SkipWithError("no coast file in " TERRIX_BINARY_DIR "/data");
+  CoastShown = true;
+  openZoomed(densest.centre, static_cast<int>(state.range(0)));
+  MapView.classic = false;
+  MapView.marked = true;
+  MapView.markLat = densest.centre.centreLat;
+  MapView.markLon = densest.centre.centreLon;
+  MapView.openLat = densest.centre.centreLat;
+  MapView.openLon = densest.centre.centreLon;
+  for (auto _ : state) {
+    drawMapFrame();
+    std::vector<PixelBox> obstacles;
+    if (std::optional<PixelBox> marker = markerBox(MapView)) obstacles.push_back(*marker);
+    plotMunicipalities(obstacles);
+    drawMarker(MapView);
+    benchmark::DoNotOptimize(BenchGraphics.raster.pixels.data());
+  }
+  int names = 0;
+  for (const LayerText& t : BenchGraphics.raster.layer.texts)
+    names += t.role.kind == LayerKind::Name;
+  state.counters["names"] = names;
+  closeCoastFile();
+}
+
 // The frame alone (no records read), for comparison.
 void BM_MapFrameOnly(benchmark::State& state) {
   Densest densest;
@@ -147,6 +182,10 @@ void BM_MapFrameOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrameOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapRedraw)->ArgName("cells")->Arg(1)->Arg(3)->Arg(15)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapRedrawPlaced)
+    ->ArgName("cells")
+    ->DenseRange(1, 15, 2)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapRedrawWithCoast)
     ->ArgNames({"cells", "venezia", "shown"})
     ->ArgsProduct({{1, 3, 5, 7, 9, 11, 13, 15}, {0, 1}, {1, 0}})

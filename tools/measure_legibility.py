@@ -2,6 +2,7 @@
 """Measures how well the map's names read: an OCR engine reads them back.
 
 Usage: measure_legibility.py [--terrix-data PATH] [-d DATA_DIR] [--work DIR] [-j JOBS]
+                             [--layout-only]
 
 For several places and every zoom level (1 to 15 cells) the map is drawn
 with `terrix-data map --texts`, which also lists every text of the frame with
@@ -12,7 +13,10 @@ white, enlarged, thickened and smoothed, and given to tesseract as one line. A n
 when tesseract's line equals it once both are in capitals without accents
 and without blanks (typographic apostrophes taken as '). The coordinate labels are measured the same way.
 
-Prints one Markdown table per kind of text: per zoom level the texts drawn,
+Prints first a table of the names' layout: per zoom level the names drawn,
+those whose box touches another name's box and those whose box is not
+wholly inside the map area (crossing the frame or outside it). Then one
+Markdown table per kind of text: per zoom level the texts drawn,
 those clear of every other text, those read back, and the mean share of
 characters right (1 - edit distance / length). Needs tesseract-ocr and
 imagemagick (convert); a measurement, not a test: it always ends with 0
@@ -21,13 +25,15 @@ unless a tool is missing or fails.
 
 import argparse
 import concurrent.futures
+import math
 import os
 import shutil
 import subprocess
 import sys
 import unicodedata
 
-# Places: label, latitude, longitude, German names.
+# Places: label, latitude, longitude, German names. Most are a comune's own
+# point, as a lookup leaves it in the form, so its name is the one drawn first.
 PLACES = [
     ("Milano", "45:28:00", "9:11:00", False),
     ("Torino", "45:04:00", "7:41:00", False),
@@ -37,6 +43,12 @@ PLACES = [
     ("Bolzano", "46:29:54", "11:21:14", True),
     ("Bari", "41:07:00", "16:52:00", False),
     ("Firenze", "43:46:00", "11:15:00", False),
+    ("Como", "45:48:36", "9:05:07", False),
+    ("Roma", "41:53:34", "12:29:01", False),
+    ("Trieste", "45:38:58", "13:46:05", False),
+    ("Messina", "38:11:38", "15:33:21", False),
+    ("Cagliari", "39:12:55", "9:06:38", False),
+    ("Aosta", "45:44:14", "7:19:14", False),
 ]
 
 # Map keys from the opening window of 3 cells to each zoom level.
@@ -93,6 +105,35 @@ def clear_texts(texts):
         if on_screen and not any(o is not t and overlaps(t, o) for o in drawn):
             result.append(t)
     return result
+
+
+def dms_seconds(text):
+    parts = [int(p) for p in text.split(":")]
+    return parts[0] * 3600 + parts[1] * 60 + parts[2]
+
+
+def map_area(lat):
+    """left, top, right, bottom of the map area (inclusive) of a map opened
+    at lat, as the map computes it from the snapped centre."""
+    total = dms_seconds(lat)
+    centre = (total // 150) * 150 + 75  # the middle of its band
+    phi = centre / 3600.0 / 180 * math.pi
+    km_lon = math.cos(phi) * 40000 / 360
+    height = int(HEIGHT * 0.77)
+    width = int(height * (km_lon * 2 / 111)) + 1
+    top, left = (HEIGHT - height) // 2, (WIDTH - width) // 2
+    return left, top, left + width - 1, top + height - 1
+
+
+def layout(texts, area):
+    """Names drawn, names touching another name, names not inside area."""
+    names = [t for t in texts if kind_of(t) == "name" and t["text"].strip() and
+             t["right"] >= t["left"]]
+    left, top, right, bottom = area
+    touching = sum(1 for t in names if any(o is not t and overlaps(t, o) for o in names))
+    outside = sum(1 for t in names if not (t["left"] >= left and t["right"] <= right and
+                                           t["top"] >= top and t["bottom"] <= bottom))
+    return len(names), touching, outside
 
 
 def grey_pixels(png):
@@ -171,10 +212,13 @@ def draw(args, place, zoom):
 def measure(args):
     jobs = []  # (cells, kind, expected, cut-out path)
     drawn = {}  # (cells, kind) -> texts drawn
+    placed = {}  # cells -> [names, touching another, not inside the map area]
     for place in PLACES:
         for zoom in ZOOMS:
             stem = draw(args, place, zoom)
             texts = read_texts(stem + ".tsv")
+            counts = layout(texts, map_area(place[1]))
+            placed[zoom[0]] = [a + b for a, b in zip(placed.get(zoom[0], [0, 0, 0]), counts)]
             for t in texts:
                 kind = kind_of(t)
                 if kind and t["text"].strip() and t["right"] >= t["left"]:
@@ -199,7 +243,17 @@ def measure(args):
             r[2] += share
             log.write("%d\t%s\t%s\t%s\t%d\t%s\n" % (cells, kind, expected, got.replace("\t", " "),
                                                      correct, os.path.basename(path)))
-    return drawn, results
+    return drawn, results, placed
+
+
+def print_layout(placed):
+    print("Layout of the names\n")
+    print("| Cells | names drawn | touching another name | not inside the map area |")
+    print("|---|---|---|---|")
+    for cells, _ in ZOOMS:
+        n, touching, outside = placed.get(cells, [0, 0, 0])
+        print("| %d | %d | %d (%s) | %d |" % (cells, n, touching, percent(touching, n), outside))
+    print()
 
 
 def print_table(title, kind, drawn, results):
@@ -229,16 +283,29 @@ def main():
     parser.add_argument("--work", default="build-test/legibility",
                         help="where the maps, cut-outs and reads.tsv are left")
     parser.add_argument("-j", "--jobs", type=int, default=8)
+    parser.add_argument("--layout-only", action="store_true",
+                        help="only the layout table: no OCR, no tesseract needed")
     args = parser.parse_args()
     for tool in ("tesseract", "convert"):
-        if shutil.which(tool) is None:
+        if shutil.which(tool) is None and not args.layout_only:
             fail("%s is missing: install tesseract-ocr and imagemagick" % tool)
     if not os.access(args.terrix_data, os.X_OK):
         fail("%s is not a program: build first" % args.terrix_data)
+    if args.layout_only:
+        placed = {}
+        os.makedirs(args.work, exist_ok=True)
+        for place in PLACES:
+            for zoom in ZOOMS:
+                stem = draw(args, place, zoom)
+                counts = layout(read_texts(stem + ".tsv"), map_area(place[1]))
+                placed[zoom[0]] = [a + b for a, b in zip(placed.get(zoom[0], [0, 0, 0]), counts)]
+        print_layout(placed)
+        return
     os.makedirs(args.work, exist_ok=True)
-    drawn, results = measure(args)
+    drawn, results, placed = measure(args)
     places = ", ".join(p[0] + (" (German)" if p[3] else "") for p in PLACES)
     print("Places: %s.\n" % places)
+    print_layout(placed)
     print_table("Names of the comuni", "name", drawn, results)
     print_table("Coordinate labels", "label", drawn, results)
 
