@@ -119,6 +119,87 @@ bool parseCoastText(std::string_view text, std::vector<CoastPolyline>& polylines
 
 namespace {
 
+// A place on the box's edge, counted anticlockwise from the south-west
+// corner (east along the south edge, north along the east edge, ...).
+int64_t edgePosition(const CoastPoint& p) {
+  constexpr int64_t W = CoastBoxLon, H = CoastBoxLat;
+  if (p.lat == 0) return p.lon;
+  if (p.lon == W) return W + p.lat;
+  if (p.lat == H) return W + H + (W - p.lon);
+  return 2 * W + H + (H - p.lat);  // the west edge
+}
+
+bool onBoxEdge(const CoastPoint& p) {
+  return p.lon <= CoastBoxLon && p.lat <= CoastBoxLat &&
+         (p.lon == 0 || p.lat == 0 || p.lon == CoastBoxLon || p.lat == CoastBoxLat);
+}
+
+// Twice the signed area of the ring points (closed implicitly).
+int64_t twiceArea(const std::vector<CoastPoint>& p) {
+  int64_t a = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const CoastPoint &u = p[i], &w = p[(i + 1) % p.size()];
+    a += int64_t{u.lon} * w.lat - int64_t{w.lon} * u.lat;
+  }
+  return a;
+}
+
+// The run along the box's edge from `from` to `to`, anticlockwise or not,
+// both ends included.
+std::vector<CoastPoint> edgeRun(const CoastPoint& from, const CoastPoint& to, bool anticlockwise) {
+  constexpr int64_t W = CoastBoxLon, H = CoastBoxLat, Perimeter = 2 * (W + H);
+  const CoastPoint corners[4] = {
+      {0, 0}, {CoastBoxLon, 0}, {CoastBoxLon, CoastBoxLat}, {0, CoastBoxLat}};
+  const int64_t cornerAt[4] = {0, W, W + H, 2 * W + H};
+  const int64_t a = edgePosition(from), b = edgePosition(to);
+  // Distance travelled from `from` to a position, going the chosen way.
+  auto along = [&](int64_t t) {
+    int64_t d = anticlockwise ? t - a : a - t;
+    return ((d % Perimeter) + Perimeter) % Perimeter;
+  };
+  const int64_t length = along(b);
+  std::vector<std::pair<int64_t, CoastPoint>> between;
+  for (int i = 0; i < 4; ++i) {
+    const int64_t d = along(cornerAt[i]);
+    if (d > 0 && d < length) between.emplace_back(d, corners[i]);
+  }
+  std::sort(between.begin(), between.end(),
+            [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<CoastPoint> run{from};
+  for (const auto& [d, c] : between) run.push_back(c);
+  run.push_back(to);
+  return run;
+}
+
+}  // namespace
+
+std::vector<CoastPolyline> coastClosures(const std::vector<CoastPolyline>& polylines) {
+  // The orientation of each shore kind's closed rings, by majority.
+  int64_t sign[CoastKindCount + 1] = {};
+  for (const CoastPolyline& line : polylines)
+    if (line.kind <= CoastLakeIsland && line.points.size() > 3 &&
+        line.points.front() == line.points.back())
+      sign[line.kind] += twiceArea(line.points) > 0 ? 1 : -1;
+  std::vector<CoastPolyline> closures;
+  for (const CoastPolyline& line : polylines) {
+    if (line.kind < CoastSea || line.kind > CoastLakeIsland) continue;
+    const CoastPoint &first = line.points.front(), &last = line.points.back();
+    if (first == last || !onBoxEdge(first) || !onBoxEdge(last)) continue;
+    const bool wantPositive = sign[line.kind] != 0 ? sign[line.kind] > 0 : line.kind != CoastLake;
+    for (bool anticlockwise : {true, false}) {
+      std::vector<CoastPoint> run = edgeRun(last, first, anticlockwise);
+      std::vector<CoastPoint> ring = line.points;
+      ring.insert(ring.end(), run.begin() + 1, run.end() - 1);
+      if ((twiceArea(ring) > 0) != wantPositive) continue;
+      closures.push_back(CoastPolyline{static_cast<uint8_t>(line.kind + CoastClosureOffset), run});
+      break;
+    }
+  }
+  return closures;
+}
+
+namespace {
+
 struct Chunk {
   uint8_t kind;
   std::vector<CoastPoint> points;
@@ -190,7 +271,9 @@ std::string coastFileBytes(const std::vector<CoastPolyline>& polylines, uint16_t
   h.columns = static_cast<uint16_t>(maxLon / tileLon + 1);
   h.rows = static_cast<uint16_t>(maxLat / tileLat + 1);
 
-  std::vector<Chunk> chunks = cutIntoChunks(polylines, tileLon, tileLat);
+  std::vector<CoastPolyline> all = polylines;
+  for (CoastPolyline& c : coastClosures(polylines)) all.push_back(std::move(c));
+  std::vector<Chunk> chunks = cutIntoChunks(all, tileLon, tileLat);
   std::vector<std::vector<const Chunk*>> tiles(static_cast<std::size_t>(h.tileCount()));
   for (const Chunk& c : chunks)
     for (int y = c.minLat / tileLat; y <= c.maxLat / tileLat; ++y)

@@ -32,14 +32,30 @@ constexpr uint16_t CoastTileLat = 450;
 // Longest chunk; a chunk also ends where its polyline leaves its tile.
 constexpr int CoastChunkPoints = 64;
 
+// The box make_coast.py cuts the polylines to: 5 E - 20 E, 35 N - 48 N, as
+// offsets.
+constexpr uint16_t CoastBoxLon = 54000;
+constexpr uint16_t CoastBoxLat = 46800;
+
+// The closures of the shores that run out of the box: for each coast, lake
+// or island-in-lake polyline whose two ends differ and lie on the box's
+// edge, a polyline of its closure kind (coast_file.h) from its last point
+// along the box's edge, through the corners between, back to its first
+// point, going the way that gives the closed ring the orientation of that
+// kind's closed rings in the source (land on the left of a coast or an
+// island's shore, on the right of a lake's), so that inside and outside
+// can be told by counting crossings.
+std::vector<CoastPolyline> coastClosures(const std::vector<CoastPolyline>& polylines);
+
 // Parses the whole text; false with error "line N: what is wrong" on the
 // first bad line (polylines then holds those before it).
 bool parseCoastText(std::string_view text, std::vector<CoastPolyline>& polylines,
                     std::string& error);
 
 // The bytes of terrix.cst for polylines, in tiles of tileLon x tileLat
-// arc-seconds covering every point. Expects each polyline to hold two
-// points or more. The same polylines always give the same bytes.
+// arc-seconds covering every point, with the closures of coastClosures
+// added. Expects each polyline to hold two points or more. The same polylines always give the same
+// bytes.
 std::string coastFileBytes(const std::vector<CoastPolyline>& polylines,
                            uint16_t tileLon = CoastTileLon, uint16_t tileLat = CoastTileLat);
 

@@ -38,7 +38,7 @@ void putLong(uint8_t* p, uint32_t v) {
 }
 
 bool validKind(uint8_t k) {
-  return k >= CoastSea && k <= CoastBorder;
+  return k >= CoastSea && k <= CoastLakeIslandClosure;
 }
 
 }  // namespace

@@ -50,8 +50,15 @@ enum CoastKind : uint8_t {
   CoastLake = 2,        // lake shores
   CoastLakeIsland = 3,  // shores of islands in lakes
   CoastBorder = 4,      // national borders
+  // Not drawn: where a shore runs out of the box, the run along the box's
+  // edge that closes its ring, land on the same side, so that the water can
+  // be filled (coast_builder.h). Each closes a shore of kind - 4.
+  CoastSeaClosure = 5,
+  CoastLakeClosure = 6,
+  CoastLakeIslandClosure = 7,
 };
-constexpr int CoastKindCount = 4;
+constexpr int CoastKindCount = 7;
+constexpr int CoastClosureOffset = 4;  // closure kind - kind of the shore it closes
 
 struct CoastHeader {
   uint16_t tileLon = 0, tileLat = 0;

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "map/coast_fill.h"
 #include "map/graphics.h"
 #include "map/map_view.h"
 
@@ -41,7 +42,7 @@ struct ChunkRef {
 
 std::vector<uint8_t> Bytes;     // the rows read for this redraw
 std::vector<ChunkRef> Visible;  // the chunks to draw
-int64_t IndexBytesRead = 0;     // of this redraw, besides Bytes
+int64_t IndexBytesRead = 0;     // of this redraw, besides Bytes (the water's fill included)
 
 struct TileRange {
   int32_t column0, column1, row0, row1;  // inclusive
@@ -174,6 +175,7 @@ void drawCoastLayer() {
   const CoastHeader& h = CoastFile.header;
   TileRange r{};
   if (!windowTiles(h, r)) return;
+  IndexBytesRead += fillCoastWater(v);  // under the lines
   for (int32_t row = r.row0; row <= r.row1; ++row) collectRow(r, h, row);
   setLineStyle(LineStyle::Solid);
   for (uint8_t kind = CoastSea; kind <= CoastBorder; ++kind) {

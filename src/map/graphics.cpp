@@ -75,6 +75,9 @@ void setTextScale(int multX, int divX, int multY, int divY) {
 int textWidth(std::string_view cp437) {
   return rasterTextWidth(ras(), cp437);
 }
+void fillSpan(int y, int x0, int x1, uint8_t colour) {
+  rasterFillSpan(ras(), y, x0, x1, colour);
+}
 PixelBox textBounds(int x, int y, std::string_view cp437) {
   return rasterTextBounds(ras(), x, y, cp437);
 }

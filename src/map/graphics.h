@@ -89,6 +89,8 @@ void drawRectangle(int x1, int y1, int x2, int y2);
 // drawLine, but only its pixels inside the inclusive box left..right x
 // top..bottom (the coast layer keeps to the map area this way).
 void drawLineInBox(int x1, int y1, int x2, int y2, int left, int top, int right, int bottom);
+// Pixels x0..x1 of row y in colour (the water of the coast layer).
+void fillSpan(int y, int x0, int x1, uint8_t colour);
 void setLineStyle(LineStyle style);
 void setTextStyle(FontId font, int size);
 void setTextScale(int multX, int divX, int multY, int divY);

@@ -330,6 +330,16 @@ void rasterPutPixel(Raster& r, int x, int y, uint8_t colour) {
   r.shapes[at] = colour;
 }
 
+void rasterFillSpan(Raster& r, int y, int x0, int x1, uint8_t colour) {
+  if (y < 0 || y >= RasterHeight) return;
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, RasterWidth - 1);
+  if (x0 > x1) return;
+  const auto at = static_cast<std::ptrdiff_t>(y) * RasterWidth;
+  std::fill(r.pixels.begin() + at + x0, r.pixels.begin() + at + x1 + 1, colour);
+  std::fill(r.shapes.begin() + at + x0, r.shapes.begin() + at + x1 + 1, colour);
+}
+
 void rasterLine(Raster& r, int x1, int y1, int x2, int y2) {
   recordRule(r, x1, y1, x2, y2);
   r.shapesPaused = r.layer.recordsRules();  // a rule is not one of the shapes

@@ -63,6 +63,8 @@ void rasterPutPixel(Raster& r, int x, int y, uint8_t colour);  // clipped
 // line, each line (each side of a rectangle) is also recorded as a rule.
 void rasterLine(Raster& r, int x1, int y1, int x2, int y2);
 void rasterRectangle(Raster& r, int x1, int y1, int x2, int y2);
+// Pixels x0..x1 of row y := colour, in pixels and shapes (clipped).
+void rasterFillSpan(Raster& r, int y, int x0, int x1, uint8_t colour);
 // The pixels of the line (x1,y1)-(x2,y2) inside the inclusive box
 // left..right x top..bottom: exactly those the whole line would set there.
 void rasterLineInBox(Raster& r, int x1, int y1, int x2, int y2, int left, int top, int right,

@@ -20,6 +20,7 @@
 #include "data/coast_file.h"
 #include "data/format.h"
 #include "data/records.h"
+#include "map/coast_fill.h"
 #include "map/coast_layer.h"
 #include "map/frame.h"
 #include "map/map_view.h"
@@ -315,3 +316,44 @@ TEST_F(CoastTest, DamagedFilesLoseLinesAndNothingElse) {
 }
 
 }  // namespace
+
+// The water filled: known points of the sea and of lakes take their colours
+// and the land keeps the map's blue, at every zoom and near the box's edge.
+TEST_F(CoastTest, TheSeaAndTheLakesAreFilledAndTheLandIsNot) {
+  struct Point {
+    const char* name;
+    double lat, lon;
+    uint8_t colour;
+  } points[] = {
+      {"the Adriatic off Venezia", 45.30, 12.60, SeaFillColour},
+      {"the gulf of Napoli", 40.78, 14.15, SeaFillColour},
+      {"the Ligurian sea", 43.90, 8.50, SeaFillColour},
+      {"the Adriatic off Albania, near the box's edge", 41.50, 19.00, SeaFillColour},
+      {"the strait of Messina", 38.20, 15.62, SeaFillColour},
+      {"Lago di Garda", 45.60, 10.65, LakeFillColour},
+      {"Lago Maggiore", 45.95, 8.65, LakeFillColour},
+      {"Lago di Bracciano", 42.12, 12.23, LakeFillColour},
+      {"Milano", 45.46, 9.19, Blue},
+      {"inner Sardegna", 40.00, 9.00, Blue},
+      {"Isola d'Elba", 42.78, 10.25, Blue},
+      {"Albania", 41.30, 19.80, Blue},
+  };
+  for (const Point& p : points)
+    for (int cells : {1, 5, 15}) {
+      SCOPED_TRACE(std::string(p.name) + ", " + std::to_string(cells) + " cells");
+      MapCentre c{static_cast<uint16_t>(std::lround(p.lat * 3600 - 126000)),
+                  static_cast<uint16_t>(std::lround(p.lon * 3600 - 18000))};
+      openMapView(c, 640, 480);
+      setCells(cells);
+      MapView.classic = false;
+      setBackgroundColor(Blue);
+      clearGraphics();
+      EXPECT_GT(fillCoastWater(MapView), 0);
+      EXPECT_EQ(raster().at(mapX(c.centreLon), mapY(c.centreLat)), p.colour);
+    }
+  // The classic picture fills nothing.
+  openMapView(MapCentre{37200, 27000}, 640, 480);
+  clearGraphics();
+  EXPECT_EQ(fillCoastWater(MapView), 0);
+  EXPECT_EQ(raster().at(mapX(27000), mapY(37200)), Blue);
+}
