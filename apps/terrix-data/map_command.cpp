@@ -109,6 +109,7 @@ int commandMap(const Args& args) {
   std::optional<MapOptions> o = parseOptions(args, &error);
   if (!o) return error.empty() ? ExitUsage : usageError("map", error);
 
+  if (!refuseMinuteOf60("map", o->lat, o->lon)) return ExitUsage;
   std::optional<CoordinateFieldTexts> lat = parseCoordinateText(o->lat, 2);
   std::optional<CoordinateFieldTexts> lon = parseCoordinateText(o->lon, 3);
   if (!lat || !lon) {

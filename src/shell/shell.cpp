@@ -61,8 +61,9 @@ bool startUp(DataSet& ds, const std::string& dataDir, const ProgramOptions& opti
   prepareForm(MainFormSeed);
   clearFormValues(options.classic);
   // Fatal on failure; the keys when there are some (else exact names only),
-  // the coast when there is one (the map's layer).
-  ds = openDataSet(dataDir, DataSetRequest{.keys = true, .coast = true});
+  // the coast when there is one (the map's layer), the extension when there
+  // is one (today's province codes in typed names).
+  ds = openDataSet(dataDir, DataSetRequest{.keys = true, .extension = true, .coast = true});
   ActionCode = 0;
   if (ActiveGraphics->registerGraphicsDriver() < 0) return false;
   if (ActiveGraphics->registerGraphicsFont() < 0) return false;
