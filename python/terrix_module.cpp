@@ -152,10 +152,8 @@ class Handle {
           "another TERRIX data set is open: close it first (one data set at a time in this "
           "build)");
     try {
-      ds_ = openDataSet(dir, DataSetRequest{.keys = true,
-                                            .extension = true,
-                                            .resident = true,
-                                            .nearest = true});
+      ds_ = openDataSet(
+          dir, DataSetRequest{.keys = true, .extension = true, .resident = true, .nearest = true});
     } catch (const FatalIoErrorThrown&) {
       try {
         DataSet partly;
@@ -396,8 +394,8 @@ class Handle {
         if (i < lons.size() && lats[i] && lons[i] && std::abs(*lats[i]) <= 90 &&
             std::abs(*lons[i]) <= 180)
           point = Point{*lats[i], *lons[i]};
-        std::vector<std::vector<std::string>> r = nearestRows(
-            ds_, nearPlaces_, point, 1, german ? LanguageGerman : LanguageItalian);
+        std::vector<std::vector<std::string>> r =
+            nearestRows(ds_, nearPlaces_, point, 1, german ? LanguageGerman : LanguageItalian);
         rows[i] = static_cast<int32_t>(distinct.size());
         distinct.push_back(std::move(r.front()));
       }

@@ -19,8 +19,12 @@ const char* programName() {
   return ProgramName;
 }
 
-void setFatalCleanupHook(FatalCleanupHook hook) { CleanupHook = hook; }
-void setFatalIoErrorThrows(bool throws) { ThrowInstead = throws; }
+void setFatalCleanupHook(FatalCleanupHook hook) {
+  CleanupHook = hook;
+}
+void setFatalIoErrorThrows(bool throws) {
+  ThrowInstead = throws;
+}
 
 int ioErrorNumber(int systemErrno) {
   switch (systemErrno) {
