@@ -4,12 +4,13 @@
 #include <cstdio>
 
 #include "apps/terrix-data/commands.h"
+#include "base/coordinate_text.h"
 #include "base/cp437.h"
 #include "commands/main_form.h"
 #include "data/data_directory.h"
 #include "data/records.h"
 #include "forms/form.h"
-#include "query/keys_file.h"
+#include "query/dataset.h"
 
 int usageError(const char* command, const std::string& what) {
   std::fprintf(stderr, "terrix-data %s: %s (try terrix-data %s --help)\n", command, what.c_str(),
@@ -36,6 +37,10 @@ bool takeDataDirOption(const char* command, Args& args, std::string& dir,
     }
   }
   return true;
+}
+
+bool isOption(const std::string& a) {
+  return a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9');
 }
 
 bool refuseUnknownOptions(const char* command, const Args& args) {
@@ -88,16 +93,33 @@ bool nameArgument(const char* command, const std::string& utf8, std::string& cp4
   return true;
 }
 
-void openDataFiles(const std::string& dir, bool keys) {
-  openNamesFile(dataFilePath(dir, NamesFileName));  // fatal when missing
-  openCoordsFile(dataFilePath(dir, CoordsFileName));
-  if (keys) openKeysFile(dataFilePath(dir, KeysFileName));  // when there is one
+DataSet openDataFiles(const std::string& dir, bool keys) {
+  // fatal when missing; the extension with the keys, for today's province codes
+  return openDataSet(dir, DataSetRequest{.keys = keys, .extension = keys});
 }
 
-void startOnMemoryConsole(MemoryConsole& console, const std::string& dir, bool keys) {
+DataSet startOnMemoryConsole(MemoryConsole& console, const std::string& dir, bool keys) {
   ActiveConsole = &console;
   prepareMainForm();
-  openDataFiles(dir, keys);
+  return openDataFiles(dir, keys);
+}
+
+bool refuseMinuteOf60(const char* command, const std::string& lat, const std::string& lon) {
+  const struct {
+    const char* what;
+    const std::string& text;
+    CoordinateAxis axis;
+  } coordinates[] = {{"latitude", lat, CoordinateAxis::Latitude},
+                     {"longitude", lon, CoordinateAxis::Longitude}};
+  for (const auto& c : coordinates) {
+    const CoordinateTextError e = parseCoordinate(c.text, c.axis).error;
+    if (e == CoordinateTextError::MinuteOf60) {
+      usageError(command, std::string("bad ") + c.what + " \"" + c.text.substr(0, 40) +
+                              "\": " + coordinateErrorText(e));
+      return false;
+    }
+  }
+  return true;
 }
 
 bool takeFlag(Args& args, const char* flag) {
