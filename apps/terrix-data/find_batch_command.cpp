@@ -378,7 +378,7 @@ int commandFindBatch(const Args& args) {
   Row row;
   int64_t rows = 0;
   bool warnedWidth = false;
-  while (reader.next(row)) {
+  while (!out.failed() && reader.next(row)) {
     ++rows;
     if (!lines) {
       if (row.size() < header.size()) row.resize(header.size());  // the columns line up

@@ -327,7 +327,7 @@ int commandNear(const Args& args) {
   ProgressLine progress(Command);
   Row row;
   int64_t rows = 0;
-  while (reader.next(row)) {
+  while (!out.failed() && reader.next(row)) {
     ++rows;
     std::optional<Point> point;
     if (lines) {

@@ -99,6 +99,27 @@ TEST(Outputs, ClosedStandardDescriptorsTakeNoDataFile) {
   }
 }
 
+// With SIGPIPE ignored, a batch whose reader has gone stops at the failed
+// write (status 1) instead of reading all of an endless input.
+TEST(Outputs, ABatchWhoseOutputIsGoneStopsReading) {
+  ScratchDir dir;
+  const std::string status = dir.file("status");
+  for (const char* command : {"find", "near"}) {
+    SCOPED_TRACE(command);
+    const RunResult r = runProgram(
+        "/bin/sh",
+        {"-c",
+         "trap '' PIPE; yes \"$3\" | { \"$0\" \"$1\" --batch -d \"$2\"; echo $? >\"$4\"; } | "
+         "head -n 1 >/dev/null",
+         DataTool, command, RealData, std::string(command) == "find" ? "Roma" : "41.9 12.5",
+         status},
+        20);
+    ASSERT_FALSE(r.timedOut) << "the batch read on after its output had gone";
+    EXPECT_EQ(readFile(status), "1\n") << r.output.substr(0, 300);
+    EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output.substr(0, 300);
+  }
+}
+
 // -o writes a regular file it creates or replaces; anything else there is
 // refused and left as it was, a symbolic link included.
 TEST(Outputs, OutputTargetsThatAreNotRegularFilesAreRefused) {
