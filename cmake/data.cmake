@@ -6,14 +6,7 @@ add_executable(terrix-data ${terrix_data_sources})
 target_include_directories(terrix-data PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(terrix-data PRIVATE ${TERRIX_WARNINGS})
 target_compile_definitions(terrix-data PRIVATE TERRIX_VERSION="${PROJECT_VERSION}")
-# The batch commands read and write CSV with libcsv and write JSON with
-# nlohmann-json (Debian: libcsv-dev, nlohmann-json3-dev).
-find_package(nlohmann_json 3 REQUIRED)
-find_path(CSV_INCLUDE_DIR csv.h REQUIRED)
-find_library(CSV_LIBRARY csv REQUIRED)
-target_include_directories(terrix-data PRIVATE ${CSV_INCLUDE_DIR})
-target_link_libraries(terrix-data PRIVATE terrix_memory terrix_core nlohmann_json::nlohmann_json
-                      ${CSV_LIBRARY})
+target_link_libraries(terrix-data PRIVATE terrix_memory terrix_core)
 install(TARGETS terrix-data RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The record files, rebuilt whenever the table or the builder changes.

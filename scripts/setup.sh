@@ -7,7 +7,8 @@ packages=(g++ cmake make pkg-config python3 libncurses-dev libchafa-dev libsdl2-
   hershey-fonts-data psf-unifont libgtest-dev libgmock-dev libbenchmark-dev tmux time
   libcsv-dev nlohmann-json3-dev)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(clang clang-tidy libclang-rt-14-dev xvfb xdotool x11-apps strace sqlite3)
+  # python3-scipy: for bench/near_vs_kdtree.sh only (it skips without it)
+  packages+=(clang clang-tidy libclang-rt-14-dev xvfb xdotool x11-apps strace sqlite3 python3-scipy)
 fi
 
 missing=()

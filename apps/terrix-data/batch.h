@@ -5,19 +5,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "apps/terrix-data/commands.h"
-#include "apps/terrix-data/table_io.h"
+#include "batch/table_io.h"
 
 int commandFindBatch(const Args& args);  // find --batch ...
-
-// tsv, csv or jsonl.
-std::optional<TableFormat> tableFormatNamed(const std::string& name);
-
-// A delimiter given as one character or as "tab".
-std::optional<char> delimiterNamed(const std::string& name);
 
 // The batch input: path, or standard input for "" and "-". Null after an
 // error line (the status is then in *status: the I/O error number).
@@ -28,14 +21,16 @@ void closeBatchInput(std::FILE* in);
 // file unless keys is false, and terrix.ext when it is there: a file that is
 // there but cannot be used is reported and its columns stay empty. For the
 // many lookups of a batch (resident) all of them are kept in memory; one
-// lookup reads record by record.
-void openBatchData(const char* command, const std::string& dir, bool resident, bool keys = true);
-void closeBatchData();
+// lookup reads record by record. nearest builds the nearest-comune index.
+DataSet openBatchData(const char* command, const std::string& dir, bool resident, bool keys = true,
+                      bool nearest = false);
+void closeBatchData(DataSet& ds);
 
 // The end of a batch run: input and data files closed, the output flushed.
 // 0, or 1 with a line on standard error when the output could not be
 // written or the input not read to its end.
-int finishBatch(const char* command, const RowReader& reader, std::FILE* in, RowWriter& out);
+int finishBatch(const char* command, DataSet& ds, const RowReader& reader, std::FILE* in,
+                RowWriter& out);
 
 // A count of rows on standard error, rewritten in place, when standard
 // error is a terminal and the run has taken more than a second.
@@ -54,6 +49,3 @@ class ProgressLine {
   bool shown_ = false;
   std::chrono::steady_clock::time_point start_, lastShown_;
 };
-
-// Where the output goes and the header row (TSV and CSV only).
-void writeHeader(RowWriter& out, const Row& inputColumns, const std::vector<const char*>& added);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/memory/memory_console.h"
+#include "query/dataset.h"
 
 using Args = std::vector<std::string>;
 
@@ -43,6 +44,10 @@ std::string defaultDataDir();
 bool takeDataDirOption(const char* command, Args& args, std::string& dir,
                        const std::string& fallback = defaultDataDir());
 
+// True when a looks like an option ("-x", "--word"); a negative number
+// ("-0.5", "-9:11") is a coordinate, not an option.
+bool isOption(const std::string& a);
+
 // True, after a usage error, when an argument left in args looks like an
 // option ("-x", "--word"): every option has been taken out before.
 bool refuseUnknownOptions(const char* command, const Args& args);
@@ -57,11 +62,11 @@ bool nameArgument(const char* command, const std::string& utf8, std::string& cp4
 
 // The record files of dir opened, as start-up opens them (fatal when one is
 // missing), and with keys the keys file when there is one.
-void openDataFiles(const std::string& dir, bool keys = true);
+DataSet openDataFiles(const std::string& dir, bool keys = true);
 
 // Start-up as the program does it, on a memory console: the main form ready
 // and the files of dir open (fatal when one is missing).
-void startOnMemoryConsole(MemoryConsole& console, const std::string& dir, bool keys = true);
+DataSet startOnMemoryConsole(MemoryConsole& console, const std::string& dir, bool keys = true);
 
 // Takes flag out of args; true when it was there.
 bool takeFlag(Args& args, const char* flag);

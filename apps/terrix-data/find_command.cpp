@@ -118,10 +118,11 @@ int commandFind(const Args& given) {
   if (!nameArgument("find", args[0], name, exact)) return ExitUsage;
 
   bool found = false;
+  DataSet ds;
   if (rawFields) {
     MemoryConsole console;
     console.pushKey(27);  // a listing of several is left at its prompt
-    startOnMemoryConsole(console, dir, !exact);
+    ds = startOnMemoryConsole(console, dir, !exact);
     setFieldText(FieldName, Text(name));
     setFieldText(FieldMessage, "");  // as the main loop does before every command
     const LookupOutcome outcome = exact ? lookupNameAsStored() : lookupName();
@@ -130,17 +131,17 @@ int commandFind(const Args& given) {
     printFields();
     ActiveConsole = nullptr;
   } else if (exact) {
-    openDataFiles(dir, false);
+    ds = openDataFiles(dir, false);
     const Text query = upperText(Text(name));
     const LookupAnswer answer = lookupExact(query.view());
     found =
         answer.outcome != LookupOutcome::EmptyQuery && answer.outcome != LookupOutcome::NotFound;
     printAnswer(query, answer);
   } else {
-    openDataFiles(dir);
+    ds = openDataFiles(dir);
     const Text query = upperText(Text(name));
     found = printResolution(query, resolveName(name));
   }
-  closeDataFiles();
+  closeDataSet(ds);
   return found ? 0 : 1;
 }

@@ -45,11 +45,6 @@ struct MapOptions {
   std::string lat, lon;
 };
 
-// A negative number ("-0.5", "-9:11") is a coordinate, not an option.
-bool isOption(const std::string& a) {
-  return a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9');
-}
-
 // Nothing, with *error set (or left empty when already reported), for a
 // command line that cannot be used.
 std::optional<MapOptions> parseOptions(Args args, std::string* error) {
@@ -149,9 +144,8 @@ int commandMap(const Args& args) {
     return usageError("map", "bad keys \"" + o->keys.substr(0, 40) +
                                  "\": use Z X + - P D L C, and < > ^ v for the arrows");
 
-  openNamesFile(o->dataDir + "/" + NamesFileName);  // fatal when missing
-  openCoordsFile(o->dataDir + "/" + CoordsFileName);
-  if (o->coast) openCoastFile(o->dataDir + "/" + CoastFileName);  // optional, as in the program
+  // Fatal when missing; the coast when there is one, as in the program.
+  DataSet ds = openDataSet(o->dataDir, DataSetRequest{.keys = false, .coast = o->coast});
 
   MemoryConsole console;
   MemoryGraphics graphics;
@@ -169,8 +163,7 @@ int commandMap(const Args& args) {
     std::fprintf(stderr, "terrix-data map: the map did not open\n");
     return 1;
   }
-  closeDataFiles();
-  closeCoastFile();
+  closeDataSet(ds);
 
   std::string writeError;
   if (!writePng(graphics.raster, o->output, &writeError)) {

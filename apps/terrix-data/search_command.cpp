@@ -30,7 +30,7 @@ int commandSearch(const Args& given) {
 
   Text query = trimBlanks(upperText(Text(text)));  // not blank: nameArgument saw to it
   if (query.size() > RecordNameLength) query.length = RecordNameLength;  // as the field holds it
-  openDataFiles(dir, !exact);
+  DataSet ds = openDataFiles(dir, !exact);
   int matches = 0;
   const Text key = exact ? Text() : matchKey(query.view());
   scanNamesMatching(query.view(), key.view(), [&matches](uint16_t, const NameRecord& r) {
@@ -40,6 +40,6 @@ int commandSearch(const Args& given) {
     ++matches;
     return true;
   });
-  closeDataFiles();
+  closeDataSet(ds);
   return matches > 0 ? 0 : 1;
 }

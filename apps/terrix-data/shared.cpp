@@ -9,7 +9,7 @@
 #include "data/data_directory.h"
 #include "data/records.h"
 #include "forms/form.h"
-#include "query/keys_file.h"
+#include "query/dataset.h"
 
 int usageError(const char* command, const std::string& what) {
   std::fprintf(stderr, "terrix-data %s: %s (try terrix-data %s --help)\n", command, what.c_str(),
@@ -36,6 +36,10 @@ bool takeDataDirOption(const char* command, Args& args, std::string& dir,
     }
   }
   return true;
+}
+
+bool isOption(const std::string& a) {
+  return a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9');
 }
 
 bool refuseUnknownOptions(const char* command, const Args& args) {
@@ -88,16 +92,14 @@ bool nameArgument(const char* command, const std::string& utf8, std::string& cp4
   return true;
 }
 
-void openDataFiles(const std::string& dir, bool keys) {
-  openNamesFile(dataFilePath(dir, NamesFileName));  // fatal when missing
-  openCoordsFile(dataFilePath(dir, CoordsFileName));
-  if (keys) openKeysFile(dataFilePath(dir, KeysFileName));  // when there is one
+DataSet openDataFiles(const std::string& dir, bool keys) {
+  return openDataSet(dir, DataSetRequest{.keys = keys});  // fatal when missing
 }
 
-void startOnMemoryConsole(MemoryConsole& console, const std::string& dir, bool keys) {
+DataSet startOnMemoryConsole(MemoryConsole& console, const std::string& dir, bool keys) {
   ActiveConsole = &console;
   prepareMainForm();
-  openDataFiles(dir, keys);
+  return openDataFiles(dir, keys);
 }
 
 bool takeFlag(Args& args, const char* flag) {

@@ -28,7 +28,9 @@ void showNearest() {
     return;
   }
   const double lon = degreesOf(typed->lonDeg, typed->lonMin, typed->lonSec);
-  const std::vector<Neighbour> nearest = findNearest(lat, lon, 1, NameLanguage);
+  // The index is made from the open files at each F5 (about 8,000 records,
+  // read in blocks) as long as the program holds no opened data set.
+  const std::vector<Neighbour> nearest = findNearest(readNearestIndex(), lat, lon, 1, NameLanguage);
   if (nearest.empty()) {  // no record the language shows
     setFieldText(FieldMessage, messageText(MsgNoSuchComune));
     return;

@@ -11,14 +11,14 @@
 #include "commands/main_form.h"
 #include "commands/nearest_command.h"
 #include "commands/search_listing.h"
-#include "data/coast_file.h"
 #include "data/records.h"
 #include "forms/console.h"
 #include "forms/form.h"
 #include "forms/input.h"
 #include "map/graphics.h"
 #include "map/map_view.h"
-#include "query/keys_file.h"
+#include "map/ui_context.h"
+#include "query/dataset.h"
 
 namespace {
 
@@ -51,26 +51,24 @@ void dispatch(uint8_t action) {
 
 // Start-up, in order; false when the graphics facility refused its driver
 // or font, and the program is to end at once.
-bool startUp(const std::string& dataDir) {
+bool startUp(DataSet& ds, const std::string& dataDir) {
   initForms();
   disableBreakAbort();
   SavedTextAttribute = currentAttribute();
   loadForm(StoredMainForm);
   prepareForm(MainFormSeed);
   clearFormValues();
-  openNamesFile(dataFilePath(dataDir, NamesFileName));  // fatal on failure
-  openCoordsFile(dataFilePath(dataDir, CoordsFileName));
-  openKeysFile(dataFilePath(dataDir, KeysFileName));  // when there is one: else exact names only
-  openCoastFile(dataFilePath(dataDir, CoastFileName));  // optional: the map's coast layer
+  // Fatal on failure; the keys when there are some (else exact names only),
+  // the coast when there is one (the map's layer).
+  ds = openDataSet(dataDir, DataSetRequest{.keys = true, .coast = true});
   ActionCode = 0;
   if (ActiveGraphics->registerGraphicsDriver() < 0) return false;
   if (ActiveGraphics->registerGraphicsFont() < 0) return false;
   return true;
 }
 
-void shutDown() {
-  closeDataFiles();  // names, then coordinates; fatal on failure
-  closeCoastFile();
+void shutDown(DataSet& ds) {
+  closeDataSet(ds);  // names, then coordinates; fatal on failure
   setCurrentAttribute(SavedTextAttribute);
   clearScreen();
 }
@@ -81,9 +79,9 @@ void shutDown() {
 // command: a command's message shows for exactly one run of the form. The
 // loop ends on the code runForm returned, whatever the command did.
 int runTerrix(const std::string& dataDir) {
-  if (!startUp(dataDir)) {
-    closeDataFiles();  // as the process end would; nothing is shown or restored
-    closeCoastFile();
+  DataSet ds;
+  if (!startUp(ds, dataDir)) {
+    closeDataSet(ds);  // as the process end would; nothing is shown or restored
     return 0;
   }
   uint8_t action = 0;
@@ -95,6 +93,6 @@ int runTerrix(const std::string& dataDir) {
     setFieldText(FieldMessage, "");
     dispatch(action);
   } while (action != ActionEscape);
-  shutDown();
+  shutDown(ds);
   return 0;
 }

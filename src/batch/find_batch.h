@@ -1,0 +1,57 @@
+// The answers of find --batch: many names at once, from lines or a CSV
+// column, each answered with every comune it may mean, in one output row.
+//
+// A name goes through resolveName, the same resolution as F1's, so any
+// matching that resolution learns serves the batch too. A province column
+// then narrows twins and flags a province that disagrees. One output row
+// comes for each input row; a CSV's own columns pass through and the
+// answer's columns follow them. With several candidates, every column holds
+// each candidate's value in turn, separated by '|' (JSON Lines: an array of
+// objects).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/table_io.h"
+
+// What the rows are and where their names are.
+struct FindBatchSetup {
+  bool linesInput = true;                 // one name a line; else CSV records under header
+  Row header = {"query"};                 // the input's columns
+  std::size_t nameAt = 0;                 // the column of the names
+  std::optional<std::size_t> provinceAt;  // the column of province codes, if any
+  bool exact = false;                     // stored names only, as an indexed join would find them
+};
+
+// The columns find --batch adds after the input's: status, candidates and
+// the place columns.
+const std::vector<const char*>& findAnswerColumnNames();
+
+// Answers rows one after the other. Answers are remembered in a table of
+// fixed size (a name answered twice reads nothing the second time): memory
+// depends on neither the number of rows nor the names seen. One FindBatch
+// serves one thread.
+class FindBatch {
+ public:
+  explicit FindBatch(const FindBatchSetup& setup);
+  ~FindBatch();
+  FindBatch(const FindBatch&) = delete;
+  FindBatch& operator=(const FindBatch&) = delete;
+
+  // The header row of the output (none for JSON Lines).
+  void writeHeader(RowWriter& out) const;
+
+  // Writes the answer of row to out. A CSV row shorter than the header is
+  // padded with empty fields first (the columns line up); a longer one keeps
+  // its extra fields before the answer.
+  void answerRow(Row& row, RowWriter& out);
+
+ private:
+  struct State;
+  FindBatchSetup setup_;
+  std::unique_ptr<State> state_;
+};

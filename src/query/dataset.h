@@ -1,0 +1,60 @@
+// DataSet: everything opened from one data directory, and openDataSet, the
+// one way every program and test opens it.
+//
+// A DataSet holds the record files (terrix.nom, terrix.coo), the keys file
+// of the name matching (terrix.key, optional), the extension file
+// (terrix.ext, optional) and the coast file (terrix.cst, optional). It is
+// immutable once opened and safe to read from many threads: reads return
+// values and keep no position or current record inside it; the reads a
+// caller wants counted go into a counter the caller owns.
+//
+// Conventions of the query core:
+//   - an operation that reads the data takes `const DataSet& ds` as its
+//     first parameter;
+//   - interactive operations take the interactive state as `UiContext& ui`
+//     (or the part of it their layer knows, map/ui_context.h) after it;
+//   - answers are values (Municipality, Resolution, Neighbour ...).
+// Not to be confused with data/data_set.h, which writes the files of a
+// directory as one set, and the set file terrix.set (data/data_file.h)
+// that lists them: openDataSet checks the files against that set file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/extension_file.h"
+#include "query/nearest_index.h"
+
+// Which of the optional files to open beside the two record files.
+struct DataSetRequest {
+  bool keys = true;        // terrix.key, when there is one: else exact names only
+  bool extension = false;  // terrix.ext, when there is one (the data tools' columns)
+  bool coast = false;      // terrix.cst, when there is one and usable (the map's layer)
+  bool resident = false;   // the batch tools: many lookups in a row
+  bool nearest = false;    // the nearest-comune index, built from terrix.coo (about 2 ms)
+};
+
+struct DataSet {
+  std::string dir;  // as given; "" is the current directory
+  int32_t nameCount = 0;
+  int32_t coordCount = 0;
+  bool hasKeys = false;
+  ExtensionState extension = ExtensionState::Absent;
+  std::string extensionWhy;         // why it was refused, when it was
+  bool extensionPiecewise = false;  // resident asked, but it could not be read whole
+  bool hasCoast = false;
+  NearestIndex nearest;  // built at open when asked (nearest.built), read-only after
+};
+
+// Opens the files of dir, in this order: the names file, the coordinates
+// file, then the optional ones request asks for. Every failure of a
+// record file or the keys file is fatal (fatalIoError: 2 missing, 5
+// unreadable, 101 not a regular file, 102 more than MaxRecordCount records,
+// 103 not of the build the directory's set file names); an extension file
+// that does not belong to the names file is only refused (extension,
+// extensionWhy), a coast file that cannot be used only left out.
+DataSet openDataSet(const std::string& dir, const DataSetRequest& request = {});
+
+// Closes what openDataSet opened; a failure of a record file's close is
+// fatal. ds is empty afterwards.
+void closeDataSet(DataSet& ds);
