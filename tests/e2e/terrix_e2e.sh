@@ -351,14 +351,23 @@ if wait_for tstp "Italiano"; then
   T send-keys -t tstp F10
   wait_gone tstp "Italiano" >/dev/null
   flags() { T display -p -t tstp '#{mouse_any_flag} #{alternate_on}'; }
-  on=$(flags)
+  # flags_become WANT: the flags once they are WANT (5 s at most).
+  flags_become() {
+    local i f
+    for i in $(seq 50); do
+      f=$(flags)
+      [ "$f" = "$1" ] && break
+      sleep 0.1
+    done
+    echo "$f"
+  }
+  on=$(flags_become "1 1")
   kill -TSTP "$(cat "$work/tstp.pid")"
-  sleep 0.5
-  stopped=$(flags)
+  stopped=$(flags_become "0 0")
+  sleep 0.2
   state=$(ps -o stat= -p "$(cat "$work/tstp.pid")")
   kill -CONT "$(cat "$work/tstp.pid")"
-  sleep 0.5
-  back=$(flags)
+  back=$(flags_become "1 1")
   [ "$on" = "1 1" ] && [ "$stopped" = "0 0" ] && [ "${state:0:1}" = T ] && [ "$back" = "1 1" ] &&
     pass "SIGTSTP in the map: mouse and alternate screen off while stopped, on after SIGCONT" ||
     fail "SIGTSTP in the map: mouse, alternate screen '$on', stopped '$stopped' ($state), back '$back'"
