@@ -68,5 +68,10 @@ DataSet openDataFiles(const std::string& dir, bool keys = true);
 // and the files of dir open (fatal when one is missing).
 DataSet startOnMemoryConsole(MemoryConsole& console, const std::string& dir, bool keys = true);
 
+// False, after the usage error every command gives for it, when the
+// latitude or the longitude has minutes or seconds of 60 or more: bad
+// latitude "45:75:00": minutes and seconds run from 0 to 59.
+bool refuseMinuteOf60(const char* command, const std::string& lat, const std::string& lon);
+
 // Takes flag out of args; true when it was there.
 bool takeFlag(Args& args, const char* flag);

@@ -84,7 +84,9 @@ constexpr CommandEntry Commands[] = {
      "                          the candidates as an array of objects\n"},
     {"near", commandNear, "near [-d DIR] [-n K] [--german] [--format F] LAT LON | --batch [FILE]",
      "Prints the K comuni (default 1) nearest to the point LAT LON (decimal degrees\n"
-     "such as 45.4642 9.19, or degrees:minutes:seconds such as 45:27:51 9:11:24),\n"
+     "such as 45.4642 9.19, or degrees:minutes:seconds such as 45:27:51 9:11:24, the\n"
+     "seconds optional; a sign or a hemisphere letter N S E W; minutes and seconds\n"
+     "0 to 59),\n"
      "nearest first: status, rank, distance_km (great-circle) and the columns of\n"
      "find --batch. --german gives the German names of the comuni that have one.\n"
      "With --batch, reads a point a line from FILE (standard input when it is\n"

@@ -110,6 +110,7 @@ int commandMap(const Args& args) {
   std::optional<MapOptions> o = parseOptions(args, &error);
   if (!o) return error.empty() ? ExitUsage : usageError("map", error);
 
+  if (!refuseMinuteOf60("map", o->lat, o->lon)) return ExitUsage;
   std::optional<CoordinateFieldTexts> lat = parseCoordinateText(o->lat, 2);
   std::optional<CoordinateFieldTexts> lon = parseCoordinateText(o->lon, 3);
   if (!lat || !lon) {
@@ -158,7 +159,8 @@ int commandMap(const Args& args) {
 
   console.pushKeys(*keys);
   console.pushKey(27);  // Esc: the map ends on the last frame
-  showMap();
+  showMap(true);  // the position is checked above; the fields read as the classic form reads them
+                  // (45:99:99 carries)
   if (graphics.opens == 0) {  // the fields did not read back as coordinates
     std::fprintf(stderr, "terrix-data map: the map did not open\n");
     return 1;

@@ -99,6 +99,7 @@ int commandNear(const Args& args) {
 
   if (!o->batch) {
     const std::optional<Point> point = pointOf(o->positional[0], o->positional[1], false);
+    if (!point && !refuseMinuteOf60(Command, o->positional[0], o->positional[1])) return ExitUsage;
     if (!point)
       return usageError(Command,
                         "LAT and LON are decimal degrees (45.4667) or degrees:minutes:seconds "

@@ -6,63 +6,22 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/coordinate_text.h"
 #include "batch/columns.h"
 #include "batch/place_columns.h"
 #include "data/extension_file.h"
 #include "query/nearest.h"
 
-namespace {
-
 // ---------------------------------------------------------------------------
 // Points
 // ---------------------------------------------------------------------------
 
-// Decimal degrees ("45.4667", "-0.5", with a decimal comma "45,4667" when
-// commaDecimal) or degrees:minutes[:seconds] ("45:28:00", "9:11"), an
-// optional sign in front. Nothing for anything else.
-std::optional<double> degreesText(std::string_view s, bool commaDecimal) {
-  double sign = 1;
-  if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
-    sign = s[0] == '-' ? -1 : 1;
-    s.remove_prefix(1);
-  }
-  double parts[3] = {0, 0, 0};
-  int count = 0;
-  for (;;) {
-    const std::size_t colon = s.find(':');
-    std::string part(s.substr(0, colon));
-    if (commaDecimal) std::replace(part.begin(), part.end(), ',', '.');
-    // digits, then optionally '.' and digits: nothing else (no exponent, no sign)
-    const std::size_t dot = part.find('.');
-    const std::string_view whole = std::string_view(part).substr(0, dot);
-    const std::string_view fraction =
-        dot == std::string::npos ? "0" : std::string_view(part).substr(dot + 1);
-    auto digits = [](std::string_view d) {
-      return !d.empty() && d.size() <= 16 &&
-             d.find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if (count == 3 || !digits(whole) || !digits(fraction)) return std::nullopt;
-    std::from_chars(part.data(), part.data() + part.size(), parts[count++]);
-    if (colon == std::string_view::npos) break;
-    s.remove_prefix(colon + 1);
-  }
-  if (count > 1 && (parts[1] >= 60 || parts[2] >= 60)) return std::nullopt;
-  return sign * (parts[0] + parts[1] / 60 + parts[2] / 3600);
-}
-
-}  // namespace
-
 std::optional<Point> pointOf(std::string_view latText, std::string_view lonText,
                              bool commaDecimal) {
-  auto trim = [](std::string_view s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return std::string_view();
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-  };
-  const std::optional<double> lat = degreesText(trim(latText), commaDecimal);
-  const std::optional<double> lon = degreesText(trim(lonText), commaDecimal);
-  if (!lat || !lon || std::fabs(*lat) > 90 || std::fabs(*lon) > 180) return std::nullopt;
-  return Point{*lat, *lon};
+  const CoordinateText lat = parseCoordinate(latText, CoordinateAxis::Latitude, commaDecimal);
+  const CoordinateText lon = parseCoordinate(lonText, CoordinateAxis::Longitude, commaDecimal);
+  if (!lat.ok() || !lon.ok()) return std::nullopt;
+  return Point{lat.degrees, lon.degrees};
 }
 
 std::optional<Point> pointOfLine(std::string_view line) {

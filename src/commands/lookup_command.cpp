@@ -107,9 +107,9 @@ LookupOutcome lookupName() {
   return outcome;
 }
 
-LookupOutcome lookupNameAsStored() {
+LookupOutcome lookupNameAsStored(bool classic) {
   const Text query = upperText(fieldText(FieldName));
-  clearFormValues();
+  clearFormValues(classic);
   setFieldText(FieldName, query);
   const LookupAnswer answer = lookupExact(query.view());
   if (const MessageId message = outcomeMessage(answer.outcome))

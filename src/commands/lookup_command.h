@@ -22,8 +22,9 @@ void lookupByName();
 LookupOutcome lookupName();
 // The lookup of the stored name alone, as the form did it before names were
 // matched: the first of several equal names as the probe meets it, the
-// coordinates blanked and the population kept when nothing is found.
-LookupOutcome lookupNameAsStored();
+// coordinates blanked and the population kept when nothing is found (blanked
+// too unless classic).
+LookupOutcome lookupNameAsStored(bool classic = true);
 
 // Fields 18, 21, 24..40 and 49 from a municipality; sets NameLanguage from
 // its name's kind. Without coordinates (BadCoordIndex) the population is

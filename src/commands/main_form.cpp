@@ -1,9 +1,10 @@
 // The main form's value resets, shared by start-up and the commands.
 #include "commands/main_form.h"
 
-void clearFormValues() {
+void clearFormValues(bool classic) {
   clearInputFields();
   setFieldText(FieldPlace, "");
+  if (!classic) setFieldText(FieldPopulation, "");
 }
 
 MainFormValues saveFormValues() {

@@ -1,6 +1,8 @@
 // F5: the typed point -> the nearest comune, in the form.
 #include "commands/nearest_command.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -20,11 +22,28 @@ double degreesOf(uint8_t degrees, uint8_t minutes, uint8_t seconds) {
 
 }  // namespace
 
-void showNearest() {
-  const std::optional<TypedCoordinates> typed = readTypedCoordinates();
+Text distanceMessage(double km) {
+  char text[64];
+  if (km > FarFromPointKm) {
+    std::snprintf(text, sizeof text, "a %.0f km: fuori dall'Italia?", km);
+    return Text(text);
+  }
+  if (km < 10)
+    std::snprintf(text, sizeof text, "Distanza dal punto: %.1f km", km);
+  else
+    std::snprintf(text, sizeof text, "Distanza dal punto: %.0f km", km);
+  Text message(text);
+  for (std::size_t i = 0; i < message.size(); ++i)
+    if (message.chars[i] == '.') message.chars[i] = ',';  // the Italian decimal comma
+  return message;
+}
+
+void showNearest(bool classic) {
+  const CoordinateReading reading = readCoordinateFields(classic);
+  const std::optional<TypedCoordinates>& typed = reading.value;
   const double lat = typed ? degreesOf(typed->latDeg, typed->latMin, typed->latSec) : 0;
-  if (!typed || lat > 90) {
-    setFieldText(FieldMessage, messageText(MsgBadCoordinates));
+  if (!typed || lat > 90) {  // past the pole: only a classic reading lets it through
+    setFieldText(FieldMessage, typed ? messageText(MsgBadCoordinates) : reading.message);
     return;
   }
   const double lon = degreesOf(typed->lonDeg, typed->lonMin, typed->lonSec);
@@ -36,8 +55,11 @@ void showNearest() {
     return;
   }
   const Municipality& m = nearest.front().municipality;
-  clearFormValues();
+  clearFormValues(classic);
   setFieldText(FieldName, Text(std::string_view(m.name.data(), m.name.size())));
-  if (m.link != LinkState::Sound) setFieldText(FieldMessage, messageText(MsgFileError));
+  if (m.link != LinkState::Sound)
+    setFieldText(FieldMessage, messageText(MsgFileError));
+  else if (!classic)
+    setFieldText(FieldMessage, distanceMessage(nearest.front().km));
   showMunicipality(m);
 }

@@ -80,17 +80,28 @@ uint8_t readKey() {
 }
 
 Text readLine(bool* escaped) {
+  return readLine(escaped, nullptr, nullptr);
+}
+
+Text readLine(bool* escaped, const uint8_t* endScans, uint8_t* endScan) {
   TextScreen& s = scr();
   Text line;
   if (escaped) *escaped = false;
+  if (endScan) *endScan = 0;
   const int startColumn = s.cursorColumn;
   const EscapeUse outerEscapeUse = s.escapeUse;
   // Esc is one more control character here, unless it ends the line
   s.escapeUse = escaped ? EscapeUse::LeaveList : EscapeUse::Nothing;
   for (;;) {
     uint8_t ch = ActiveConsole->readKey();
-    if (ch == 0) {  // extended keys mean nothing here: drop the scan code
-      ActiveConsole->readKey();
+    if (ch == 0) {  // extended keys mean nothing here, unless they end the line
+      const uint8_t scan = ActiveConsole->readKey();
+      for (const uint8_t* e = endScans; e != nullptr && *e != 0; ++e)
+        if (*e == scan && endScan != nullptr) {
+          *endScan = scan;
+          s.escapeUse = outerEscapeUse;
+          return {};
+        }
       continue;
     }
     if (ch == CharEnter) break;

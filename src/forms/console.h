@@ -82,5 +82,10 @@ uint8_t readKey();
 // Esc ends it too: *escaped is then true, the line is dropped and the cursor
 // stays; otherwise Esc is a control character like the others and ignored.
 Text readLine(bool* escaped = nullptr);
+// As readLine(escaped), and an extended key whose scan code is in endScans
+// (a zero-ended list) ends the line too: *endScan is then that scan code,
+// the line is dropped and the cursor stays. *endScan is 0 when Enter or Esc
+// ended the line.
+Text readLine(bool* escaped, const uint8_t* endScans, uint8_t* endScan);
 void setCursorShape(uint8_t first, uint8_t last);
 void disableBreakAbort();

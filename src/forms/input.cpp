@@ -10,8 +10,9 @@
 //
 // Beyond the classic keys: Ctrl-U blanks the field under the cursor and
 // Ctrl-K blanks it from the cursor to its end (the line-editing keys of
-// shells), and ReplaceOnTyping lets a name a command wrote be typed over
-// without first deleting it.
+// shells), ReplaceOnTyping lets a name a command wrote be typed over
+// without first deleting it, and InputRules can take the Tab typed after a
+// field that filled as already done.
 #include "forms/input.h"
 
 #include <cassert>
@@ -90,8 +91,10 @@ constexpr KeyEntry ExtendedKeys[] = {
 
 // State of one runForm call.
 struct InputState {
+  InputRules rules;
   uint8_t currentField = 0;
   bool insertMode = false;
+  bool movedOnByItself = false;  // the last key filled a field and the cursor moved on
 };
 
 template <size_t N>
@@ -134,8 +137,10 @@ void typeCharacter(InputState& st, uint8_t c) {
     redrawField(f);
     moveCursor(x + 1, f.row);
   }
-  if (cursorColumn() - f.column == f.width)  // just passed the last character
+  if (cursorColumn() - f.column == f.width) {  // just passed the last character
     st.currentField = nextInputField(st.currentField);
+    st.movedOnByItself = true;
+  }
 }
 
 void deleteLeft(const InputState& st) {
@@ -239,6 +244,9 @@ void apply(InputState& st, const KeyEntry& key) {
 void handleKey(InputState& st) {
   const uint8_t ch = readKey();
   ActionCode = 0;
+  const bool movedOnByItself = st.movedOnByItself;
+  st.movedOnByItself = false;  // only the very next key can be the Tab that follows
+  if (ch == CharTab && movedOnByItself && st.rules.tabAfterFullField) return;  // already there
   const KeyEntry* key = nullptr;
   if (ch == 0) {
     key = findKey(ExtendedKeys, readKey());
@@ -288,10 +296,11 @@ void setBlockCursor() {
   setCursorShape(0, 15);
 }
 
-void runForm() {
+void runForm(const InputRules& rules) {
   const uint8_t savedAttribute = currentAttribute();
   drawForm();  // ActionCode := 0
   InputState st;
+  st.rules = rules;
   st.currentField = nextInputField(WorkingForm.fieldCount);  // first input field from field 1
   while (ActionCode == 0) handleKey(st);
   setCurrentAttribute(savedAttribute);

@@ -107,10 +107,11 @@ void showPickedComune(const MapHit& hit) {
   showMunicipality(m);
 }
 
-void showMap() {
-  std::optional<TypedCoordinates> typed = readTypedCoordinates();
+void showMap(bool classic) {
+  const CoordinateReading reading = readCoordinateFields(classic);  // the check F5 shares
+  const std::optional<TypedCoordinates>& typed = reading.value;
   if (!typed) {
-    setFieldText(FieldMessage, messageText(MsgBadCoordinates));
+    setFieldText(FieldMessage, reading.message);
     return;  // still in text mode
   }
   MapCentre centre = snapToLattice(*typed);

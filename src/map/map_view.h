@@ -47,10 +47,11 @@ struct MapCentre {
 
 // F10: reads fields 24..38, opens graphics and runs the map until Esc or a
 // click on a comune, which the form then shows as a lookup of its name
-// would. On invalid coordinates writes message 31 into field 41 and returns
-// at once; when graphics cannot be opened shows the failure screen and
-// returns.
-void showMap();
+// would. Coordinates the form's check refuses (readCoordinateFields; with
+// classic, message 31 for any invalid text) put its message into field 41
+// and it returns at once; when graphics cannot be opened it shows the
+// failure screen and returns.
+void showMap(bool classic = false);
 
 // Sets every field of MapView for a fresh opening around centre on a screen
 // of the given size: the 3x3-cell window, squares, no threshold, the scale

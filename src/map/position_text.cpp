@@ -2,9 +2,11 @@
 // coordinate text into the form's fields, key letters into console codes.
 #include "map/position_text.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
+#include "base/coordinate_text.h"
 #include "base/rounding.h"
 #include "commands/main_form.h"
 #include "forms/form.h"
@@ -45,42 +47,6 @@ std::optional<std::string> degreesText(std::string_view text, int width) {
   return padLeft(s, width);
 }
 
-std::optional<CoordinateFieldTexts> parseDms(std::string_view text, int width) {
-  std::string_view parts[3] = {text, "0", "0"};
-  int count = 1;
-  for (std::size_t colon; (colon = parts[count - 1].find(':')) != std::string_view::npos;) {
-    if (count == 3) return std::nullopt;  // more than three parts
-    parts[count] = parts[count - 1].substr(colon + 1);
-    parts[count - 1] = parts[count - 1].substr(0, colon);
-    ++count;
-  }
-  std::optional<std::string> d = degreesText(parts[0], width);
-  std::optional<std::string> m = partText(parts[1]);
-  std::optional<std::string> s = partText(parts[2]);
-  if (!d || !m || !s) return std::nullopt;
-  return CoordinateFieldTexts{*d, *m, *s};
-}
-
-// Decimal degrees, rounded to the nearest arc-second.
-std::optional<CoordinateFieldTexts> parseDecimal(std::string_view text, int width) {
-  bool negative = !text.empty() && text[0] == '-';
-  std::string_view body = negative ? text.substr(1) : text;
-  std::size_t dot = body.find('.');
-  std::string_view whole = body.substr(0, dot);
-  std::string_view fraction = dot == std::string_view::npos ? "" : body.substr(dot + 1);
-  if (!allDigits(whole) || (dot != std::string_view::npos && !allDigits(fraction)) ||
-      whole.size() > 3 || fraction.size() > 9)
-    return std::nullopt;
-  double value = std::stod(std::string(whole) + "." + std::string(fraction) + "0");
-  int64_t seconds = roundHalfAway(value * 3600);
-  std::string degrees = std::to_string(seconds / 3600);
-  std::string minutes = std::to_string(seconds % 3600 / 60);
-  std::string secs = std::to_string(seconds % 60);
-  std::optional<std::string> d = degreesText((negative ? "-" : "") + degrees, width);
-  if (!d) return std::nullopt;
-  return CoordinateFieldTexts{*d, *partText(minutes), *partText(secs)};
-}
-
 struct ScriptEntry {
   char letter;
   const char* codes;  // what the console gives for it
@@ -96,9 +62,21 @@ constexpr ScriptEntry ScriptKeys[] = {
 
 }  // namespace
 
-std::optional<CoordinateFieldTexts> parseCoordinateText(std::string_view text, int degreesWidth) {
-  if (text.find(':') != std::string_view::npos) return parseDms(text, degreesWidth);
-  return parseDecimal(text, degreesWidth);
+std::optional<CoordinateFieldTexts> parseCoordinateText(std::string_view text, int degreesWidth,
+                                                        CoordinateTextError* error) {
+  assert(degreesWidth == 2 || degreesWidth == 3);
+  const CoordinateText c = parseCoordinate(
+      text, degreesWidth == 2 ? CoordinateAxis::Latitude : CoordinateAxis::Longitude);
+  if (error != nullptr) *error = c.error;
+  // Beyond 90 or 180 is the map's to judge (it holds a smaller range).
+  if (!c.ok() && c.error != CoordinateTextError::OutOfRange) return std::nullopt;
+  const int64_t seconds = roundHalfAway(std::fabs(c.degrees) * 3600);  // to the nearest second
+  const bool negative = std::signbit(c.degrees);
+  std::optional<std::string> d =
+      degreesText((negative ? "-" : "") + std::to_string(seconds / 3600), degreesWidth);
+  if (!d) return std::nullopt;
+  return CoordinateFieldTexts{*d, *partText(std::to_string(seconds % 3600 / 60)),
+                              *partText(std::to_string(seconds % 60))};
 }
 
 int64_t coordinateSeconds(const CoordinateFieldTexts& texts) {

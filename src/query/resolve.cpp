@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/extension_file.h"
 #include "data/tables.h"
 #include "query/keys_file.h"
 #include "query/lookup.h"
 #include "query/match_key.h"
+#include "query/name_forms.h"
 
 namespace {
 
@@ -42,11 +44,29 @@ std::vector<uint16_t> namesOfRun(const KeyRun& run, uint8_t province) {
   return indexes;
 }
 
+// The comuni whose own name (or its spelling) shares the key of a stored
+// name found exactly, after the exact ones: Paterno (PZ) then Paternò (CT).
+// A common name with that key is not one: the stored name wins.
+void addTwinsByKey(const Text& key, Resolution& res) {
+  std::vector<uint16_t> twins;
+  for (const KeyRecord& k : readKeyRun(findKeyRun(key.view()))) {
+    if (k.nameIndex >= NameCount || k.origin == KeyOfCommon) continue;
+    const bool listed =
+        std::any_of(res.candidates.begin(), res.candidates.end(),
+                    [&k](const Municipality& m) { return m.nameIndex == k.nameIndex; });
+    if (!listed) twins.push_back(k.nameIndex);
+  }
+  readCandidates(twins, res);
+}
+
 // Steps 1 to 3 on the whole text.
 bool resolveWhole(const Text& query, bool exactOnly, Resolution& res) {
   Text right = query;  // without the trailing blanks the field pads it with
   while (right.length > 0 && right.chars[right.length - 1] == ' ') --right.length;
-  if ((exactOnly || right.size() <= RecordNameLength) && resolveExact(query, res)) return true;
+  if ((exactOnly || right.size() <= RecordNameLength) && resolveExact(query, res)) {
+    if (!exactOnly && keysAvailable()) addTwinsByKey(matchKey(query.view()), res);
+    return true;
+  }
   if (exactOnly || !keysAvailable()) return false;
   const Text key = matchKey(query.view());
   std::vector<uint16_t> names = namesOfRun(findKeyRun(key.view()), 0);
@@ -63,20 +83,74 @@ bool resolveWhole(const Text& query, bool exactOnly, Resolution& res) {
   return true;
 }
 
-// Step 4: a province code as the last word of the key, after at least one
-// other word.
-bool resolveWithProvince(const Text& query, Resolution& res) {
+// True when m lies in the province of code: by the records' own code
+// ("MI" for Monza) or, with the extension file, by today's ("MB").
+bool inProvinceOfCode(const Municipality& m, std::string_view code) {
+  if (provinceCode(m.province) == code) return true;
+  const std::optional<ExtensionEntry> e = readExtension(m.nameIndex);
+  return e && e->currentCode == code;
+}
+
+// The names the sorted keys equal to key lead to, appended to names.
+void appendNamesOfKey(std::string_view key, std::vector<uint16_t>& names) {
+  if (key.empty()) return;
+  const std::vector<uint16_t> more = namesOfRun(findKeyRun(key), 0);
+  names.insert(names.end(), more.begin(), more.end());
+}
+
+// Step 4: the readings of the key (query/name_forms.h), all of them, their
+// candidates together in file order: an article after the name, and a
+// province code as the last word, with or without an article before it.
+bool resolveReadings(const Text& query, Resolution& res) {
   const Text key = matchKey(query.view());
-  const std::string_view k = key.view();
-  const std::size_t blank = k.rfind(' ');
-  if (blank == std::string_view::npos || k.size() - blank - 1 != 2) return false;
-  const uint8_t province = provinceOfCode(k.substr(blank + 1));
-  if (province == 0) return false;
-  const std::vector<uint16_t> names = namesOfRun(findKeyRun(k.substr(0, blank)), province);
-  if (names.empty()) return false;
-  readCandidates(names, res);
-  res.match = ResolveMatch::Key;
-  res.province = province;
+  std::vector<uint16_t> byArticle;
+  appendNamesOfKey(articleFirst(key.view()), byArticle);
+  const KeyAndCode split = splitTrailingCode(key.view());
+  std::vector<uint16_t> byCode;
+  appendNamesOfKey(split.rest, byCode);
+  appendNamesOfKey(articleFirst(split.rest), byCode);
+  Resolution coded;
+  readCandidates(byCode, coded);
+  std::erase_if(coded.candidates,
+                [&split](const Municipality& m) { return !inProvinceOfCode(m, split.code); });
+  for (const Municipality& m : coded.candidates) byArticle.push_back(m.nameIndex);
+  if (byArticle.empty()) return false;
+  res.match = coded.candidates.size() == byArticle.size() ? ResolveMatch::Key : ResolveMatch::Form;
+  if (!coded.candidates.empty()) res.province = provinceOfCode(split.code);
+  readCandidates(byArticle, res);
+  return true;
+}
+
+// The whole text, then its readings: what one part of a double name finds.
+bool resolveOne(const Text& query, Resolution& res) {
+  if (resolveWhole(query, false, res)) return true;
+  return resolveReadings(query, res);
+}
+
+// Step 5: a double name, each part resolved on its own; one candidate for
+// each comune the parts name (the record of the first part that names it).
+// Two records are the Italian and the German name of one comune when they
+// stand at the same point in the same province (each has its coordinate
+// record, with the same figures).
+bool resolveDoubleName(const Text& query, Resolution& res) {
+  const std::vector<std::string> parts = doubleNameParts(query.view());
+  if (parts.empty()) return false;
+  std::vector<Municipality> found;
+  for (const std::string& part : parts) {
+    Resolution one;
+    if (!resolveOne(Text(part), one)) continue;
+    for (const Municipality& m : one.candidates) {
+      const bool same = std::any_of(found.begin(), found.end(), [&m](const Municipality& f) {
+        return f.nameIndex == m.nameIndex ||
+               (f.hasCoordinates() && m.hasCoordinates() && f.province == m.province &&
+                f.latOffset == m.latOffset && f.lonOffset == m.lonOffset);
+      });
+      if (!same) found.push_back(m);
+    }
+  }
+  if (found.empty()) return false;
+  res.candidates = std::move(found);
+  res.match = ResolveMatch::Form;
   return true;
 }
 
@@ -107,12 +181,11 @@ Resolution resolveName(std::string_view typed, const ResolveOptions& options) {
     return res;
   }
   const bool found = resolveWhole(query, options.exactOnly, res);
-  if (options.province != 0) {
+  if (!found && !options.exactOnly && keysAvailable() && !resolveReadings(query, res))
+    resolveDoubleName(query, res);
+  if (options.province != 0)
     std::erase_if(res.candidates,
                   [&options](const Municipality& m) { return m.province != options.province; });
-  } else if (!found && !options.exactOnly && keysAvailable()) {
-    resolveWithProvince(query, res);
-  }
   setStatus(res);
   return res;
 }

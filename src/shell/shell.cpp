@@ -28,22 +28,24 @@ namespace {
 // replaced by the first character typed there (see ReplaceOnTyping).
 struct CommandEntry {
   uint8_t action;
-  void (*command)();
+  void (*command)(const ProgramOptions& options);
   bool writesName;
 };
 
 constexpr CommandEntry Commands[] = {
-    {ActionF1, lookupByName, true}, {ActionF2, searchByText, true},
-    {ActionF5, showNearest, true},  {ActionF8, toggleNameLanguage, false},
-    {ActionF10, showMap, false},
+    {ActionF1, [](const ProgramOptions&) { lookupByName(); }, true},
+    {ActionF2, [](const ProgramOptions& o) { searchByText(o.classic); }, true},
+    {ActionF5, [](const ProgramOptions& o) { showNearest(o.classic); }, true},
+    {ActionF8, [](const ProgramOptions&) { toggleNameLanguage(); }, false},
+    {ActionF10, [](const ProgramOptions& o) { showMap(o.classic); }, false},
 };
 
 uint8_t SavedTextAttribute = 0;
 
-void dispatch(uint8_t action) {
+void dispatch(uint8_t action, const ProgramOptions& options) {
   for (const CommandEntry& c : Commands)
     if (c.action == action) {
-      c.command();
+      c.command(options);
       if (c.writesName) ReplaceOnTyping = FieldName;
       return;
     }
@@ -51,16 +53,17 @@ void dispatch(uint8_t action) {
 
 // Start-up, in order; false when the graphics facility refused its driver
 // or font, and the program is to end at once.
-bool startUp(DataSet& ds, const std::string& dataDir) {
+bool startUp(DataSet& ds, const std::string& dataDir, const ProgramOptions& options) {
   initForms();
   disableBreakAbort();
   SavedTextAttribute = currentAttribute();
   loadForm(StoredMainForm);
   prepareForm(MainFormSeed);
-  clearFormValues();
+  clearFormValues(options.classic);
   // Fatal on failure; the keys when there are some (else exact names only),
-  // the coast when there is one (the map's layer).
-  ds = openDataSet(dataDir, DataSetRequest{.keys = true, .coast = true});
+  // the coast when there is one (the map's layer), the extension when there
+  // is one (today's province codes in typed names).
+  ds = openDataSet(dataDir, DataSetRequest{.keys = true, .extension = true, .coast = true});
   ActionCode = 0;
   if (ActiveGraphics->registerGraphicsDriver() < 0) return false;
   if (ActiveGraphics->registerGraphicsFont() < 0) return false;
@@ -78,9 +81,9 @@ void shutDown(DataSet& ds) {
 // The message line is blanked after every run of the form, before the
 // command: a command's message shows for exactly one run of the form. The
 // loop ends on the code runForm returned, whatever the command did.
-int runTerrix(const std::string& dataDir) {
+int runTerrix(const std::string& dataDir, const ProgramOptions& options) {
   DataSet ds;
-  if (!startUp(ds, dataDir)) {
+  if (!startUp(ds, dataDir, options)) {
     closeDataSet(ds);  // as the process end would; nothing is shown or restored
     return 0;
   }
@@ -88,10 +91,10 @@ int runTerrix(const std::string& dataDir) {
   ReplaceOnTyping = 0;
   do {
     ActiveConsole->screen.escapeUse = EscapeUse::EndProgram;
-    runForm();
+    runForm(InputRules{!options.classic});
     action = ActionCode;
     setFieldText(FieldMessage, "");
-    dispatch(action);
+    dispatch(action, options);
   } while (action != ActionEscape);
   shutDown(ds);
   return 0;

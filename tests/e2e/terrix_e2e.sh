@@ -376,14 +376,14 @@ else
   fail "SIGTSTP run: no form"
 fi
 
-# --- F5: the comune nearest to the typed coordinates; bad ones get F10's message ---
+# --- F5: the comune nearest to the typed coordinates; bad ones get F10's check ---
 
 start nearest 80 25 "$work/data"
 if wait_for nearest "F5 Vicino"; then
   pass "the key line names F5"
   T send-keys -t nearest F5
-  wait_for nearest "Coordinate mancanti o errate" && pass "F5 on blank coordinates: F10's message" ||
-    fail "F5 on blank coordinates: no message"
+  wait_for nearest "Gradi di longitudine: 5-23" && pass "F5 on blank coordinates: the field and its range" ||
+    fail "F5 on blank coordinates: no message naming the field"
   if [ -s "$work/data/terrix.nom" ]; then
     # Longitude 11 21 00 E, latitude 46 30 00 N: the middle of Bolzano.
     T send-keys -t nearest Tab

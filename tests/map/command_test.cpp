@@ -76,11 +76,19 @@ TEST_F(MapCommandTest, PositionsOutsideTheDataAreRefused) {
   struct Case {
     const char* position;
     int status;
+    const char* message = "is outside the data's range";
   } cases[] = {
-      {"95 9", 64},      {"34:59:59 9", 64},      {"53:12:16 9", 64},
-      {"-5 9", 64},      {"45 4:59:59", 64},      {"45 23:12:16", 64},
-      {"45 -9", 64},     {"35:00:00 5:00:00", 0}, {"53:12:15 23:12:15", 0},
-      {"45:99:99 9", 0},
+      {"95 9", 64},
+      {"34:59:59 9", 64},
+      {"53:12:16 9", 64},
+      {"-5 9", 64},
+      {"45 4:59:59", 64},
+      {"45 23:12:16", 64},
+      {"45 -9", 64},
+      {"35:00:00 5:00:00", 0},
+      {"53:12:15 23:12:15", 0},
+      {"45:59:59 9", 0},
+      {"45:99:99 9", 64, "minutes and seconds run from 0 to 59"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(out());
@@ -89,7 +97,7 @@ TEST_F(MapCommandTest, PositionsOutsideTheDataAreRefused) {
     if (c.status != 0) {
       std::ifstream err(dir.file("stderr"));
       std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-      EXPECT_NE(text.find("is outside the data's range"), std::string::npos) << text;
+      EXPECT_NE(text.find(c.message), std::string::npos) << text;
     }
   }
 }
