@@ -43,7 +43,7 @@ constexpr CommandEntry Commands[] = {
      true},
     {ActionF2, [](const ProgramOptions& o) { searchByText(o.classic); }, true},
     {ActionF5, [](const ProgramOptions& o) { showNearest(o.classic); }, true},
-    {ActionF8, [](const ProgramOptions&) { toggleNameLanguage(); }, false},
+    {ActionF8, [](const ProgramOptions& o) { toggleNameLanguage(o.classic); }, false},
     {ActionF10, [](const ProgramOptions& o) { showMap(o.classic); }, false},
 };
 
