@@ -213,6 +213,14 @@ TEST(RealNames, ExactIsTheStoredNameAlone) {
   EXPECT_EQ(runTool("search --exact forli", out), 0);
   EXPECT_EQ(out, "1\tFORLIMPOPOLI\tFO\n");
   EXPECT_EQ(runTool("find --exact " + quoted("Sant’Antioco"), out), 64);  // ’ is not cp437
+  // --classic is --exact for find and search, and finds no former name.
+  for (const char* command : {"find cantu", "find castro", "search forli", "find tremenico"}) {
+    std::string exact, classic;
+    const std::string c(command), rest = c.substr(c.find(' '));
+    const int exactStatus = runTool(c.substr(0, c.find(' ')) + " --exact" + rest, exact);
+    EXPECT_EQ(runTool(c + " --classic", classic), exactStatus) << command;
+    EXPECT_EQ(classic, exact) << command;
+  }
 }
 
 // The batch geocoder resolves its names the same way: one row each.
@@ -442,6 +450,51 @@ TEST(TodayPlaceLine, ShortensTheNamesOfTwoLanguagesFirst) {
   EXPECT_TRUE(todayPlaceLine(e, 50).empty());
   e.currentCode.clear();
   EXPECT_TRUE(todayPlaceLine(e, 50).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The further names of terrix.ext: former names and comuni lead to the
+// comune of today with what became of them; the codes people type lead to
+// their comune; a CAP beside a name keeps the comuni of the name it serves.
+TEST_F(RealNamesTest, FormerNamesAndCodesFindTheComuneOfToday) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> names;  // stored names of the candidates, file order
+    const char* note;
+  } cases[] = {
+      {"Tremenico", {"VALVARRONE"}, "TREMENICO: soppresso nel 2018, ora VALVARRONE"},
+      {"vendrogno", {"BELLANO"}, "VENDROGNO: soppresso nel 2020, ora BELLANO"},
+      {"Camo", {"SANTO STEFANO BELBO"}, "CAMO: soppresso nel 2019, ora SANTO STEFANO BELBO"},
+      {"Abano", {"ABANO TERME"}, "ABANO: nome fino al 1924, ora ABANO TERME"},
+      {"058091", {"ROMA"}, ""},
+      {"58091", {"ROMA"}, ""},
+      {"h501", {"ROMA"}, ""},
+      {"20121", {"MILANO"}, ""},
+      {"20121 Milano", {"MILANO"}, ""},
+      {"Milano 20121", {"MILANO"}, ""},
+      {"20121 - Milano", {"MILANO"}, ""},
+      {"38020 Livo", {"LIVO"}, ""},  // Livo (TN), not Livo (CO)
+      {"99999", {}, ""},
+  };
+  for (const Case& c : cases) {
+    const Resolution r = resolveName(c.typed);
+    std::vector<std::string> names;
+    for (const Municipality& m : r.candidates) {
+      std::string n(m.name.data(), m.name.size());
+      names.push_back(n.erase(n.find_last_not_of(' ') + 1));
+    }
+    EXPECT_EQ(names, c.names) << c.typed;
+    EXPECT_EQ(r.note, c.note) << c.typed;
+  }
+  EXPECT_EQ(resolveName("20121", ResolveOptions{true, 0}).status, ResolveStatus::Missing);  // exact
+  // F1 says what became of a former comune; the line holds 30 characters.
+  setFieldText(FieldName, Text("tremenico"));
+  ASSERT_EQ(lookupName(true), LookupOutcome::Found);
+  EXPECT_EQ(trimBlanks(fieldText(FieldMessage)).view(), "TREMENICO: soppresso nel 2018");
+  EXPECT_EQ(trimBlanks(fieldText(FieldName)).view(), "VALVARRONE");
 }
 
 }  // namespace
