@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/cp437.h"
+#include "base/text.h"
 #include "batch/columns.h"
 #include "batch/place_columns.h"
 #include "data/extension_file.h"
@@ -63,7 +64,7 @@ std::optional<std::string> typedName(std::string_view cell) {
 
 // What a name resolves to, with its candidates' columns.
 struct Answer {
-  std::string key;  // the cell as read
+  std::string key;  // the text resolved (AnswerTable::answer)
   bool used = false;
   RowStatus status = RowStatus::Missing;
   std::vector<PlaceColumns> places;
@@ -81,20 +82,25 @@ class AnswerTable {
   explicit AnswerTable(ResolveOptions options)
       : slots_(Sets * Ways), turn_(Sets, 0), options_(options) {}
 
-  // The answer for cell, valid until the next call.
+  // The answer for cell, valid until the next call. Answers are kept by
+  // the text resolveName sees (blanks around it dropped, a..z upper-cased,
+  // at most a Text's capacity), which is all its answer depends on: the
+  // same name in any case or with blanks around it is looked up once.
   const Answer& answer(std::string_view cell) {
-    const std::size_t set = std::hash<std::string_view>{}(cell) % Sets;
-    Answer* ways = &slots_[set * Ways];
-    for (std::size_t w = 0; w < Ways; ++w)
-      if (ways[w].used && ways[w].key == cell) return ways[w];
     Answer& a = fresh_;
-    a.key.assign(cell);
     a.places.clear();
     a.placesJson.clear();
     a.status = RowStatus::Missing;
     const std::optional<std::string> typed = typedName(cell);
     if (!typed) return a;
-    const Resolution r = resolveName(*typed, options_);
+    const Text query = upperText(Text(*typed));
+    const std::string_view key = query.view();
+    const std::size_t set = std::hash<std::string_view>{}(key) % Sets;
+    Answer* ways = &slots_[set * Ways];
+    for (std::size_t w = 0; w < Ways; ++w)
+      if (ways[w].used && ways[w].key == key) return ways[w];
+    a.key.assign(key);
+    const Resolution r = resolveName(key, options_);
     if (r.status == ResolveStatus::Found) a.status = RowStatus::Found;
     if (r.status == ResolveStatus::Ambiguous) a.status = RowStatus::Ambiguous;
     for (const Municipality& m : r.candidates)

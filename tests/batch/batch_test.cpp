@@ -368,6 +368,26 @@ TEST(FindBatch, LinesFromStandardInput) {
   EXPECT_EQ(out[3][5], "013041");  // the Latin-1 spelling found Cantù
 }
 
+// A name in another case or with blanks around it is the same name: each
+// spelling, first seen or answered from what was remembered, gives the
+// answer it gives alone.
+TEST(FindBatch, CaseAndBlanksAroundAGiveOneAnswer) {
+  const std::vector<std::string> spellings = {
+      "castro", "CASTRO", "  Castro\t", "Castro", "cant\xC3\xB9", "CANT\xC3\xB9", " Cant\xC3\xB9 "};
+  std::string input;
+  for (const std::string& s : spellings) input += s + "\n";
+  const std::vector<Fields> together = parseTsv(run("find -d " + DataDir + " --batch", input).out);
+  ASSERT_EQ(together.size(), spellings.size() + 1);
+  for (std::size_t i = 0; i < spellings.size(); ++i) {
+    const std::vector<Fields> alone =
+        parseTsv(run("find -d " + DataDir + " --batch", spellings[i] + "\n").out);
+    ASSERT_EQ(alone.size(), 2u);
+    EXPECT_EQ(together[i + 1], alone[1]) << spellings[i];
+  }
+  EXPECT_EQ(together[1][1], "ambiguous");
+  EXPECT_EQ(together[5][1], "found");
+}
+
 // --exact: the stored names alone, as the described lookup compares them.
 TEST(FindBatch, ExactFindsStoredNamesOnly) {
   struct Case {
