@@ -160,6 +160,29 @@ std::string candidatesJson(const RowAnswer& answer) {
   return candidates.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// The answer's fields of a TSV or CSV row, after those already in fields:
+// status, count, then each place column (a candidate's values joined by
+// CandidateSeparator). count and joined hold the texts fields points into.
+void appendAnswerFields(const RowAnswer& answer, std::vector<std::string_view>& fields,
+                        std::string& count, std::array<std::string, PlaceColumnCount>& joined) {
+  count = std::to_string(answer.places.size());
+  fields.push_back(statusWord(answer.status));
+  fields.push_back(count);
+  for (int c = 0; c < PlaceColumnCount; ++c) {
+    if (answer.places.size() == 1) {
+      fields.push_back(answer.places[0]->text[c]);
+      continue;
+    }
+    std::string& j = joined[c];
+    j.clear();
+    for (std::size_t i = 0; i < answer.places.size(); ++i) {
+      if (i > 0) j += CandidateSeparator;
+      j += answer.places[i]->text[c];
+    }
+    fields.push_back(j);
+  }
+}
+
 class RowOutput {
  public:
   void write(RowWriter& out, const Row& input, const std::vector<std::string>& keys,
@@ -181,23 +204,14 @@ class RowOutput {
       return;
     }
     fields_.assign(input.begin(), input.end());
-    count_ = std::to_string(answer.places.size());
-    fields_.push_back(statusWord(answer.status));
-    fields_.push_back(count_);
-    for (int c = 0; c < PlaceColumnCount; ++c) {
-      if (answer.places.size() == 1) {
-        fields_.push_back(answer.places[0]->text[c]);
-        continue;
-      }
-      std::string& joined = joined_[c];
-      joined.clear();
-      for (std::size_t i = 0; i < answer.places.size(); ++i) {
-        if (i > 0) joined += CandidateSeparator;
-        joined += answer.places[i]->text[c];
-      }
-      fields_.push_back(joined);
-    }
+    appendAnswerFields(answer, fields_, count_, joined_);
     out.writeRow(fields_);
+  }
+
+  const std::vector<std::string_view>& answerFields(const RowAnswer& answer) {
+    fields_.clear();
+    appendAnswerFields(answer, fields_, count_, joined_);
+    return fields_;
   }
 
  private:
@@ -247,4 +261,14 @@ void FindBatch::answerRow(Row& row, RowWriter& out) {
       setup_.provinceAt ? std::string_view(row[*setup_.provinceAt]) : std::string_view();
   narrowByProvince(a, province, s.narrowed);
   s.output.write(out, row, s.keys, setup_.linesInput, s.narrowed);
+}
+
+FindAnswer FindBatch::answer(std::string_view name, std::string_view province) {
+  State& s = *state_;
+  narrowByProvince(s.answers.answer(name), province, s.narrowed);
+  return FindAnswer{statusWord(s.narrowed.status), &s.narrowed.places};
+}
+
+const std::vector<std::string_view>& FindBatch::answerFields() {
+  return state_->output.answerFields(state_->narrowed);
 }

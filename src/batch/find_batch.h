@@ -14,8 +14,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "batch/place_columns.h"
 #include "batch/table_io.h"
 
 // What the rows are and where their names are.
@@ -30,6 +32,14 @@ struct FindBatchSetup {
 // The columns find --batch adds after the input's: status, candidates and
 // the place columns.
 const std::vector<const char*>& findAnswerColumnNames();
+
+// One name's answer as values, for a program that embeds the engine (the
+// Python module): the row's status word and its candidates' columns, as a
+// row would write them. Valid until the next answer of the same FindBatch.
+struct FindAnswer {
+  const char* status = "";
+  const std::vector<const PlaceColumns*>* places = nullptr;
+};
 
 // Answers rows one after the other. Answers are remembered in a table of
 // fixed size (a name answered twice reads nothing the second time): memory
@@ -49,6 +59,13 @@ class FindBatch {
   // padded with empty fields first (the columns line up); a longer one keeps
   // its extra fields before the answer.
   void answerRow(Row& row, RowWriter& out);
+
+  // The answer for a name and a province text (empty: none), as answerRow
+  // gives it for a row of the two.
+  FindAnswer answer(std::string_view name, std::string_view province);
+  // The last answer as the fields answerRow writes after the input's in
+  // TSV or CSV (findAnswerColumnNames): valid until the next call.
+  const std::vector<std::string_view>& answerFields();
 
  private:
   struct State;
