@@ -262,10 +262,10 @@ if [ -s "$work/data/terrix.key" ]; then
     look_up names "qqq" F2
     wait_for names "Nessun comune trovato!" && pass "F2 without a match says so" || fail "F2 qqq"
     look_up names "roma" F1
-    wait_for names "2.617.200" || fail "F1 roma"
+    wait_for names "2.783.800" || fail "F1 roma"
     look_up names "nessuno" F1
     if wait_for names "Comune inesistente!"; then
-      ! screen_of names | grep -q "2.617.200" && screen_of names | grep -q "41.*53.*34" &&
+      ! screen_of names | grep -q "2.783.800" && screen_of names | grep -q "41.*53.*34" &&
         pass "a failed F1 blanks the population, keeps the coordinates" ||
         fail "failed F1: $(screen_of names | grep -E '2\.617|41')"
     else
