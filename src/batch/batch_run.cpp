@@ -101,7 +101,7 @@ int64_t runBatch(RowReader& reader, RowWriter& out, const BatchRunOptions& optio
   if (options.jobs == 1) {
     const std::unique_ptr<RowAnswerer> answerer = makeAnswerer();
     Row row;
-    while (reader.next(row)) {
+    while (!out.failed() && reader.next(row)) {
       onRead(row, ++rows);
       answerer->answerRow(row, out);
     }
@@ -120,7 +120,7 @@ int64_t runBatch(RowReader& reader, RowWriter& out, const BatchRunOptions& optio
     chunk->done = false;  // no worker holds it any more
     spare.push_back(std::move(chunk));
   };
-  for (bool more = true; more;) {
+  for (bool more = true; more && !out.failed();) {
     std::unique_ptr<Chunk> chunk;
     if (!spare.empty()) {
       chunk = std::move(spare.back());

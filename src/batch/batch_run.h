@@ -43,7 +43,8 @@ constexpr std::size_t maxChunksInFlight(int jobs) {
 // onRead(row, n) sees each row in the calling thread as it is read (n
 // counts from 1), before it is answered: for warnings and a progress line.
 // makeAnswerer is called in the calling thread, once for each thread that
-// answers. Returns the number of rows read.
+// answers. Stops reading once a write to out has failed (nothing more can
+// reach the output). Returns the number of rows read.
 int64_t runBatch(RowReader& reader, RowWriter& out, const BatchRunOptions& options,
                  const std::function<std::unique_ptr<RowAnswerer>()>& makeAnswerer,
                  const std::function<void(const Row&, int64_t)>& onRead);

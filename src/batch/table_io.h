@@ -90,8 +90,11 @@ class RowWriter {
   void writeJson(const Json& head, const char* key, std::string_view value);
   void writeJsonLine(std::string_view line);  // JSON text made by the caller
   void writeText(std::string_view text);      // rows another RowWriter formatted
-  std::string& text() { return buffer_; }  // what is not written yet
-  bool finish();                           // flushes; false when any write failed
+  std::string& text() { return buffer_; }     // what is not written yet
+  bool finish();                              // flushes; false when any write failed
+  // A write has failed (a full disk, a closed pipe with SIGPIPE ignored):
+  // the batch stops reading, since nothing more can reach the output.
+  bool failed() const { return failed_; }
 
  private:
   void field(std::string_view text);

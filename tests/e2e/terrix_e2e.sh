@@ -3,7 +3,8 @@
 # at 80x25 and centred at 120x40, keys as a terminal sends them, the editing
 # keys that forgive (Ctrl-U, Ctrl-K, a written name typed over, padded
 # coordinates), the map in symbols and back, the pixel modes' bytes (forced),
-# a terminal too small, and the terminal given back unchanged after Esc,
+# a terminal too small, SIGTSTP and SIGCONT in the map (from a shell with
+# job control), and the terminal given back unchanged after Esc,
 # SIGTERM, SIGHUP, SIGQUIT, a crash and a fatal I/O error: no reply to the
 # program's queries left for the shell, and the screen cleared where there is
 # no alternate screen; the map's names, labels, frame and grid as text in the
@@ -331,6 +332,50 @@ else
   fail "map run: no form"
 fi
 
+# --- SIGTSTP in the map, from a shell with job control ---
+
+# Mouse reporting and the alternate screen off while stopped, both back with
+# the map on SIGCONT.
+cat >"$work/tstp.sh" <<EOF
+set -m
+cd "$work/data"
+TERRIX_MAP_MODE=symbols "$bin" &
+echo \$! >"$work/tstp.pid"
+fg >/dev/null
+sleep 600
+EOF
+T new-session -d -s tstp -x 80 -y 25 "bash $work/tstp.sh"
+if wait_for tstp "Italiano"; then
+  T send-keys -t tstp Tab
+  T send-keys -t tstp -l "  91100452800"
+  T send-keys -t tstp F10
+  wait_gone tstp "Italiano" >/dev/null
+  flags() { T display -p -t tstp '#{mouse_any_flag} #{alternate_on}'; }
+  # flags_become WANT: the flags once they are WANT (5 s at most).
+  flags_become() {
+    local i f
+    for i in $(seq 50); do
+      f=$(flags)
+      [ "$f" = "$1" ] && break
+      sleep 0.1
+    done
+    echo "$f"
+  }
+  on=$(flags_become "1 1")
+  kill -TSTP "$(cat "$work/tstp.pid")"
+  stopped=$(flags_become "0 0")
+  sleep 0.2
+  state=$(ps -o stat= -p "$(cat "$work/tstp.pid")")
+  kill -CONT "$(cat "$work/tstp.pid")"
+  back=$(flags_become "1 1")
+  [ "$on" = "1 1" ] && [ "$stopped" = "0 0" ] && [ "${state:0:1}" = T ] && [ "$back" = "1 1" ] &&
+    pass "SIGTSTP in the map: mouse and alternate screen off while stopped, on after SIGCONT" ||
+    fail "SIGTSTP in the map: mouse, alternate screen '$on', stopped '$stopped' ($state), back '$back'"
+  kill -TERM "$(cat "$work/tstp.pid")"
+else
+  fail "SIGTSTP run: no form"
+fi
+
 # --- F5: the comune nearest to the typed coordinates; bad ones get F10's check ---
 
 start nearest 80 25 "$work/data"
@@ -349,6 +394,37 @@ if wait_for nearest "F5 Vicino"; then
       fail "F5: no Bolzano"
       screen_of nearest
     }
+    screen_of nearest | grep -q "Distanza dal punto: [0-9],[0-9] km" && pass "F5 says how far" ||
+      fail "F5: no distance"
+    # F8 on Bolzano shows Bozen, the same comune under its German name.
+    T send-keys -t nearest F8
+    wait_for nearest "BOZEN" && screen_of nearest | grep -q "Deutsch" &&
+      screen_of nearest | grep -q "Bolzano (BZ) Trentino Alto Adige" &&
+      pass "F8 shows Bolzano as Bozen" || fail "F8: no Bozen"
+    # A Tab after each value, also after the fields that moved on by
+    # themselves, the seconds left blank: 11 21 00 E, 46 29 00 N.
+    T send-keys -t nearest C-u Tab C-u 11 Tab 21 Tab C-u Tab 46 Tab 29 Tab C-u F5
+    wait_for nearest "Distanza dal punto: 1,9 km" &&
+      screen_of nearest | grep -q "Bolzano (BZ) Trentino Alto Adige" &&
+      pass "a Tab after a full field skips nothing; blank seconds are 0" || {
+      fail "coordinates typed with Tabs: not Bolzano"
+      screen_of nearest
+    }
+    T send-keys -t nearest Tab C-u 11 Tab 21 Tab Tab 62 Tab 95 F10
+    wait_for nearest "Gradi di latitudine: 35-53" && pass "62 N refused, naming the field" ||
+      fail "62 N: no message naming the latitude"
+    # The listing's pages: where they are, numbers that run on, PgUp back.
+    T send-keys -t nearest C-u san F2
+    wait_for nearest "Pagina 1 di " && T send-keys -t nearest Enter &&
+      wait_for nearest "Pagina 2 di " && screen_of nearest | grep -q "^ *41 " &&
+      ! screen_of nearest | grep -q "^  1 " && T send-keys -t nearest PPage &&
+      wait_for nearest "Pagina 1 di " && screen_of nearest | grep -q "Esc: torna al modulo" &&
+      pass "the listing's pages: page numbers, 41 on page 2, PgUp, Esc named" || {
+      fail "the listing's pages"
+      screen_of nearest
+    }
+    T send-keys -t nearest Escape
+    wait_for nearest "F5 Vicino" || fail "Esc in the listing: no form"
   fi
   T send-keys -t nearest Escape
   rc=$(wait_end nearest)
