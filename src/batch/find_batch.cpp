@@ -21,7 +21,7 @@ constexpr char CandidateSeparator = '|';
 // Answers
 // ---------------------------------------------------------------------------
 
-enum class RowStatus { Found, Ambiguous, Missing, ProvinceMismatch };
+enum class RowStatus { Found, Ambiguous, Missing, ProvinceMismatch, Former };
 
 const char* statusWord(RowStatus s) {
   switch (s) {
@@ -33,6 +33,8 @@ const char* statusWord(RowStatus s) {
       return "missing";
     case RowStatus::ProvinceMismatch:
       return "province mismatch";
+    case RowStatus::Former:
+      return "former";  // a former name or comune: the columns are the comune's of today
   }
   return "";
 }
@@ -95,7 +97,8 @@ class AnswerTable {
     const std::optional<std::string> typed = typedName(cell);
     if (!typed) return a;
     const Resolution r = resolveName(*typed, options_);
-    if (r.status == ResolveStatus::Found) a.status = RowStatus::Found;
+    if (r.status == ResolveStatus::Found)
+      a.status = r.note.empty() ? RowStatus::Found : RowStatus::Former;
     if (r.status == ResolveStatus::Ambiguous) a.status = RowStatus::Ambiguous;
     for (const Municipality& m : r.candidates)
       a.places.push_back(placeColumns(m, readExtension(m.nameIndex)));
@@ -140,7 +143,9 @@ void narrowByProvince(const Answer& a, std::string_view province, RowAnswer& row
     row.status = RowStatus::ProvinceMismatch;
     for (const PlaceColumns& p : a.places) row.places.push_back(&p);
   } else if (!code.empty() && !row.places.empty()) {
-    row.status = row.places.size() == 1 ? RowStatus::Found : RowStatus::Ambiguous;
+    row.status = row.places.size() > 1           ? RowStatus::Ambiguous
+                 : a.status == RowStatus::Former ? RowStatus::Former
+                                                 : RowStatus::Found;
   }
 }
 
