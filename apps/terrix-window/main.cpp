@@ -37,7 +37,8 @@ constexpr const char* Usage =
     "After F1 or F2 the first character typed replaces the name shown.\n"
     "\n"
     "The data files terrix.nom and terrix.coo are read from the current directory,\n"
-    "or else from the installed data directory (share/terrix).\n"
+    "or else from data/ beside the program (a build's build/data), or else from\n"
+    "the installed data directory (share/terrix).\n"
     "Closing the window ends the program as Esc does. See terrix(1).\n";
 
 // True when some display can be reached: an X or Wayland session, or a
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
     std::fputs("terrix-window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
     return ExitNoWindow;
   }
+  const std::string dataDir = programDataDirectory();
+  refuseMissingDataDirectory(dataDir);  // said on the terminal, before a window opens
   auto platform = std::make_unique<WindowPlatform>();  // two framebuffers: not on the stack
   std::string error;
   if (!platform->open("TERRIX", &error)) {
@@ -81,7 +84,7 @@ int main(int argc, char** argv) {
   }
   ActiveConsole = platform.get();
   ActiveGraphics = platform.get();
-  const int status = runTerrix(programDataDirectory());
+  const int status = runTerrix(dataDir);
   ActiveConsole = nullptr;
   ActiveGraphics = nullptr;
   platform.reset();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -100,10 +101,11 @@ TEST_F(SlowLinkTest, EscWaitsAsEscdelaySays) {
   }
 }
 
-// The data files are missing: terrix ends at once with the fatal report,
-// while the terminal's answer to its query is still on the way. A shell
-// started after it reads whatever is left: it must find nothing.
+// The coordinates file is missing: terrix ends at once with the fatal
+// report, while the terminal's answer to its query is still on the way. A
+// shell started after it reads whatever is left: it must find nothing.
 TEST_F(SlowLinkTest, ALateAnswerIsReadBeforeAFailedStartEnds) {
+  std::ofstream(scratch / "none" / "terrix.nom").flush();  // and no terrix.coo beside it
   const std::string script =
       "\"$0\"; echo \"status $?\"; stty raw -echo; "
       "left=$(timeout --foreground 1 dd bs=64 count=1 2>/dev/null | od -An -tx1 | tr -d ' \\n'); "
