@@ -33,7 +33,14 @@ struct CommandEntry {
 };
 
 constexpr CommandEntry Commands[] = {
-    {ActionF1, [](const ProgramOptions&) { lookupByName(); }, true},
+    {ActionF1,
+     [](const ProgramOptions& o) {
+       if (o.classic)
+         lookupNameAsStored(true);  // the stored name alone, the records' facts
+       else
+         lookupByName(true);  // today's facts
+     },
+     true},
     {ActionF2, [](const ProgramOptions& o) { searchByText(o.classic); }, true},
     {ActionF5, [](const ProgramOptions& o) { showNearest(o.classic); }, true},
     {ActionF8, [](const ProgramOptions& o) { toggleNameLanguage(o.classic); }, false},
