@@ -69,8 +69,9 @@ bool startUp(DataSet& ds, const std::string& dataDir, const ProgramOptions& opti
   clearFormValues(options.classic);
   // Fatal on failure; the keys when there are some (else exact names only),
   // the coast when there is one (the map's layer), the extension when there
-  // is one (today's province codes in typed names).
-  ds = openDataSet(dataDir, DataSetRequest{.keys = true, .extension = true, .coast = true});
+  // is one (today's province codes in typed names), the nearest index (F5).
+  ds = openDataSet(dataDir,
+                   DataSetRequest{.keys = true, .extension = true, .coast = true, .nearest = true});
   ActionCode = 0;
   if (ActiveGraphics->registerGraphicsDriver() < 0) return false;
   if (ActiveGraphics->registerGraphicsFont() < 0) return false;
