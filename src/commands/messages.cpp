@@ -31,6 +31,7 @@ constexpr MessageEntry Messages[] = {
     {23, "Nessun comune trovato!"},
     {31, "Coordinate mancanti o errate"},
     {40, "Z:Zoom-in X:Zoom-out P:punti/quadrati +/-:Popolazione C:coste Esc:fine"},
+    {60, "Forse cercavi:"},
 };
 
 }  // namespace

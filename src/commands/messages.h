@@ -30,6 +30,7 @@ enum : MessageId {
   MsgNoMatch = 23,
   MsgBadCoordinates = 31,
   MsgMapHelpCoast = 40,  // the help line when the coast layer can be drawn
+  MsgDidYouMean = 60,    // above the names suggested for one that names nothing
 };
 
 // The text of id (code page 437), empty for an id without a text.

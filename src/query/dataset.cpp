@@ -27,6 +27,7 @@ DataSet openDataSet(const std::string& dir, const DataSetRequest& request) {
       ds.extensionPiecewise = !keepExtensionResident();
   }
   if (request.nearest) ds.nearest = readNearestIndex();  // every coordinate record, once
+  if (request.suggestions) ds.suggestions = readSuggestionIndex();  // every key, once
   if (request.coast) ds.hasCoast = openCoastFile(dataFilePath(dir, CoastFileName));
   return ds;
 }
