@@ -115,7 +115,8 @@ int commandFindBatch(const Args& args) {
     setup.nameAt = *n;
   }
 
-  DataSet ds = openBatchData(Command, o->dataDir, true, !o->exact);
+  DataSet ds = openBatchData(Command, o->dataDir, true, !o->exact, false, !o->exact);
+  if (!o->exact) setup.suggestions = &ds.suggestions;
   RowWriter out(stdout, o->format);
   out.flushEachRow(::isatty(::fileno(in)) == 1);  // someone typing: answer each line
   FindBatch batch(setup);

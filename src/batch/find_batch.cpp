@@ -16,12 +16,13 @@
 namespace {
 
 constexpr char CandidateSeparator = '|';
+constexpr std::size_t BatchSuggestions = 5;  // the nearest names of a suggested row
 
 // ---------------------------------------------------------------------------
 // Answers
 // ---------------------------------------------------------------------------
 
-enum class RowStatus { Found, Ambiguous, Missing, ProvinceMismatch };
+enum class RowStatus { Found, Ambiguous, Missing, ProvinceMismatch, Suggested };
 
 const char* statusWord(RowStatus s) {
   switch (s) {
@@ -33,6 +34,8 @@ const char* statusWord(RowStatus s) {
       return "missing";
     case RowStatus::ProvinceMismatch:
       return "province mismatch";
+    case RowStatus::Suggested:
+      return "suggested";
   }
   return "";
 }
@@ -67,6 +70,7 @@ struct Answer {
   bool used = false;
   RowStatus status = RowStatus::Missing;
   std::vector<PlaceColumns> places;
+  std::vector<uint8_t> distances;  // Suggested: of each place
   mutable std::string placesJson;  // places as a JSON array, once a JSON line needs it
 };
 
@@ -90,6 +94,7 @@ class AnswerTable {
     Answer& a = fresh_;
     a.key.assign(cell);
     a.places.clear();
+    a.distances.clear();
     a.placesJson.clear();
     a.status = RowStatus::Missing;
     const std::optional<std::string> typed = typedName(cell);
@@ -97,6 +102,8 @@ class AnswerTable {
     const Resolution r = resolveName(*typed, options_);
     if (r.status == ResolveStatus::Found) a.status = RowStatus::Found;
     if (r.status == ResolveStatus::Ambiguous) a.status = RowStatus::Ambiguous;
+    if (r.status == ResolveStatus::Suggested) a.status = RowStatus::Suggested;
+    a.distances = r.distances;
     for (const Municipality& m : r.candidates)
       a.places.push_back(placeColumns(m, readExtension(m.nameIndex)));
     if (a.places.empty()) return a;
@@ -117,7 +124,8 @@ class AnswerTable {
 // The province narrowing of one row: the candidates in the province the
 // row names (by the records' code or today's), or, when none is, all of
 // them with the status that says the province disagrees. A blank province
-// narrows nothing.
+// narrows nothing. Suggestions stay suggestions: those in the province when
+// there are some, else all.
 struct RowAnswer {
   RowStatus status = RowStatus::Missing;
   std::vector<const PlaceColumns*> places;
@@ -136,7 +144,10 @@ void narrowByProvince(const Answer& a, std::string_view province, RowAnswer& row
   const std::string_view code(letters, length);
   for (const PlaceColumns& p : a.places)
     if (code.empty() || inProvince(p, code)) row.places.push_back(&p);
-  if (!a.places.empty() && row.places.empty()) {
+  if (a.status == RowStatus::Suggested) {
+    if (row.places.empty())
+      for (const PlaceColumns& p : a.places) row.places.push_back(&p);
+  } else if (!a.places.empty() && row.places.empty()) {
     row.status = RowStatus::ProvinceMismatch;
     for (const PlaceColumns& p : a.places) row.places.push_back(&p);
   } else if (!code.empty() && !row.places.empty()) {
@@ -157,7 +168,9 @@ std::string candidatesJson(const RowAnswer& answer) {
 class RowOutput {
  public:
   void write(RowWriter& out, const Row& input, const std::vector<std::string>& keys,
-             bool linesInput, const RowAnswer& answer) {
+             bool linesInput, bool scored, const RowAnswer& answer) {
+    const Answer& all = *answer.answer;
+    const bool suggested = answer.status == RowStatus::Suggested;
     if (out.format() == TableFormat::JsonLines) {
       Json line = Json::object();
       if (linesInput) {
@@ -168,7 +181,11 @@ class RowOutput {
         line["input"] = std::move(in);
       }
       line["status"] = statusWord(answer.status);
-      const Answer& all = *answer.answer;
+      if (scored && suggested) {
+        Json score = Json::array();
+        for (const PlaceColumns* p : answer.places) score.push_back(int{distanceOf(all, p)});
+        line["score"] = std::move(score);
+      }
       const bool whole = answer.places.size() == all.places.size();  // not narrowed
       if (whole && all.placesJson.empty()) all.placesJson = candidatesJson(answer);
       out.writeJson(line, "candidates", whole ? all.placesJson : candidatesJson(answer));
@@ -191,28 +208,52 @@ class RowOutput {
       }
       fields_.push_back(joined);
     }
+    if (scored) {
+      score_.clear();
+      for (std::size_t i = 0; suggested && i < answer.places.size(); ++i) {
+        if (i > 0) score_ += CandidateSeparator;
+        score_ += std::to_string(distanceOf(all, answer.places[i]));
+      }
+      fields_.push_back(score_);
+    }
     out.writeRow(fields_);
   }
 
  private:
   std::vector<std::string_view> fields_;
+  // The edit distance of a place of a suggested answer.
+  static uint8_t distanceOf(const Answer& a, const PlaceColumns* p) {
+    const auto i = static_cast<std::size_t>(p - a.places.data());
+    return i < a.distances.size() ? a.distances[i] : 0;
+  }
+
   std::string count_;
+  std::string score_;
   std::array<std::string, PlaceColumnCount> joined_;
 };
 
 }  // namespace
 
-const std::vector<const char*>& findAnswerColumnNames() {
+const std::vector<const char*>& findAnswerColumnNames(bool exact) {
   static const std::vector<const char*> names = [] {
     std::vector<const char*> n = {"status", "candidates"};
     n.insert(n.end(), PlaceColumnNames.begin(), PlaceColumnNames.end());
     return n;
   }();
-  return names;
+  static const std::vector<const char*> scored = [] {
+    std::vector<const char*> n = names;
+    n.push_back("score");
+    return n;
+  }();
+  return exact ? names : scored;
 }
 
 struct FindBatch::State {
-  explicit State(const FindBatchSetup& setup) : answers(ResolveOptions{setup.exact, 0}) {}
+  explicit State(const FindBatchSetup& setup)
+      : answers(ResolveOptions{.exactOnly = setup.exact,
+                               .province = 0,
+                               .suggestions = setup.exact ? nullptr : setup.suggestions,
+                               .suggestionLimit = BatchSuggestions}) {}
   AnswerTable answers;
   RowAnswer narrowed;
   RowOutput output;
@@ -227,7 +268,7 @@ FindBatch::FindBatch(const FindBatchSetup& setup)
 FindBatch::~FindBatch() = default;
 
 void FindBatch::writeHeader(RowWriter& out) const {
-  ::writeHeader(out, setup_.header, findAnswerColumnNames());
+  ::writeHeader(out, setup_.header, findAnswerColumnNames(setup_.exact));
 }
 
 void FindBatch::answerRow(Row& row, RowWriter& out) {
@@ -240,5 +281,5 @@ void FindBatch::answerRow(Row& row, RowWriter& out) {
   const std::string_view province =
       setup_.provinceAt ? std::string_view(row[*setup_.provinceAt]) : std::string_view();
   narrowByProvince(a, province, s.narrowed);
-  s.output.write(out, row, s.keys, setup_.linesInput, s.narrowed);
+  s.output.write(out, row, s.keys, setup_.linesInput, !setup_.exact, s.narrowed);
 }

@@ -18,6 +18,8 @@
 
 #include "batch/table_io.h"
 
+struct SuggestionIndex;
+
 // What the rows are and where their names are.
 struct FindBatchSetup {
   bool linesInput = true;                 // one name a line; else CSV records under header
@@ -25,11 +27,15 @@ struct FindBatchSetup {
   std::size_t nameAt = 0;                 // the column of the names
   std::optional<std::size_t> provinceAt;  // the column of province codes, if any
   bool exact = false;                     // stored names only, as an indexed join would find them
+  // The names nearest to one that finds nothing (query/suggest.h), as rows
+  // `suggested` with a score column; none without it, or with exact.
+  const SuggestionIndex* suggestions = nullptr;
 };
 
 // The columns find --batch adds after the input's: status, candidates and
-// the place columns.
-const std::vector<const char*>& findAnswerColumnNames();
+// the place columns, and unless exact the score: for a suggested row each
+// candidate's edit distance from the name (1 or 2), empty for the others.
+const std::vector<const char*>& findAnswerColumnNames(bool exact = false);
 
 // Answers rows one after the other. Answers are remembered in a table of
 // fixed size (a name answered twice reads nothing the second time): memory

@@ -86,13 +86,20 @@ LookupOutcome showFound(const Municipality& m) {
 
 }  // namespace
 
-LookupOutcome lookupName() {
+LookupOutcome lookupName(const SuggestionIndex* suggestions) {
   const MainFormValues before = saveFormValues();  // for a listing left without a choice
   const Text query = upperText(fieldText(FieldName));
   clearFormValues();
   setFieldText(FieldName, query);  // written back also when empty or not found
-  const Resolution res = resolveName(query.view());
+  ResolveOptions options;
+  options.suggestions = suggestions;
+  options.suggestionLimit = suggestionRoom(0);  // one page
+  const Resolution res = resolveName(query.view(), options);
   if (res.status == ResolveStatus::Found) return showFound(res.candidates.front());
+  if (res.status == ResolveStatus::Suggested) {  // a choice, or the form saying none was found
+    const int chosen = chooseCandidate(res.candidates, false, 0);
+    if (chosen >= 0) return showFound(res.candidates[static_cast<std::size_t>(chosen)]);
+  }
   if (res.status == ResolveStatus::Ambiguous) {
     const int chosen = chooseCandidate(res.candidates);
     if (chosen >= 0) return showFound(res.candidates[static_cast<std::size_t>(chosen)]);
@@ -119,6 +126,6 @@ LookupOutcome lookupNameAsStored(bool classic) {
   return answer.outcome;
 }
 
-void lookupByName() {
-  lookupName();
+void lookupByName(const SuggestionIndex* suggestions) {
+  lookupName(suggestions);
 }

@@ -28,24 +28,38 @@ namespace {
 // replaced by the first character typed there (see ReplaceOnTyping).
 struct CommandEntry {
   uint8_t action;
-  void (*command)(const ProgramOptions& options);
+  void (*command)(const DataSet& ds, const ProgramOptions& options);
   bool writesName;
 };
 
+// F1 and F2 with exact names are the lookup and the scan as first made: no
+// suggestions (and no keys file, startUp).
+void lookupCommand(const DataSet& ds, const ProgramOptions& o) {
+  if (o.exactNames()) {
+    lookupNameAsStored(o.classic);
+  } else {
+    lookupByName(&ds.suggestions);
+  }
+}
+
 constexpr CommandEntry Commands[] = {
-    {ActionF1, [](const ProgramOptions&) { lookupByName(); }, true},
-    {ActionF2, [](const ProgramOptions& o) { searchByText(o.classic); }, true},
-    {ActionF5, [](const ProgramOptions& o) { showNearest(o.classic); }, true},
-    {ActionF8, [](const ProgramOptions&) { toggleNameLanguage(); }, false},
-    {ActionF10, [](const ProgramOptions& o) { showMap(o.classic); }, false},
+    {ActionF1, lookupCommand, true},
+    {ActionF2,
+     [](const DataSet& ds, const ProgramOptions& o) {
+       searchByText(o.classic, o.exactNames() ? nullptr : &ds.suggestions);
+     },
+     true},
+    {ActionF5, [](const DataSet&, const ProgramOptions& o) { showNearest(o.classic); }, true},
+    {ActionF8, [](const DataSet&, const ProgramOptions&) { toggleNameLanguage(); }, false},
+    {ActionF10, [](const DataSet&, const ProgramOptions& o) { showMap(o.classic); }, false},
 };
 
 uint8_t SavedTextAttribute = 0;
 
-void dispatch(uint8_t action, const ProgramOptions& options) {
+void dispatch(const DataSet& ds, uint8_t action, const ProgramOptions& options) {
   for (const CommandEntry& c : Commands)
     if (c.action == action) {
-      c.command(options);
+      c.command(ds, options);
       if (c.writesName) ReplaceOnTyping = FieldName;
       return;
     }
@@ -60,10 +74,15 @@ bool startUp(DataSet& ds, const std::string& dataDir, const ProgramOptions& opti
   loadForm(StoredMainForm);
   prepareForm(MainFormSeed);
   clearFormValues(options.classic);
-  // Fatal on failure; the keys when there are some (else exact names only),
-  // the coast when there is one (the map's layer), the extension when there
-  // is one (today's province codes in typed names).
-  ds = openDataSet(dataDir, DataSetRequest{.keys = true, .extension = true, .coast = true});
+  // Fatal on failure; the keys when there are some (else exact names only)
+  // and names are matched, with the extension when there is one (today's
+  // province codes in typed names) and the suggestions; the coast when there
+  // is one (the map's layer).
+  const bool matched = !options.exactNames();
+  ds = openDataSet(dataDir, DataSetRequest{.keys = matched,
+                                           .extension = matched,
+                                           .coast = true,
+                                           .suggestions = matched});
   ActionCode = 0;
   if (ActiveGraphics->registerGraphicsDriver() < 0) return false;
   if (ActiveGraphics->registerGraphicsFont() < 0) return false;
@@ -94,7 +113,7 @@ int runTerrix(const std::string& dataDir, const ProgramOptions& options) {
     runForm(InputRules{!options.classic});
     action = ActionCode;
     setFieldText(FieldMessage, "");
-    dispatch(action, options);
+    dispatch(ds, action, options);
   } while (action != ActionEscape);
   shutDown(ds);
   return 0;
