@@ -224,7 +224,8 @@ std::size_t suggestionRoom(std::size_t ownNames) {
 }
 
 PagedChoice choosePaged(const std::vector<ListedName>& names, std::size_t suggestedFrom) {
-  assert(suggestedFrom >= names.size() || names.size() - suggestedFrom <= suggestionRoom(suggestedFrom));
+  assert(suggestedFrom >= names.size() ||
+         names.size() - suggestedFrom <= suggestionRoom(suggestedFrom));
   PagedChoice result;
   const int pages = pageCount(names.size());
   int page = 0;

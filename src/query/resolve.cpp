@@ -162,7 +162,8 @@ void resolveSuggestions(const Text& query, const ResolveOptions& options, Resolu
       suggestNames(*options.suggestions, key.view(), options.suggestionLimit);
   const KeyAndCode split = splitTrailingCode(key.view());
   if (!split.code.empty())
-    for (const Suggestion& s : suggestNames(*options.suggestions, split.rest, options.suggestionLimit))
+    for (const Suggestion& s :
+         suggestNames(*options.suggestions, split.rest, options.suggestionLimit))
       if (inProvinceOfCode(municipalityOfName(s.nameIndex, readNameAt(s.nameIndex)), split.code))
         near.push_back(s);
   std::stable_sort(near.begin(), near.end(), [](const Suggestion& a, const Suggestion& b) {
@@ -170,8 +171,9 @@ void resolveSuggestions(const Text& query, const ResolveOptions& options, Resolu
   });
   for (const Suggestion& s : near) {
     if (res.candidates.size() == options.suggestionLimit) break;
-    const bool listed = std::any_of(res.candidates.begin(), res.candidates.end(),
-                                    [&s](const Municipality& m) { return m.nameIndex == s.nameIndex; });
+    const bool listed =
+        std::any_of(res.candidates.begin(), res.candidates.end(),
+                    [&s](const Municipality& m) { return m.nameIndex == s.nameIndex; });
     if (listed) continue;
     const Municipality m = readMunicipality(s.nameIndex, readNameAt(s.nameIndex));
     if (options.province != 0 && m.province != options.province) continue;

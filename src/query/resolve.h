@@ -48,11 +48,11 @@ enum class ResolveStatus : uint8_t {
 
 // Which step found the candidates.
 enum class ResolveMatch : uint8_t {
-  None,    // nothing found
-  Exact,   // the stored name (step 1)
-  Key,     // the matching key (step 2), or it with a province code (step 4)
-  Prefix,  // the beginning of the key of a cut text (step 3)
-  Form,    // an article after the name or a double name (steps 4 and 5)
+  None,        // nothing found
+  Exact,       // the stored name (step 1)
+  Key,         // the matching key (step 2), or it with a province code (step 4)
+  Prefix,      // the beginning of the key of a cut text (step 3)
+  Form,        // an article after the name or a double name (steps 4 and 5)
   Suggestion,  // no match: the names nearest to it (step 6)
 };
 

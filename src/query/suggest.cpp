@@ -85,10 +85,12 @@ int keyDistance(std::string_view a, std::string_view b, int bound) {
 }
 
 SuggestionIndex buildSuggestionIndex(std::vector<SuggestionSource> sources) {
-  std::erase_if(sources, [](const SuggestionSource& s) { return s.key.empty() || s.key.size() > 255; });
-  std::sort(sources.begin(), sources.end(), [](const SuggestionSource& a, const SuggestionSource& b) {
-    return a.key != b.key ? a.key < b.key : a.nameIndex < b.nameIndex;
-  });
+  std::erase_if(sources,
+                [](const SuggestionSource& s) { return s.key.empty() || s.key.size() > 255; });
+  std::sort(sources.begin(), sources.end(),
+            [](const SuggestionSource& a, const SuggestionSource& b) {
+              return a.key != b.key ? a.key < b.key : a.nameIndex < b.nameIndex;
+            });
   SuggestionIndex index;
   for (std::size_t s = 0; s < sources.size(); ++s) {
     const SuggestionSource& src = sources[s];
@@ -159,7 +161,9 @@ std::vector<Suggestion> suggestNames(const SuggestionIndex& index, std::string_v
     return a.distance < b.distance;
   });
   out.erase(std::unique(out.begin(), out.end(),
-                        [](const Suggestion& a, const Suggestion& b) { return a.nameIndex == b.nameIndex; }),
+                        [](const Suggestion& a, const Suggestion& b) {
+                          return a.nameIndex == b.nameIndex;
+                        }),
             out.end());  // each name at its nearest key
   std::sort(out.begin(), out.end(), [](const Suggestion& a, const Suggestion& b) {
     if (a.distance != b.distance) return a.distance < b.distance;

@@ -53,7 +53,9 @@ struct SuggestionIndex {
   std::vector<uint64_t> table;  // hash of a deletion << 32 | key number, sorted
 
   bool built() const { return !keys.empty(); }
-  std::string_view keyAt(std::size_t k) const { return {pool.data() + keys[k].offset, keys[k].length}; }
+  std::string_view keyAt(std::size_t k) const {
+    return {pool.data() + keys[k].offset, keys[k].length};
+  }
 };
 
 // The index of sources (in any order; a key of more than 255 characters is

@@ -79,10 +79,9 @@ bool startUp(DataSet& ds, const std::string& dataDir, const ProgramOptions& opti
   // province codes in typed names) and the suggestions; the coast when there
   // is one (the map's layer).
   const bool matched = !options.exactNames();
-  ds = openDataSet(dataDir, DataSetRequest{.keys = matched,
-                                           .extension = matched,
-                                           .coast = true,
-                                           .suggestions = matched});
+  ds = openDataSet(
+      dataDir,
+      DataSetRequest{.keys = matched, .extension = matched, .coast = true, .suggestions = matched});
   ActionCode = 0;
   if (ActiveGraphics->registerGraphicsDriver() < 0) return false;
   if (ActiveGraphics->registerGraphicsFont() < 0) return false;
