@@ -106,8 +106,9 @@ constexpr CommandEntry Commands[] = {
      "map [-d DIR] [--keys KEYS] [--german] [--no-coast] [--texts FILE.tsv] -o FILE.png LAT "
      "LON",
      "Draws the F10 map around LAT LON (45:28:00 9:11:00, or decimal degrees such\n"
-     "as 45.4667 9.1833) after the map keys in KEYS (Z X + - P D L C, and < > ^ v for\n"
-     "the arrows), with the German names when --german is given, and writes the\n"
+     "as 45.4667 9.1833) after the map keys in KEYS (Z X + - P D L C, and < > ^ v or\n"
+     "{Left} {Right} {Up} {Down} for the arrows), with the German names when --german is given, "
+     "and writes the\n"
      "640x480 picture to FILE.png. The coast layer is drawn when DIR holds\n"
      "terrix.cst; --no-coast draws the classic picture: no coast layer (as without\n"
      "that file) and the small names as scaled strokes, not the small face. --texts also\n"

@@ -141,8 +141,10 @@ int commandMap(const Args& args) {
   }
   std::optional<std::string> keys = mapKeyScript(o->keys);
   if (!keys)
-    return usageError("map", "bad keys \"" + o->keys.substr(0, 40) +
-                                 "\": use Z X + - P D L C, and < > ^ v for the arrows");
+    return usageError(
+        "map",
+        "bad keys \"" + o->keys.substr(0, 40) +
+            "\": use Z X + - P D L C, and < > ^ v or {Left} {Right} {Up} {Down} for the arrows");
 
   // Fatal when missing; the coast when there is one, as in the program.
   DataSet ds = openDataSet(o->dataDir, DataSetRequest{.keys = false, .coast = o->coast});

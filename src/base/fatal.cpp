@@ -19,8 +19,12 @@ const char* programName() {
   return ProgramName;
 }
 
-void setFatalCleanupHook(FatalCleanupHook hook) { CleanupHook = hook; }
-void setFatalIoErrorThrows(bool throws) { ThrowInstead = throws; }
+void setFatalCleanupHook(FatalCleanupHook hook) {
+  CleanupHook = hook;
+}
+void setFatalIoErrorThrows(bool throws) {
+  ThrowInstead = throws;
+}
 
 int ioErrorNumber(int systemErrno) {
   switch (systemErrno) {
@@ -55,7 +59,11 @@ const char* ioErrorText(int code) {
 }
 
 void fatalIoError(int code, const char* fileName, const char* what) {
-  if (ThrowInstead) throw FatalIoErrorThrown{code};
+  if (ThrowInstead) {
+    std::string message = "fatal I/O error " + std::to_string(code) + ": " + what + " " +
+                          (fileName ? fileName : "") + ": " + ioErrorText(code);
+    throw FatalIoErrorThrown{code, std::move(message)};
+  }
   if (CleanupHook) CleanupHook();
   std::fprintf(stderr, "%s: fatal I/O error %d: %s %s: %s\n", ProgramName, code, what,
                fileName ? fileName : "", ioErrorText(code));

@@ -165,13 +165,35 @@ std::string candidatesJson(const RowAnswer& answer) {
   return candidates.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// The answer's fields of a TSV or CSV row, after those already in fields:
+// status, count, then each place column (a candidate's values joined by
+// CandidateSeparator). count and joined hold the texts fields points into.
+void appendAnswerFields(const RowAnswer& answer, std::vector<std::string_view>& fields,
+                        std::string& count, std::array<std::string, PlaceColumnCount>& joined) {
+  count = std::to_string(answer.places.size());
+  fields.push_back(statusWord(answer.status));
+  fields.push_back(count);
+  for (int c = 0; c < PlaceColumnCount; ++c) {
+    if (answer.places.size() == 1) {
+      fields.push_back(answer.places[0]->text[c]);
+      continue;
+    }
+    std::string& j = joined[c];
+    j.clear();
+    for (std::size_t i = 0; i < answer.places.size(); ++i) {
+      if (i > 0) j += CandidateSeparator;
+      j += answer.places[i]->text[c];
+    }
+    fields.push_back(j);
+  }
+}
+
 class RowOutput {
  public:
   void write(RowWriter& out, const Row& input, const std::vector<std::string>& keys,
              bool linesInput, bool scored, const RowAnswer& answer) {
-    const Answer& all = *answer.answer;
-    const bool suggested = answer.status == RowStatus::Suggested;
     if (out.format() == TableFormat::JsonLines) {
+      const Answer& all = *answer.answer;
       Json line = Json::object();
       if (linesInput) {
         line["query"] = input.empty() ? std::string() : input[0];
@@ -181,7 +203,7 @@ class RowOutput {
         line["input"] = std::move(in);
       }
       line["status"] = statusWord(answer.status);
-      if (scored && suggested) {
+      if (scored && answer.status == RowStatus::Suggested) {
         Json score = Json::array();
         for (const PlaceColumns* p : answer.places) score.push_back(int{distanceOf(all, p)});
         line["score"] = std::move(score);
@@ -192,34 +214,30 @@ class RowOutput {
       return;
     }
     fields_.assign(input.begin(), input.end());
-    count_ = std::to_string(answer.places.size());
-    fields_.push_back(statusWord(answer.status));
-    fields_.push_back(count_);
-    for (int c = 0; c < PlaceColumnCount; ++c) {
-      if (answer.places.size() == 1) {
-        fields_.push_back(answer.places[0]->text[c]);
-        continue;
-      }
-      std::string& joined = joined_[c];
-      joined.clear();
-      for (std::size_t i = 0; i < answer.places.size(); ++i) {
-        if (i > 0) joined += CandidateSeparator;
-        joined += answer.places[i]->text[c];
-      }
-      fields_.push_back(joined);
-    }
-    if (scored) {
-      score_.clear();
-      for (std::size_t i = 0; suggested && i < answer.places.size(); ++i) {
-        if (i > 0) score_ += CandidateSeparator;
-        score_ += std::to_string(distanceOf(all, answer.places[i]));
-      }
-      fields_.push_back(score_);
-    }
+    appendAnswerFields(answer, fields_, count_, joined_);
+    if (scored) appendScore(answer);
     out.writeRow(fields_);
   }
 
+  const std::vector<std::string_view>& answerFields(const RowAnswer& answer, bool scored) {
+    fields_.clear();
+    appendAnswerFields(answer, fields_, count_, joined_);
+    if (scored) appendScore(answer);
+    return fields_;
+  }
+
  private:
+  // The score field: each candidate's edit distance in a suggested row.
+  void appendScore(const RowAnswer& answer) {
+    score_.clear();
+    for (std::size_t i = 0; answer.status == RowStatus::Suggested && i < answer.places.size();
+         ++i) {
+      if (i > 0) score_ += CandidateSeparator;
+      score_ += std::to_string(distanceOf(*answer.answer, answer.places[i]));
+    }
+    fields_.push_back(score_);
+  }
+
   std::vector<std::string_view> fields_;
   // The edit distance of a place of a suggested answer.
   static uint8_t distanceOf(const Answer& a, const PlaceColumns* p) {
@@ -234,18 +252,18 @@ class RowOutput {
 
 }  // namespace
 
-const std::vector<const char*>& findAnswerColumnNames(bool exact) {
+const std::vector<const char*>& findAnswerColumnNames(bool scored) {
   static const std::vector<const char*> names = [] {
     std::vector<const char*> n = {"status", "candidates"};
     n.insert(n.end(), PlaceColumnNames.begin(), PlaceColumnNames.end());
     return n;
   }();
-  static const std::vector<const char*> scored = [] {
+  static const std::vector<const char*> withScore = [] {
     std::vector<const char*> n = names;
     n.push_back("score");
     return n;
   }();
-  return exact ? names : scored;
+  return scored ? withScore : names;
 }
 
 struct FindBatch::State {
@@ -268,7 +286,7 @@ FindBatch::FindBatch(const FindBatchSetup& setup)
 FindBatch::~FindBatch() = default;
 
 void FindBatch::writeHeader(RowWriter& out) const {
-  ::writeHeader(out, setup_.header, findAnswerColumnNames(setup_.exact));
+  ::writeHeader(out, setup_.header, findAnswerColumnNames(scored()));
 }
 
 void FindBatch::answerRow(Row& row, RowWriter& out) {
@@ -281,5 +299,15 @@ void FindBatch::answerRow(Row& row, RowWriter& out) {
   const std::string_view province =
       setup_.provinceAt ? std::string_view(row[*setup_.provinceAt]) : std::string_view();
   narrowByProvince(a, province, s.narrowed);
-  s.output.write(out, row, s.keys, setup_.linesInput, !setup_.exact, s.narrowed);
+  s.output.write(out, row, s.keys, setup_.linesInput, scored(), s.narrowed);
+}
+
+FindAnswer FindBatch::answer(std::string_view name, std::string_view province) {
+  State& s = *state_;
+  narrowByProvince(s.answers.answer(name), province, s.narrowed);
+  return FindAnswer{statusWord(s.narrowed.status), &s.narrowed.places};
+}
+
+const std::vector<std::string_view>& FindBatch::answerFields() {
+  return state_->output.answerFields(state_->narrowed, scored());
 }

@@ -14,8 +14,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "batch/place_columns.h"
 #include "batch/table_io.h"
 
 struct SuggestionIndex;
@@ -33,9 +35,18 @@ struct FindBatchSetup {
 };
 
 // The columns find --batch adds after the input's: status, candidates and
-// the place columns, and unless exact the score: for a suggested row each
-// candidate's edit distance from the name (1 or 2), empty for the others.
-const std::vector<const char*>& findAnswerColumnNames(bool exact = false);
+// the place columns, and when scored (suggestions asked, not exact) the
+// score: for a suggested row each candidate's edit distance from the name
+// (1 or 2), empty for the others.
+const std::vector<const char*>& findAnswerColumnNames(bool scored = false);
+
+// One name's answer as values, for a program that embeds the engine (the
+// Python module): the row's status word and its candidates' columns, as a
+// row would write them. Valid until the next answer of the same FindBatch.
+struct FindAnswer {
+  const char* status = "";
+  const std::vector<const PlaceColumns*>* places = nullptr;
+};
 
 // Answers rows one after the other. Answers are remembered in a table of
 // fixed size (a name answered twice reads nothing the second time): memory
@@ -55,6 +66,15 @@ class FindBatch {
   // padded with empty fields first (the columns line up); a longer one keeps
   // its extra fields before the answer.
   void answerRow(Row& row, RowWriter& out);
+
+  // The answer for a name and a province text (empty: none), as answerRow
+  // gives it for a row of the two.
+  FindAnswer answer(std::string_view name, std::string_view province);
+  // The last answer as the fields answerRow writes after the input's in
+  // TSV or CSV (findAnswerColumnNames): valid until the next call.
+  const std::vector<std::string_view>& answerFields();
+  // Whether rows end in the score column (findAnswerColumnNames).
+  bool scored() const { return setup_.suggestions != nullptr && !setup_.exact; }
 
  private:
   struct State;

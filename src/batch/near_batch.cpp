@@ -134,6 +134,29 @@ void writeNearest(const DataSet& ds, RowWriter& out, NearPlaces& cache, const Ro
   }
 }
 
+std::vector<std::vector<std::string>> nearestRows(const DataSet& ds, NearPlaces& places,
+                                                  const std::optional<Point>& point, int count,
+                                                  uint8_t language) {
+  std::vector<Neighbour> nearest;
+  if (point) nearest = findNearest(ds, point->lat, point->lon, count, language);
+  const char* status = !point ? "invalid point" : nearest.empty() ? "missing" : "found";
+  std::vector<std::vector<std::string>> rows;
+  if (nearest.empty()) {
+    rows.emplace_back(1, status);
+    rows.back().resize(3 + PlaceColumnCount);
+    return rows;
+  }
+  for (std::size_t r = 0; r < nearest.size(); ++r) {
+    std::vector<std::string>& row = rows.emplace_back();
+    row.reserve(3 + PlaceColumnCount);
+    row.push_back(status);
+    row.push_back(std::to_string(r + 1));
+    row.push_back(kmText(nearest[r].km));
+    for (const std::string& t : places.of(nearest[r]).text) row.push_back(t);
+  }
+  return rows;
+}
+
 NearBatch::NearBatch(const DataSet& ds, const NearBatchSetup& setup)
     : ds_(ds), setup_(setup), keys_(jsonKeys(setup.header, setup.header.size())) {}
 

@@ -67,6 +67,13 @@ void writeNearest(const DataSet& ds, RowWriter& out, NearPlaces& places, const R
                   const std::vector<std::string>& keys, bool linesInput,
                   const std::optional<Point>& point, int count, uint8_t language);
 
+// The fields of a point's rows after the input's, as writeNearest writes
+// them in TSV or CSV (nearColumnNames): one row a neighbour, nearest first,
+// or one row of the status alone for an invalid point or nothing found.
+std::vector<std::vector<std::string>> nearestRows(const DataSet& ds, NearPlaces& places,
+                                                  const std::optional<Point>& point, int count,
+                                                  uint8_t language);
+
 // Answers rows one after the other; one NearBatch serves one thread.
 class NearBatch {
  public:

@@ -97,13 +97,6 @@ struct InputState {
   bool movedOnByItself = false;  // the last key filled a field and the cursor moved on
 };
 
-template <size_t N>
-const KeyEntry* findKey(const KeyEntry (&table)[N], uint8_t code) {
-  for (const KeyEntry& e : table)
-    if (e.code == code) return &e;
-  return nullptr;  // not a key of this table
-}
-
 // p: the cursor's index within field f, from 1.
 int cursorIndex(const FormField& f) {
   return cursorColumn() - f.column + 1;
@@ -249,13 +242,13 @@ void handleKey(InputState& st) {
   if (ch == CharTab && movedOnByItself && st.rules.tabAfterFullField) return;  // already there
   const KeyEntry* key = nullptr;
   if (ch == 0) {
-    key = findKey(ExtendedKeys, readKey());
+    key = findKeyEntry(ExtendedKeys, readKey());
   } else if (ch >= 32) {
     replaceIfWritten(st);
     typeCharacter(st, ch);
     return;
   } else {
-    key = findKey(CharacterKeys, ch);
+    key = findKeyEntry(CharacterKeys, ch);
   }
   if (key == nullptr) return;                                 // any other key changes nothing
   if (key->effect != KeyEffect::EndRun) ReplaceOnTyping = 0;  // moved or edited first

@@ -5,6 +5,10 @@
 // survives from one redraw to the next. Each text and line is drawn in its
 // layer role (layer.h), so a screen that shows texts as characters knows
 // what each one is.
+//
+// Beyond the classic picture (MapView.classic off) the frame also carries
+// the typed point's line, a scale bar of a round length labelled with it,
+// the zoom level and the coast switch, and help lines naming every key.
 #include "map/frame.h"
 
 #include <cassert>
@@ -16,6 +20,7 @@
 #include "map/coast_layer.h"
 #include "map/graphics.h"
 #include "map/map_view.h"
+#include "map/marker.h"
 
 namespace {
 
@@ -47,32 +52,84 @@ void drawTitles() {
   role(LayerKind::Title);
   drawText((v.screenWidth - textWidth("TERRIX")) / 2, 10, "TERRIX");
   setTextStyle(FontId::Bitmap, 1);
-  Text help = messageText(coastLayerAvailable() ? MsgMapHelpCoast : MsgMapHelp);
+  if (v.classic) {
+    Text help = messageText(coastLayerAvailable() ? MsgMapHelpCoast : MsgMapHelp);
+    role(LayerKind::Help);
+    drawText((v.screenWidth - textWidth(help.view())) / 2, 450, help.view());
+    role(LayerKind::Note);
+    drawText(v.frameLeft, v.frameTop - 11, VersionText);
+    drawText(216, 42, CreditText);
+    return;
+  }
+  // Every key on two lines; the notes in the top corner, leaving the line
+  // above the frame to the typed point.
+  Text keys1 = messageText(MsgMapKeys1);
+  Text keys2 = messageText(coastLayerAvailable() ? MsgMapKeys2Coast : MsgMapKeys2);
   role(LayerKind::Help);
-  drawText((v.screenWidth - textWidth(help.view())) / 2, 450, help.view());
+  drawText((v.screenWidth - textWidth(keys1.view())) / 2, 440, keys1.view());
+  drawText((v.screenWidth - textWidth(keys2.view())) / 2, 452, keys2.view());
   role(LayerKind::Note);
-  drawText(v.frameLeft, v.frameTop - 11, VersionText);
-  drawText(216, 42, CreditText);
+  drawText(4, 1, std::string(VersionText) + "  " + CreditText);
+}
+
+// The typed point's name and coordinates on the line above the frame, left
+// of the threshold, and the hint when it lies near the frame's edge.
+void drawPlace(int thresholdLeft) {
+  const MapState& v = MapView;
+  std::string place = placeLine(v, thresholdLeft - v.frameLeft - 16);
+  if (!place.empty()) {
+    role(LayerKind::Threshold);
+    setDrawColor(MarkerColour);
+    drawText(v.frameLeft, v.frameTop - 11, place);
+    setDrawColor(White);
+  }
+  if (markNearEdge(v)) {
+    role(LayerKind::Note);
+    Text hint = messageText(MsgMapMarkAtEdge);
+    setDrawColor(MarkerColour);
+    drawText(8, 468, hint.view());
+    setDrawColor(White);
+  }
 }
 
 // "Pop.minima=" and the threshold in inhabitants, right-aligned on the
-// frame's east edge.
-void drawThreshold() {
+// frame's east edge. Returns where the text starts.
+int drawThreshold() {
   const MapState& v = MapView;
   auto inhabitants = static_cast<uint16_t>(v.minPopulation * 50);
   std::string text = "Pop.minima=" + std::to_string(inhabitants);
   role(LayerKind::Threshold);
-  drawText(v.frameLeft + v.frameWidth - textWidth(text), v.frameTop - 11, text);
+  const int left = v.frameLeft + v.frameWidth - textWidth(text);
+  drawText(left, v.frameTop - 11, text);
+  return left;
 }
 
-void drawScaleBar() {
-  int length = scaleBarLength();
-  role(LayerKind::Scale);
-  drawText(280, 468, "Km: ");
+void drawBar(int length) {
   role(LayerKind::Picture);  // the bar itself is part of the picture
   drawLine(320, 466, 320, 476);
   drawLine(320, 471, 320 + length, 471);
   drawLine(320 + length, 466, 320 + length, 476);
+}
+
+void drawScaleBar() {
+  const MapState& v = MapView;
+  if (v.classic) {
+    role(LayerKind::Scale);
+    drawText(280, 468, "Km: ");
+    drawBar(scaleBarLength());
+    return;
+  }
+  const ScaleChoice scale = chooseScale(kilometrePixels());
+  const std::string text = std::to_string(scale.kilometres) + " km";
+  role(LayerKind::Scale);
+  drawText(316 - textWidth(text), 468, text);
+  drawBar(scale.pixels);
+  // The zoom level and the coast switch, right-aligned on the frame's east edge.
+  std::string status = std::to_string(v.cellCount) + std::string(messageText(MsgMapCells).view());
+  if (coastLayerAvailable())
+    status += "  " + std::string(messageText(CoastShown ? MsgMapCoastOn : MsgMapCoastOff).view());
+  role(LayerKind::Threshold);
+  drawText(v.frameLeft + v.frameWidth - textWidth(status), 468, status);
 }
 
 // Dotted lattice lines inside the frame; none with 1 cell or 11 and more.
@@ -141,6 +198,24 @@ void drawLabels() {
 
 }  // namespace
 
+double kilometrePixels() {
+  const MapState& v = MapView;
+  double arcSecondsPerKm = 3600 / v.kmPerDegreeLon;
+  auto span = static_cast<uint16_t>(v.eastLon - v.westLon);
+  return v.frameWidth * (arcSecondsPerKm / span);
+}
+
+ScaleChoice chooseScale(double pixelsPerKm) {
+  constexpr int Lengths[] = {1, 2, 5, 10, 20, 50, 100};  // kilometres a bar may show
+  ScaleChoice c;
+  for (int km : Lengths) {
+    c.kilometres = km;
+    c.pixels = static_cast<int>(roundHalfAway(km * pixelsPerKm));
+    if (c.pixels >= MinScalePixels) break;
+  }
+  return c;
+}
+
 int16_t scaleBarLength() {
   const MapState& v = MapView;
   double arcSecondsPerKm = 3600 / v.kmPerDegreeLon;
@@ -158,7 +233,8 @@ void drawMapFrame() {
   v.cellCount = static_cast<uint8_t>(static_cast<uint16_t>(v.eastLon - v.westLon) / CellLon);
   assert(v.cellCount % 2 == 1 && v.cellCount <= 15);
   drawTitles();
-  drawThreshold();
+  const int thresholdLeft = drawThreshold();
+  if (!v.classic) drawPlace(thresholdLeft);
   drawScaleBar();
   drawGrid();
   drawLabels();

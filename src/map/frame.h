@@ -10,3 +10,16 @@ void drawMapFrame();
 
 // Pixels of one kilometre in the current window (the scale bar's length).
 int16_t scaleBarLength();
+
+// Pixels of one kilometre, unrounded.
+double kilometrePixels();
+
+// The labelled scale bar: the first of 1, 2, 5, 10, 20, 50 and 100 km whose
+// bar is at least MinScalePixels long (the last when none is), and that
+// length in pixels.
+constexpr int MinScalePixels = 40;
+struct ScaleChoice {
+  int kilometres = 1;
+  int pixels = 0;
+};
+ScaleChoice chooseScale(double pixelsPerKm);

@@ -75,6 +75,9 @@ void setTextScale(int multX, int divX, int multY, int divY) {
 int textWidth(std::string_view cp437) {
   return rasterTextWidth(ras(), cp437);
 }
+PixelBox textBounds(int x, int y, std::string_view cp437) {
+  return rasterTextBounds(ras(), x, y, cp437);
+}
 void drawText(int x, int y, std::string_view cp437) {
   rasterText(ras(), x, y, cp437);
 }

@@ -94,6 +94,8 @@ void setTextStyle(FontId font, int size);
 void setTextScale(int multX, int divX, int multY, int divY);
 int textWidth(std::string_view cp437);
 void drawText(int x, int y, std::string_view cp437);
+// The box drawText(x, y, cp437) would give the text, without drawing it.
+PixelBox textBounds(int x, int y, std::string_view cp437);
 // The pixels the last text drawn spans: its letters (trailing blanks left
 // out) and every pixel it set; empty before any text.
 PixelBox lastTextBox();

@@ -1,6 +1,8 @@
 // The comuni drawn on the map and the choice of the one under a click.
 #include "map/hits.h"
 
+#include <cassert>
+
 namespace {
 
 std::vector<MapHit> Hits;  // the last redraw's comuni, in drawing order
@@ -18,6 +20,11 @@ void clearMapHits() {
 int addMapHit(const MapHit& hit) {
   Hits.push_back(hit);
   return static_cast<int>(Hits.size()) - 1;
+}
+
+void setMapHitName(int i, const PixelBox& name) {
+  assert(i >= 0 && i < static_cast<int>(Hits.size()));
+  Hits[static_cast<std::size_t>(i)].name = name;
 }
 
 const std::vector<MapHit>& mapHits() {

@@ -25,6 +25,8 @@ void clearMapHits();
 // Adds an entry; returns its number.
 int addMapHit(const MapHit& hit);
 const std::vector<MapHit>& mapHits();
+// The box of entry i's name as drawn (after the names are placed).
+void setMapHitName(int i, const PixelBox& name);
 
 // The comune a click chose, if any:
 //  - a click with the tag of an entry: that entry;

@@ -102,15 +102,9 @@ constexpr KeyEntry ExtendedKeys[] = {
     {ScanGraphicsClick, pickAtClick},
 };
 
-const KeyEntry* findKey(const KeyEntry* first, const KeyEntry* last, uint8_t code) {
-  for (const KeyEntry* e = first; e != last; ++e)
-    if (e->code == code) return e;
-  return nullptr;  // not a key of the table
-}
-
 void applyExtendedKey() {
   uint8_t second = readKey();  // not upper-cased
-  const KeyEntry* e = findKey(std::begin(ExtendedKeys), std::end(ExtendedKeys), second);
+  const KeyEntry* e = findKeyEntry(ExtendedKeys, second);
   if (e != nullptr) e->apply();  // other extended keys change nothing
 }
 
@@ -124,13 +118,13 @@ uint8_t readMapKey() {
   for (;;) {
     uint8_t code = upperAscii(readKey());
     if (code == 'C' && !coastLayerAvailable()) continue;  // no coast file: not a key
-    if (findKey(std::begin(MapKeys), std::end(MapKeys), code) != nullptr) return code;
+    if (findKeyEntry(MapKeys, code) != nullptr) return code;
   }
 }
 
 void applyMapKey(uint8_t key) {
   Picked.reset();
-  const KeyEntry* e = findKey(std::begin(MapKeys), std::end(MapKeys), key);
+  const KeyEntry* e = findKeyEntry(MapKeys, key);
   if (e != nullptr) e->apply();
 }
 

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "base/rounding.h"
 #include "commands/lookup_command.h"
@@ -16,6 +17,7 @@
 #include "map/frame.h"
 #include "map/graphics.h"
 #include "map/keys.h"
+#include "map/marker.h"
 #include "map/plot.h"
 #include "query/municipality.h"
 
@@ -88,7 +90,10 @@ int16_t mapY(uint16_t latOffset) {
 std::optional<MapHit> runMapLoop() {
   for (;;) {
     drawMapFrame();
-    plotMunicipalities();
+    std::vector<PixelBox> obstacles;
+    if (std::optional<PixelBox> marker = markerBox(MapView)) obstacles.push_back(*marker);
+    plotMunicipalities(obstacles);
+    drawMarker(MapView);
     uint8_t key = readMapKey();
     applyMapKey(key);
     if (key == CharEsc) return std::nullopt;  // no redraw after Esc
@@ -123,6 +128,17 @@ void showMap(bool classic) {
   }
   openMapView(centre, static_cast<uint16_t>(graphicsMaxX() + 1),
               static_cast<uint16_t>(graphicsMaxY() + 1));
+  MapState& v = MapView;
+  v.classic = ActiveGraphics->raster.classicGlyphs;
+  if (!v.classic) {
+    const MapCentre point = typedPoint(*typed);
+    v.marked = true;
+    v.markLat = point.centreLat;
+    v.markLon = point.centreLon;
+    v.markName = comuneNameAt(point.centreLat, point.centreLon);
+    v.openLat = centre.centreLat;
+    v.openLon = centre.centreLon;
+  }
   std::optional<MapHit> picked = runMapLoop();
   closeGraphics();
   if (picked) showPickedComune(*picked);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "map/hits.h"
 
@@ -30,6 +31,17 @@ struct MapState {
   double frameRatio = 0;
   uint16_t frameLeft = 0, frameTop = 0;  // north-west corner of the map area
   uint16_t frameWidth = 0, frameHeight = 0;
+  // The picture as first made, exactly (--classic, --no-coast, and the
+  // tests of its pixels): names beside their symbols wherever they fall, no
+  // marker, no filled water. Off: names placed clear of each other, the
+  // typed point marked.
+  bool classic = true;
+  // The point the map was opened on, as typed (not snapped), for its marker
+  // and for the name always drawn first.
+  bool marked = false;
+  uint16_t markLat = 0, markLon = 0;
+  std::string markName;               // the comune standing there, trimmed, or empty
+  uint16_t openLat = 0, openLon = 0;  // the centre of the opening window
 };
 
 extern MapState MapView;

@@ -6,17 +6,25 @@
 // never leave records 0..CoordCount-1 of CoordsFile or 0..NameCount-1 of
 // NamesFile, whatever the files hold. Every comune drawn is also entered in
 // MapHits (hits.h), and its name drawn in the layer role of a name.
+//
+// The classic picture draws each name beside its symbol as it is read. The
+// placed names wait until every symbol is drawn: then placeLabels chooses
+// which names stand where, and they are drawn over the symbols.
 #include "map/plot.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/rounding.h"
 #include "data/records.h"
 #include "map/graphics.h"
 #include "map/hits.h"
+#include "map/labels.h"
 #include "map/map_view.h"
 #include "query/language.h"
 
@@ -59,12 +67,18 @@ PixelBox drawSquare(int x, int y, uint16_t population) {
 // symbol at (x, y) as entry `tag` of MapHits. Returns the box of its
 // letters. A nameIndex outside the names file gets no name rather than a
 // read past its end.
-PixelBox drawName(int x, int y, const CoordRecord& r, int tag) {
-  if (r.nameIndex >= NameCount) return PixelBox{};
+// Reads the record's name into name (35 characters); false when its
+// nameIndex lies outside the names file: it then gets no name rather than a
+// read past the file's end.
+bool readName(const CoordRecord& r, std::string& name) {
+  if (r.nameIndex >= NameCount) return false;
   seekNameRecord(r.nameIndex);
   readNameRecord();
-  const std::string_view name(CurrentNameRecord.name.data(), RecordNameLength);
-  LabelPosition at = nameLabelPosition(x, y);
+  name.assign(CurrentNameRecord.name.data(), RecordNameLength);
+  return true;
+}
+
+void setNameRole(const CoordRecord& r, int tag, int x, int y) {
   LayerRole role;
   role.kind = LayerKind::Name;
   role.rank = r.population == 0 ? UnknownPopulationSize : r.population;
@@ -73,8 +87,34 @@ PixelBox drawName(int x, int y, const CoordRecord& r, int tag) {
   role.anchorX = x;
   role.anchorY = y;
   setLayerRole(role);
+}
+
+// The record's name, all 35 characters (blanks draw nothing), labelling the
+// symbol at (x, y) as entry `tag` of MapHits, where the classic picture puts
+// it. Returns the box of its letters.
+PixelBox drawName(int x, int y, const CoordRecord& r, int tag) {
+  std::string name;
+  if (!readName(r, name)) return PixelBox{};
+  LabelPosition at = nameLabelPosition(x, y);
+  setNameRole(r, tag, x, y);
   drawText(at.x, at.y, name);
   return lastTextBox();
+}
+
+// A symbol drawn whose name waits for the placement.
+struct PendingName {
+  int hit;   // its entry in MapHits
+  int x, y;  // the symbol's centre
+  std::string name;
+  CoordRecord coord;
+};
+
+PixelBox drawSymbol(const CoordRecord& r, int x, int y) {
+  if (MapView.pointMode) {
+    drawRectangle(x - 1, y - 1, x + 1, y + 1);
+    return PixelBox{x - 1, y - 1, x + 1, y + 1};
+  }
+  return drawSquare(x, y, r.population);
 }
 
 void drawRecord(const CoordRecord& r, uint16_t coordIndex) {
@@ -83,15 +123,70 @@ void drawRecord(const CoordRecord& r, uint16_t coordIndex) {
   MapHit hit;
   hit.coordIndex = coordIndex;
   hit.coord = r;
-  if (MapView.pointMode) {
-    drawRectangle(x - 1, y - 1, x + 1, y + 1);
-    hit.symbol = PixelBox{x - 1, y - 1, x + 1, y + 1};
-  } else {
-    hit.symbol = drawSquare(x, y, r.population);
-  }
+  hit.symbol = drawSymbol(r, x, y);
   const int tag = static_cast<int>(mapHits().size());
   hit.name = drawName(x, y, r, tag);
   addMapHit(hit);
+}
+
+// The symbol now; its name is placed when every symbol is drawn.
+void drawRecordPlaced(const CoordRecord& r, uint16_t coordIndex, std::vector<PendingName>& names) {
+  int x = mapX(r.lonOffset);
+  int y = mapY(r.latOffset);
+  MapHit hit;
+  hit.coordIndex = coordIndex;
+  hit.coord = r;
+  hit.symbol = drawSymbol(r, x, y);
+  const int index = addMapHit(hit);
+  PendingName pending{index, x, y, {}, r};
+  if (readName(r, pending.name)) names.push_back(std::move(pending));
+}
+
+// Pixels from a symbol's centre to where its name may start: just past a
+// point or a small square; inside a large square, near its centre.
+constexpr int MaxNameReach = 8;
+
+int nameReach(const CoordRecord& r) {
+  if (MapView.pointMode) return 2;
+  const int hx =
+      static_cast<int>(roundHalfAway(squareHalfSize(r.population) * MapView.pixelAspect));
+  return std::min(hx + 1, MaxNameReach);
+}
+
+bool isMarkedRecord(const CoordRecord& r) {
+  const MapState& v = MapView;
+  return v.marked && r.latOffset == v.markLat && r.lonOffset == v.markLon;
+}
+
+// Places the names of the symbols drawn, clear of each other, of the
+// obstacles and of every symbol's centre, and inside the map area, and draws those that found a
+// place; each name's box goes into its MapHits entry.
+void drawPlacedNames(const std::vector<PendingName>& names, std::vector<PixelBox> obstacles) {
+  const MapState& v = MapView;
+  for (const PendingName& n : names)  // a name covers no other comune's centre
+    obstacles.push_back(PixelBox{n.x - 1, n.y - 1, n.x + 1, n.y + 1});
+  std::vector<LabelCandidate> candidates;
+  candidates.reserve(names.size());
+  for (const PendingName& n : names) {
+    LabelCandidate c;
+    c.x = n.x;
+    c.y = n.y;
+    c.reach = nameReach(n.coord);
+    c.extent = textBounds(0, 0, n.name);
+    c.rank = n.coord.population == 0 ? UnknownPopulationSize : n.coord.population;
+    c.first = isMarkedRecord(n.coord);
+    candidates.push_back(c);
+  }
+  const PixelBox area{v.frameLeft, v.frameTop, v.frameLeft + v.frameWidth - 1,
+                      v.frameTop + v.frameHeight - 1};
+  const std::vector<std::optional<LabelOrigin>> placed = placeLabels(candidates, area, obstacles);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!placed[i]) continue;  // no room: the symbol alone
+    const PendingName& n = names[i];
+    setNameRole(n.coord, n.hit, n.x, n.y);
+    drawText(placed[i]->x, placed[i]->y, n.name);
+    setMapHitName(n.hit, lastTextBox());
+  }
 }
 
 }  // namespace
@@ -119,11 +214,30 @@ LabelPosition nameLabelPosition(int x, int y) {
   return at;
 }
 
-void plotMunicipalities() {
+std::string comuneNameAt(uint16_t latOffset, uint16_t lonOffset) {
+  std::string best;
+  int32_t bestPopulation = -1;
+  for (int32_t k = findLatitudeStart(latOffset); k < CoordCount; ++k) {
+    seekCoordRecord(static_cast<uint16_t>(k));
+    readCoordRecord();
+    const CoordRecord r = CurrentCoordRecord;
+    if (r.latOffset != latOffset) break;  // past the point's latitude
+    std::string name;
+    if (r.lonOffset != lonOffset || !isNameShown(r.kind) || r.population <= bestPopulation ||
+        !readName(r, name))
+      continue;
+    best = name.substr(0, name.find_last_not_of(' ') + 1);
+    bestPopulation = r.population;
+  }
+  return best;
+}
+
+void plotMunicipalities(const std::vector<PixelBox>& obstacles) {
   clearMapHits();
   setNameStyle();
   setDrawColor(White);
   const MapState& v = MapView;
+  std::vector<PendingName> names;
   int32_t k = findLatitudeStart(v.southLat);
   if (k >= CoordCount) return;  // empty file, or one record south of the window
   seekCoordRecord(static_cast<uint16_t>(k));
@@ -131,8 +245,14 @@ void plotMunicipalities() {
     readCoordRecord();
     ++k;                                 // the number of the next record
     CoordRecord r = CurrentCoordRecord;  // drawName reads the names file only
-    if (isDrawn(r)) drawRecord(r, static_cast<uint16_t>(k - 1));
+    if (isDrawn(r)) {
+      if (v.classic)
+        drawRecord(r, static_cast<uint16_t>(k - 1));
+      else
+        drawRecordPlaced(r, static_cast<uint16_t>(k - 1), names);
+    }
     if (r.latOffset >= v.northLat || k == CoordCount) break;
   }
+  if (!v.classic) drawPlacedNames(names, obstacles);
   setLayerRole(LayerRole{});
 }

@@ -3,12 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "query/latitude_search.h"  // findLatitudeStart
+#include "raster/layer.h"
 
 // Draws every record of the window that passes the threshold and the
 // name-language rule, reading CoordsFile (and NamesFile for names) afresh.
-void plotMunicipalities();
+// Unless MapView.classic, names are placed clear of each other, of the
+// frame and of the obstacles (the marker of the typed point).
+void plotMunicipalities(const std::vector<PixelBox>& obstacles = {});
 
 // base ** exponent as e^(exponent * ln base); base > 0.
 double power(double base, double exponent);
@@ -23,3 +28,8 @@ struct LabelPosition {
 
 // Where a name goes for a symbol at (x, y) with the current cell count.
 LabelPosition nameLabelPosition(int x, int y);
+
+// The name (trimmed, code page 437) of the comune of the current language
+// standing exactly at the offsets, the most populous of several; empty when
+// there is none.
+std::string comuneNameAt(uint16_t latOffset, uint16_t lonOffset);

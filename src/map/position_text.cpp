@@ -5,8 +5,11 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "base/coordinate_text.h"
+#include "base/key_names.h"
+#include "base/keys.h"
 #include "base/rounding.h"
 #include "commands/main_form.h"
 #include "forms/form.h"
@@ -48,17 +51,28 @@ std::optional<std::string> degreesText(std::string_view text, int width) {
 }
 
 struct ScriptEntry {
-  char letter;
-  const char* codes;  // what the console gives for it
-  int length;
+  uint8_t code;  // the letter, upper-cased
+  Key key;       // what the console gives for it
 };
 
-// Map keys by letter; the arrows are 0 then their scan code.
+// Map keys by letter; < > ^ v are the arrows.
 constexpr ScriptEntry ScriptKeys[] = {
-    {'Z', "Z", 1},      {'X', "X", 1},      {'+', "+", 1},      {'-', "-", 1},
-    {'P', "P", 1},      {'D', "D", 1},      {'L', "L", 1},      {'<', "\0\x4B", 2},
-    {'>', "\0\x4D", 2}, {'^', "\0\x48", 2}, {'V', "\0\x50", 2}, {'C', "C", 1},
+    {'Z', charKey('Z')},           {'X', charKey('X')},        {'+', charKey('+')},
+    {'-', charKey('-')},           {'P', charKey('P')},        {'D', charKey('D')},
+    {'L', charKey('L')},           {'C', charKey('C')},        {'<', extendedKey(ScanLeft)},
+    {'>', extendedKey(ScanRight)}, {'^', extendedKey(ScanUp)}, {'V', extendedKey(ScanDown)},
 };
+
+// The named keys a map script may hold: the arrows.
+bool mapNamedKey(Key key) {
+  return key == extendedKey(ScanLeft) || key == extendedKey(ScanRight) ||
+         key == extendedKey(ScanUp) || key == extendedKey(ScanDown);
+}
+
+void appendKey(std::string& codes, Key key) {
+  codes += static_cast<char>(key.ch);
+  if (key.ch == 0) codes += static_cast<char>(key.scan);
+}
 
 }  // namespace
 
@@ -96,14 +110,22 @@ void writeCoordinateFields(const CoordinateFieldTexts& lat, const CoordinateFiel
 }
 
 std::optional<std::string> mapKeyScript(std::string_view keys) {
+  std::vector<KeyScriptStep> steps;
+  std::string error;
+  if (!splitKeyScript(keys, steps, &error)) return std::nullopt;
   std::string codes;
-  for (char c : keys) {
-    char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-    const ScriptEntry* found = nullptr;
-    for (const ScriptEntry& e : ScriptKeys)
-      if (e.letter == upper) found = &e;
-    if (found == nullptr) return std::nullopt;
-    codes.append(found->codes, static_cast<std::size_t>(found->length));
+  for (const KeyScriptStep& step : steps) {
+    if (step.kind == KeyScriptStep::Kind::NamedKey && mapNamedKey(step.key)) {
+      appendKey(codes, step.key);
+      continue;
+    }
+    if (step.kind != KeyScriptStep::Kind::Text) return std::nullopt;  // no clicks, no F1 ...
+    for (char c : step.text) {
+      const auto upper = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
+      const ScriptEntry* e = findKeyEntry(ScriptKeys, upper);
+      if (e == nullptr) return std::nullopt;
+      appendKey(codes, e->key);
+    }
   }
   return codes;
 }

@@ -36,6 +36,7 @@ int64_t coordinateSeconds(const CoordinateFieldTexts& texts);
 // Writes fields 24, 26, 28 (longitude) and 34, 36, 38 (latitude).
 void writeCoordinateFields(const CoordinateFieldTexts& lat, const CoordinateFieldTexts& lon);
 
-// Z X + - P D L C (any case) as themselves, < > ^ v as the Left, Right, Up and
-// Down arrows (0 then the scan code). No value for any other character.
+// Z X + - P D L C (any case) as themselves, < > ^ v and the key names
+// {Left} {Right} {Up} {Down} (base/key_names.h) as the arrows (0 then the
+// scan code). No value for any other character or key.
 std::optional<std::string> mapKeyScript(std::string_view keys);

@@ -64,6 +64,9 @@ class CoastTest : public MapTest {
     ASSERT_TRUE(builtDataFilesPresent());
     openRecordFiles(builtDataDir());
     ASSERT_TRUE(openCoastFile(builtDataDir() + "/" + CoastFileName));
+    // The layer over the classic picture: no marker, no status line, so
+    // that the layer is all that differs from the map without it.
+    graphics.raster.classicGlyphs = true;
   }
   void TearDown() override {
     closeCoastFile();

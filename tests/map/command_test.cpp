@@ -29,7 +29,7 @@ class MapCommandTest : public MapTest {
 
 TEST_F(MapCommandTest, DrawsTheMapAfterTheKeys) {
   useTowns({{.name = "MILANO", .population = 800, .lat = 37725, .lon = 15150}});
-  ASSERT_EQ(runMap("--keys zP -o " + out() + " 45:28:00 9:11:00"), 0);
+  ASSERT_EQ(runMap("--no-coast --keys zP -o " + out() + " 45:28:00 9:11:00"), 0);
   Raster png;
   std::string error;
   ASSERT_TRUE(readPng(out(), png, &error)) << error;
@@ -44,7 +44,7 @@ TEST_F(MapCommandTest, DrawsTheMapAfterTheKeys) {
   EXPECT_EQ(gridPixels, 0);
 
   // Decimal degrees give the same map.
-  ASSERT_EQ(runMap("--keys Zp -o " + dir.file("same.png") + " 45.4667 9.1833"), 0);
+  ASSERT_EQ(runMap("--no-coast --keys Zp -o " + dir.file("same.png") + " 45.4667 9.1833"), 0);
   Raster same;
   ASSERT_TRUE(readPng(dir.file("same.png"), same, &error)) << error;
   EXPECT_TRUE(png.pixels == same.pixels);

@@ -70,6 +70,10 @@ TEST(PositionText, KeyLettersBecomeConsoleCodes) {
   EXPECT_EQ(mapKeyScript(""), "");
   EXPECT_FALSE(mapKeyScript("zq").has_value());
   EXPECT_FALSE(mapKeyScript("z z").has_value());
+  EXPECT_EQ(mapKeyScript("{Left}z{Down}"), "\0\x4bZ\0\x50"s);
+  EXPECT_FALSE(mapKeyScript("{F1}").has_value());
+  EXPECT_FALSE(mapKeyScript("{Click 5,5}").has_value());
+  EXPECT_FALSE(mapKeyScript("{Left").has_value());
 }
 
 using PositionFieldsTest = MapTest;
