@@ -152,8 +152,11 @@ class Handle {
           "another TERRIX data set is open: close it first (one data set at a time in this "
           "build)");
     try {
-      ds_ = openDataSet(
-          dir, DataSetRequest{.keys = true, .extension = true, .resident = true, .nearest = true});
+      ds_ = openDataSet(dir, DataSetRequest{.keys = true,
+                                            .extension = true,
+                                            .resident = true,
+                                            .nearest = true,
+                                            .suggestions = true});
     } catch (const FatalIoErrorThrown&) {
       try {
         DataSet partly;
@@ -164,7 +167,9 @@ class Handle {
     }
     ++openSets();
     open_ = true;
-    find_ = std::make_unique<FindBatch>(FindBatchSetup{});
+    FindBatchSetup matched;  // as find --batch: suggestions for misspellings
+    matched.suggestions = &ds_.suggestions;
+    find_ = std::make_unique<FindBatch>(matched);
     exactFind_ = std::make_unique<FindBatch>(exactSetup());
   }
   ~Handle() {
@@ -345,7 +350,7 @@ class Handle {
   // comuni's JSON (counts, coordinates, populations).
   py::tuple geocodeColumns(const std::vector<std::string>& names,
                            const std::vector<std::string>& provinces, bool exact) {
-    const std::vector<const char*>& columnNames = findAnswerColumnNames();
+    const std::vector<const char*>& columnNames = findAnswerColumnNames(!exact);  // as find_
     std::vector<std::vector<std::string>> distinct;  // each distinct answer's fields
     std::vector<int32_t> rows(names.size());
     std::vector<bool> numeric(columnNames.size(), false);
@@ -469,7 +474,7 @@ PYBIND11_MODULE(_terrix, m) {
     }
   });
 
-  m.attr("answer_columns") = py::cast(findAnswerColumnNames());
+  m.attr("answer_columns") = py::cast(findAnswerColumnNames(true));
   m.attr("near_columns") = py::cast(nearColumnNames());
   m.attr("place_columns") =
       py::cast(std::vector<std::string>(PlaceColumnNames.begin(), PlaceColumnNames.end()));
