@@ -45,3 +45,18 @@ if(BUILD_TESTING)
                    ${CMAKE_BINARY_DIR}/data)
   set_tests_properties(e2e_batch_progress PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
 endif()
+
+# The committed tables against each other, and every name of today against
+# ANPR's capitals when the raw archive is at hand (it lives outside the
+# repository; skipped without it).
+set(TERRIX_ANPR_ARCHIVE "${CMAKE_SOURCE_DIR}/../shared/data/anpr-archivio-comuni.csv"
+    CACHE FILEPATH "ANPR's archive of the comuni, for the table_names_anpr test")
+if(BUILD_TESTING)
+  add_test(NAME table_facts COMMAND Python3::Interpreter
+                                    ${CMAKE_SOURCE_DIR}/tests/data/table_facts_test.py
+                                    ${CMAKE_SOURCE_DIR}/data)
+  add_test(NAME table_names_anpr
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/data/table_facts_test.py
+                   ${CMAKE_SOURCE_DIR}/data ${TERRIX_ANPR_ARCHIVE})
+  set_tests_properties(table_names_anpr PROPERTIES SKIP_RETURN_CODE 77)
+endif()

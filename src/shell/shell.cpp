@@ -50,7 +50,8 @@ constexpr CommandEntry Commands[] = {
      },
      true},
     {ActionF5, [](const DataSet&, const ProgramOptions& o) { showNearest(o.classic); }, true},
-    {ActionF8, [](const DataSet&, const ProgramOptions&) { toggleNameLanguage(); }, false},
+    {ActionF8, [](const DataSet&, const ProgramOptions& o) { toggleNameLanguage(o.classic); },
+     false},
     {ActionF10, [](const DataSet&, const ProgramOptions& o) { showMap(o.classic); }, false},
 };
 

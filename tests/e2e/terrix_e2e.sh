@@ -262,13 +262,13 @@ if [ -s "$work/data/terrix.key" ]; then
     look_up names "qqq" F2
     wait_for names "Nessun comune trovato!" && pass "F2 without a match says so" || fail "F2 qqq"
     look_up names "roma" F1
-    wait_for names "2.617.200" || fail "F1 roma"
+    wait_for names "2.783.800" || fail "F1 roma"
     look_up names "nessuno" F1
     wait_for names "Forse cercavi:" && screen_of names | grep -q "NETTUNO (RM)" &&
       pass "F1 on a misspelt name suggests the nearest names" || fail "F1 nessuno: no suggestions"
     T send-keys -t names Enter
     if wait_for names "Comune inesistente!"; then
-      ! screen_of names | grep -q "2.617.200" && screen_of names | grep -q "41.*53.*34" &&
+      ! screen_of names | grep -q "2.783.800" && screen_of names | grep -q "41.*53.*34" &&
         pass "a failed F1 blanks the population, keeps the coordinates" ||
         fail "failed F1: $(screen_of names | grep -E '2\.617|41')"
     else
@@ -352,6 +352,37 @@ if wait_for nearest "F5 Vicino"; then
       fail "F5: no Bolzano"
       screen_of nearest
     }
+    screen_of nearest | grep -q "Distanza dal punto: [0-9],[0-9] km" && pass "F5 says how far" ||
+      fail "F5: no distance"
+    # F8 on Bolzano shows Bozen, the same comune under its German name.
+    T send-keys -t nearest F8
+    wait_for nearest "BOZEN" && screen_of nearest | grep -q "Deutsch" &&
+      screen_of nearest | grep -q "Bolzano (BZ) Trentino Alto Adige" &&
+      pass "F8 shows Bolzano as Bozen" || fail "F8: no Bozen"
+    # A Tab after each value, also after the fields that moved on by
+    # themselves, the seconds left blank: 11 21 00 E, 46 29 00 N.
+    T send-keys -t nearest C-u Tab C-u 11 Tab 21 Tab C-u Tab 46 Tab 29 Tab C-u F5
+    wait_for nearest "Distanza dal punto: 1,9 km" &&
+      screen_of nearest | grep -q "Bolzano (BZ) Trentino Alto Adige" &&
+      pass "a Tab after a full field skips nothing; blank seconds are 0" || {
+      fail "coordinates typed with Tabs: not Bolzano"
+      screen_of nearest
+    }
+    T send-keys -t nearest Tab C-u 11 Tab 21 Tab Tab 62 Tab 95 F10
+    wait_for nearest "Gradi di latitudine: 35-53" && pass "62 N refused, naming the field" ||
+      fail "62 N: no message naming the latitude"
+    # The listing's pages: where they are, numbers that run on, PgUp back.
+    T send-keys -t nearest C-u san F2
+    wait_for nearest "Pagina 1 di " && T send-keys -t nearest Enter &&
+      wait_for nearest "Pagina 2 di " && screen_of nearest | grep -q "^ *41 " &&
+      ! screen_of nearest | grep -q "^  1 " && T send-keys -t nearest PPage &&
+      wait_for nearest "Pagina 1 di " && screen_of nearest | grep -q "Esc: torna al modulo" &&
+      pass "the listing's pages: page numbers, 41 on page 2, PgUp, Esc named" || {
+      fail "the listing's pages"
+      screen_of nearest
+    }
+    T send-keys -t nearest Escape
+    wait_for nearest "F5 Vicino" || fail "Esc in the listing: no form"
   fi
   T send-keys -t nearest Escape
   rc=$(wait_end nearest)

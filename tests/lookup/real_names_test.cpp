@@ -122,7 +122,7 @@ TEST(RealNames, FindGivesTheComuneMeant) {
       {"Reggio Calabria", {"REGGIO DI CALABRIA (RC)"}},
       {"Sankt Ulrich in Gröden", {"ST. ULRICH (BZ)"}},
       {"Bolzano/Bozen", {"BOLZANO (BZ)"}},
-      {"Zgonik", {"SGONICO (TS)"}},
+      {"Zgonik", {"SGONICO-ZGONIK (TS)"}},
       {"Appiano", {"APPIANO SULLA STRADA DEL VINO (BZ)"}},
       {"San Remo", {"SANREMO (IM)"}},
       // the long German name, whole and as the name field cuts it
@@ -271,7 +271,7 @@ class RealNamesTest : public ProgramTest {
 // Every stored name, typed as stored, finds its own record by the exact
 // name; F1 shows it (or, for the names of two comuni, lists it).
 TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
-  ASSERT_EQ(NameCount, 8017);
+  ASSERT_EQ(NameCount, 8014);
   ASSERT_TRUE(keysAvailable());
   int twins = 0;
   for (int32_t i = 0; i < NameCount; ++i) {
@@ -302,7 +302,8 @@ TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
     EXPECT_EQ(trimBlanks(fieldText(FieldPlace)), placeLine(stored.province, stored.region));
     EXPECT_EQ(fieldText(FieldPopulation), formatPopulation(r.candidates[0].population));
   }
-  EXPECT_EQ(twins, 16);  // the seven names of two comuni each, Paterno and Paternò
+  EXPECT_EQ(twins, 14);  // six names of two comuni each (Calliano is Calliano Monferrato now),
+                        // Paterno and Paternò
 }
 
 // Two different comuni share a key only where the table's names are
@@ -325,8 +326,8 @@ TEST_F(RealNamesTest, TheKeysCollideOnlyWhereTheyMust) {
     const std::string key = line.substr(0, line.find('\t'));
     if (!key.empty() && (collided.empty() || collided.back() != key)) collided.push_back(key);
   }
-  EXPECT_EQ(collided, (std::vector<std::string>{"CALLIANO", "CASTRO", "CORVARA", "LIVO", "PATERNO",
-                                                "PEGLIO", "SAMONE", "SAN TEODORO"}));
+  EXPECT_EQ(collided, (std::vector<std::string>{"CASTRO", "CORVARA", "LIVO", "PATERNO", "PEGLIO",
+                                                "SAMONE", "SAN TEODORO"}));
 }
 
 // The readings of a name that the resolution adds (a province code after
