@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "base/standard_streams.h"
 #include "data/data_directory.h"
 #include "forms/console.h"
 #include "map/graphics.h"
@@ -53,15 +54,16 @@ bool displayAvailable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  makeStandardDescriptorsSafe();  // before any data file can land on 0, 1 or 2
   setProgramName("terrix-window");
   if (argc > 1) {
     if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
       std::fputs(Usage, stdout);
-      return 0;
+      return finishStandardOutput(0);
     }
     if (std::strcmp(argv[1], "--version") == 0 && argc == 2) {
       std::printf("terrix-window %s\n", TERRIX_VERSION);
-      return 0;
+      return finishStandardOutput(0);
     }
     if (argc > 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0))
       std::fprintf(stderr, "terrix-window: %s takes nothing after it (try --help)\n", argv[1]);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "base/standard_streams.h"
 #include "data/data_directory.h"
 #include "forms/console.h"
 #include "map/graphics.h"
@@ -49,15 +50,16 @@ constexpr const char* Help =
 }  // namespace
 
 int main(int argc, char** argv) {
+  makeStandardDescriptorsSafe();  // before any data file can land on 0, 1 or 2
   std::setlocale(LC_ALL, "");
   setProgramName("terrix");
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::printf(Help, DefaultEscapeDelayMs);
-    return 0;
+    return finishStandardOutput(0);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("terrix %s\n", TERRIX_VERSION);
-    return 0;
+    return finishStandardOutput(0);
   }
   if (argc > 1) {
     if (argc > 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0))
