@@ -12,9 +12,11 @@
 // record files as program-wide state, so one data set is open at a time and
 // every call into the core holds CoreLock; a geocode of many names runs on
 // one thread for the same reason.
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -345,9 +347,9 @@ class Handle {
   }
 
   // geocode_columns: find --batch's answer columns for many names, as its
-  // TSV rows hold them: (column names, columns, numeric), each column a
-  // list of str, numeric the columns whose values are numbers in the
-  // comuni's JSON (counts, coordinates, populations).
+  // TSV rows hold them: (column names, columns), see columnsOf; numbers are
+  // the columns whose values are numbers in the comuni's JSON (coordinates,
+  // populations) and the count of candidates.
   py::tuple geocodeColumns(const std::vector<std::string>& names,
                            const std::vector<std::string>& provinces, bool exact) {
     const std::vector<const char*>& columnNames = findAnswerColumnNames(!exact);  // as find_
@@ -378,7 +380,7 @@ class Handle {
       }
       numeric = types.numeric({"candidates"});
     }
-    return columnsOf(columnNames, distinct, rows, numeric);
+    return columnsOf(columnNames, distinct, rows, numeric, 1);  // status, candidates, ...
   }
 
   // near_columns: near --batch's columns for many points (k = 1), as its
@@ -408,7 +410,7 @@ class Handle {
         types.look(nearPlaces_.of(n));  // any comune shows the types
       numeric = types.numeric({"rank", "distance_km"});
     }
-    return columnsOf(columnNames, distinct, rows, numeric);
+    return columnsOf(columnNames, distinct, rows, numeric, std::nullopt);
   }
 
  private:
@@ -431,22 +433,54 @@ class Handle {
     }
   }
 
+  // The columns of the rows, each distinct answer's fields made Python
+  // objects once: an array of str (dtype object) per column, and for a numeric column an
+  // array of float64 (NaN for an empty field) when no field of it joins
+  // twins' values (a "|" in it; twins: a distinct answer of several
+  // candidates, its count in field countAt).
   static py::tuple columnsOf(const std::vector<const char*>& columnNames,
                              const std::vector<std::vector<std::string>>& distinct,
-                             const std::vector<int32_t>& rows, const std::vector<bool>& numeric) {
+                             const std::vector<int32_t>& rows, const std::vector<bool>& numeric,
+                             std::optional<std::size_t> countAt) {
+    bool twins = false;
+    if (countAt)
+      for (const std::vector<std::string>& d : distinct)
+        if (*countAt < d.size() && d[*countAt] != "0" && d[*countAt] != "1") twins = true;
     py::list names, columns;
     for (const char* n : columnNames) names.append(py::str(n));
     for (std::size_t c = 0; c < columnNames.size(); ++c) {
+      const bool asNumbers = numeric[c] && (!twins || (countAt && c == *countAt));
+      if (asNumbers) {
+        std::vector<double> values(distinct.size(), std::nan(""));
+        for (std::size_t d = 0; d < distinct.size(); ++d) {
+          const std::string& t = c < distinct[d].size() ? distinct[d][c] : std::string();
+          double v = 0;
+          const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+          if (!t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size()) values[d] = v;
+        }
+        py::array_t<double> column(static_cast<py::ssize_t>(rows.size()));
+        double* out = column.mutable_data();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+          out[i] = values[static_cast<std::size_t>(rows[i])];
+        columns.append(column);
+        continue;
+      }
       std::vector<py::str> texts;
       texts.reserve(distinct.size());
       for (const std::vector<std::string>& d : distinct)
         texts.emplace_back(c < d.size() ? d[c] : std::string());
-      py::list column(rows.size());
-      for (std::size_t i = 0; i < rows.size(); ++i)
-        column[i] = texts[static_cast<std::size_t>(rows[i])];
+      py::array column(py::dtype("object"),
+                       std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows.size())});
+      auto** out = static_cast<PyObject**>(column.mutable_data());
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        PyObject* text = texts[static_cast<std::size_t>(rows[i])].ptr();
+        Py_INCREF(text);
+        Py_XDECREF(out[i]);  // what the new array held (None, or nothing)
+        out[i] = text;
+      }
       columns.append(column);
     }
-    return py::make_tuple(names, columns, py::cast(numeric));
+    return py::make_tuple(names, columns);
   }
 
   DataSet ds_;

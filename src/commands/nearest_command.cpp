@@ -61,5 +61,5 @@ void showNearest(bool classic) {
     setFieldText(FieldMessage, messageText(MsgFileError));
   else if (!classic)
     setFieldText(FieldMessage, distanceMessage(nearest.front().km));
-  showMunicipality(m);
+  showMunicipality(m, !classic);
 }

@@ -302,7 +302,7 @@ void searchPaged(const Text& query, const MainFormValues& before,
   setFieldText(FieldName, Text(nameView(chosen.record)));  // all 35 characters as stored
   const Municipality m = readMunicipality(chosen.index, chosen.record);
   if (!m.hasCoordinates()) setFieldText(FieldMessage, messageText(MsgFileError));
-  showMunicipality(m);
+  showMunicipality(m, true);  // the paged listing is past the classic program: today's facts
 }
 
 }  // namespace

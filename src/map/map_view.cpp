@@ -109,7 +109,7 @@ void showPickedComune(const MapHit& hit) {
   clearFormValues();
   setFieldText(FieldName, Text(std::string_view(name.name.data(), RecordNameLength)));
   if (m.link != LinkState::Sound) setFieldText(FieldMessage, messageText(MsgFileError));
-  showMunicipality(m);
+  showMunicipality(m, !MapView.classic);
 }
 
 void showMap(bool classic) {

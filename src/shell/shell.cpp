@@ -32,13 +32,14 @@ struct CommandEntry {
   bool writesName;
 };
 
-// F1 and F2 with exact names are the lookup and the scan as first made: no
-// suggestions (and no keys file, startUp).
+// F1: classic, the stored name alone with the records' facts; otherwise
+// today's facts, and with exact names no keys file (startUp) and no
+// suggestions.
 void lookupCommand(const DataSet& ds, const ProgramOptions& o) {
-  if (o.exactNames()) {
-    lookupNameAsStored(o.classic);
+  if (o.classic) {
+    lookupNameAsStored(true);
   } else {
-    lookupByName(&ds.suggestions);
+    lookupByName(true, o.exactNames() ? nullptr : &ds.suggestions);
   }
 }
 
@@ -76,13 +77,14 @@ bool startUp(DataSet& ds, const std::string& dataDir, const ProgramOptions& opti
   prepareForm(MainFormSeed);
   clearFormValues(options.classic);
   // Fatal on failure; the keys when there are some (else exact names only)
-  // and names are matched, with the extension when there is one (today's
-  // province codes in typed names) and the suggestions; the coast when there
-  // is one (the map's layer).
+  // and names are matched, with the suggestions; unless classic the
+  // extension when there is one (today's facts, today's province codes in
+  // typed names); the coast when there is one (the map's layer).
   const bool matched = !options.exactNames();
   ds = openDataSet(
       dataDir,
-      DataSetRequest{.keys = matched, .extension = matched, .coast = true, .suggestions = matched});
+      DataSetRequest{
+          .keys = matched, .extension = !options.classic, .coast = true, .suggestions = matched});
   ActionCode = 0;
   if (ActiveGraphics->registerGraphicsDriver() < 0) return false;
   if (ActiveGraphics->registerGraphicsFont() < 0) return false;
