@@ -59,7 +59,8 @@ def geocode(
     names, codes = _columns(df[column].tolist(), None if province is None else df[province].tolist())
 
     def work(data: DataSet) -> _pd.DataFrame:
-        return _frame(df, *data._handle.geocode_columns(names, codes, exact))
+        threads = 0 if jobs is None else int(jobs)
+        return _frame(df, *data._handle.geocode_columns(names, codes, exact, threads))
 
     return _with_data(ds, work)
 
