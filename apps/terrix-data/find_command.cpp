@@ -53,7 +53,7 @@ std::string coordinateLine(const uint8_t* dms, MessageId word) {
 }
 
 // The labelled lines of an answer, as the form would show them after F1.
-void printAnswer(const Text& name, const LookupAnswer& answer) {
+void printAnswer(const Text& name, const LookupAnswer& answer, const std::string& note = {}) {
   const bool found =
       answer.outcome != LookupOutcome::EmptyQuery && answer.outcome != LookupOutcome::NotFound;
   const Municipality& m = answer.municipality;
@@ -70,7 +70,9 @@ void printAnswer(const Text& name, const LookupAnswer& answer) {
   std::printf("language: %s\n",
               utf8(messageText(NameLanguage != LanguageItalian ? MsgGerman : MsgItalian)).c_str());
   const MessageId message = outcomeMessage(answer.outcome);
-  std::printf("message: %s\n", message != 0 ? utf8(messageText(message)).c_str() : "");
+  std::printf("message: %s\n", message != 0    ? utf8(messageText(message)).c_str()
+                               : !note.empty() ? utf8(Text(note)).c_str()
+                                               : "");
 }
 
 void printFields() {
@@ -105,7 +107,7 @@ bool printResolution(const Text& query, const Resolution& res) {
     answer.outcome = m.link == LinkState::Sound           ? LookupOutcome::Found
                      : m.link == LinkState::BadCoordIndex ? LookupOutcome::BadCoordIndex
                                                           : LookupOutcome::BadBackReference;
-    printAnswer(Text(std::string_view(m.name.data(), m.name.size())), answer);
+    printAnswer(Text(std::string_view(m.name.data(), m.name.size())), answer, res.note);
   }
   return true;
 }

@@ -33,6 +33,7 @@ namespace {
 
 constexpr uint8_t FieldPopulationLabel = 19;
 constexpr std::size_t FieldPlaceWidth = 50;
+constexpr std::size_t MessageFieldWidth = 30;
 constexpr const char* StoredPopulationLabel = "abitanti (ISTAT, 1/1/2021)";  // main_form.fields
 constexpr std::size_t PopulationLabelWidth = 42;  // its last cell is the frame's right side
 constexpr char FrameRight = '\xBA';               // code page 437 double vertical line
@@ -161,10 +162,22 @@ LookupOutcome lookupName(bool today, const SuggestionIndex* suggestions) {
   options.suggestions = suggestions;
   options.suggestionLimit = suggestionRoom(0);  // one page
   const Resolution res = resolveName(query.view(), options);
-  if (res.status == ResolveStatus::Found) return showFound(res.candidates.front(), today);
   if (res.status == ResolveStatus::Suggested) {  // a choice, or the form saying none was found
     const int chosen = chooseCandidate(res.candidates, false, 0);
     if (chosen >= 0) return showFound(res.candidates[static_cast<std::size_t>(chosen)], today);
+  }
+  if (res.status == ResolveStatus::Found) {
+    const LookupOutcome outcome = showFound(res.candidates.front(), today);
+    if (!res.note.empty() && outcome == LookupOutcome::Found) {
+      // What became of a former comune; the name field shows the comune of
+      // today already, so a note too long for the line loses it.
+      const std::size_t cut = res.note.find(", ora ");
+      setFieldText(FieldMessage,
+                   Text(res.note.size() > MessageFieldWidth && cut != std::string::npos
+                            ? res.note.substr(0, cut)
+                            : res.note));
+    }
+    return outcome;
   }
   if (res.status == ResolveStatus::Ambiguous) {
     const int chosen = chooseCandidate(res.candidates);

@@ -7,6 +7,7 @@
 
 #include "data/extension_file.h"
 #include "data/tables.h"
+#include "query/further_names.h"
 #include "query/keys_file.h"
 #include "query/lookup.h"
 #include "query/match_key.h"
@@ -214,6 +215,8 @@ Resolution resolveName(std::string_view typed, const ResolveOptions& options) {
   const bool found = resolveWhole(query, options.exactOnly, res);
   if (!found && !options.exactOnly && keysAvailable() && !resolveReadings(query, res))
     resolveDoubleName(query, res);
+  if (res.candidates.empty() && !options.exactOnly && keysAvailable())
+    resolveFurtherNames(query, res);
   if (options.province != 0)
     std::erase_if(res.candidates,
                   [&options](const Municipality& m) { return m.province != options.province; });

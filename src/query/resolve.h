@@ -22,7 +22,10 @@
 //   5. when they find nothing either, a double name ("Bolzano - Bozen",
 //      "Lana/Lana"): each part by steps 1 to 4, one candidate for each
 //      comune the parts name; two different comuni are ambiguous;
-//   6. when nothing at all is found and options give a suggestion index:
+//   6. when nothing is found still, the further names of terrix.ext
+//      (query/further_names.h): a former name or comune, an ISTAT or
+//      cadastral code, a CAP alone or beside a name.
+//   7. when nothing at all is found and options give a suggestion index:
 //      the names nearest to the text's key (query/suggest.h), and to the
 //      key before a province code among that province's names. They are
 //      Suggested, never Found: a misspelling is not an answer.
@@ -32,6 +35,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -71,6 +75,7 @@ struct Resolution {
   uint8_t province = 0;  // read off the end of the text (step 4) when a records' code, else 0
   std::vector<Municipality> candidates;  // each read with its coordinate record
   std::vector<uint8_t> distances;        // Suggested: each candidate's edit distance
+  std::string note;  // code page 437: what became of a former name (step 6), or empty
 };
 
 // typed is code page 437 as a person wrote it (any case).
