@@ -81,6 +81,8 @@ constexpr CommandEntry Commands[] = {
      "                          narrows twin names and flags a comune elsewhere\n"
      "  --delimiter C           the CSV's field separator (default ,; tab for tabs)\n"
      "  --exact                 stored names only, without the keys file\n"
+     "  --jobs N                answer on N threads (default: one for each core); the\n"
+     "                          output is the same, in input order\n"
      "  --format tsv|csv|jsonl  the output: TSV (default), CSV, or JSON Lines with\n"
      "                          the candidates as an array of objects\n"},
     {"near", commandNear, "near [-d DIR] [-n K] [--german] [--format F] LAT LON | --batch [FILE]",
@@ -98,7 +100,8 @@ constexpr CommandEntry Commands[] = {
      "  --lat-column NAME, --lon-column NAME  read CSV and take the point from them\n"
      "  --delimiter C           the CSV's field separator (a decimal comma is read\n"
      "                          when it is not a comma)\n"
-     "  --format tsv|csv|jsonl  the output, as for find --batch\n"},
+     "  --format tsv|csv|jsonl  the output, as for find --batch\n"
+     "  --jobs N                with --batch, the threads, as for find --batch\n"},
     {"search", commandSearch, "search [-d DIR] [--exact] TEXT",
      "Prints every name containing TEXT, or whose matching key contains its key,\n"
      "as the F2 listing numbers it: the number on its page, the name and the\n"

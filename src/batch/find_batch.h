@@ -12,11 +12,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "batch/batch_run.h"
 #include "batch/place_columns.h"
 #include "batch/table_io.h"
 
@@ -29,15 +31,20 @@ struct FindBatchSetup {
   std::size_t nameAt = 0;                 // the column of the names
   std::optional<std::size_t> provinceAt;  // the column of province codes, if any
   bool exact = false;                     // stored names only, as an indexed join would find them
+  // Held around every read of the data files when FindBatches answer on
+  // many threads (the record files are read through one position); null
+  // for one thread.
+  std::mutex* dataLock = nullptr;
   // The names nearest to one that finds nothing (query/suggest.h), as rows
   // `suggested` with a score column; none without it, or with exact.
   const SuggestionIndex* suggestions = nullptr;
 };
 
 // The columns find --batch adds after the input's: status, candidates and
-// the place columns, and when scored (suggestions asked, not exact) the
-// score: for a suggested row each candidate's edit distance from the name
-// (1 or 2), empty for the others.
+// the place columns.
+// With scored (suggestions asked, not exact) the score follows: for a
+// suggested row each candidate's edit distance from the name (1 or 2),
+// empty for the others.
 const std::vector<const char*>& findAnswerColumnNames(bool scored = false);
 
 // One name's answer as values, for a program that embeds the engine (the
@@ -51,11 +58,16 @@ struct FindAnswer {
 // Answers rows one after the other. Answers are remembered in a table of
 // fixed size (a name answered twice reads nothing the second time): memory
 // depends on neither the number of rows nor the names seen. One FindBatch
-// serves one thread.
-class FindBatch {
+// serves one thread; its siblings, on other threads, share its table.
+class FindBatch : public RowAnswerer {
  public:
   explicit FindBatch(const FindBatchSetup& setup);
-  ~FindBatch();
+  struct SharedAnswers {};
+  FindBatch(const FindBatch& sharing, SharedAnswers);  // sibling()
+  ~FindBatch() override;
+  // Another FindBatch of the same setup, for another thread, sharing this
+  // one's remembered answers (it lives as long as any of them).
+  std::unique_ptr<FindBatch> sibling() const;
   FindBatch(const FindBatch&) = delete;
   FindBatch& operator=(const FindBatch&) = delete;
 
@@ -65,7 +77,7 @@ class FindBatch {
   // Writes the answer of row to out. A CSV row shorter than the header is
   // padded with empty fields first (the columns line up); a longer one keeps
   // its extra fields before the answer.
-  void answerRow(Row& row, RowWriter& out);
+  void answerRow(Row& row, RowWriter& out) override;
 
   // The answer for a name and a province text (empty: none), as answerRow
   // gives it for a row of the two.
