@@ -193,9 +193,16 @@ std::string dms(double degrees, char hemisphere) {
 // The answer's columns of one candidate, checked against the table: the
 // fields in the order name, istat_name, istat, kind, province_code,
 // province, current_province_code, current_province, region, latitude,
-// longitude, latitude_dms, longitude_dms, population.
-void expectComune(const Fields& f, const std::string& where) {
-  ASSERT_EQ(f.size(), 14u) << where;
+// longitude, latitude_dms, longitude_dms, population, then today's facts:
+// population_date, population_source, current_region, catastale, cap.
+void expectComune(const Fields& all, const std::string& where) {
+  ASSERT_EQ(all.size(), 19u) << where;
+  EXPECT_EQ(all[14], "2021-01-01") << where;
+  EXPECT_EQ(all[15], "ISTAT") << where;
+  EXPECT_FALSE(all[16].empty()) << where;
+  EXPECT_EQ(all[17].size(), 4u) << where;
+  EXPECT_GE(all[18].size(), 5u) << where;
+  const Fields f(all.begin(), all.begin() + 14);
   const auto it = comuni().find(f[2] + "/" + f[1]);
   ASSERT_NE(it, comuni().end()) << where << ": no comune " << f[2] << " " << f[1];
   const Comune& c = it->second;
@@ -253,8 +260,8 @@ const std::vector<RowExpectation> CustomerAnswers = {
 };
 
 constexpr std::size_t InputColumns = 6;
-constexpr std::size_t PlaceColumnsOfComune = 14;
-constexpr std::size_t AnswerColumns = 17;  // status, candidates, the 14 of a comune, score
+constexpr std::size_t PlaceColumnsOfComune = 19;
+constexpr std::size_t AnswerColumns = 22;  // status, candidates, the 19 of a comune, score
 
 std::string readCustomers() {
   std::ifstream in(Customers, std::ios::binary);
@@ -303,7 +310,7 @@ TEST(FindBatch, ACustomerListInTsvAndCsv) {
         std::string(format) == "csv" ? parseCsv(r.out) : parseTsv(r.out);
     ASSERT_EQ(out.size(), input.size()) << format;  // a header and one row per row
     EXPECT_EQ(out[0][InputColumns], "status");
-    EXPECT_EQ(out[0][out[0].size() - 2], "population");
+    EXPECT_EQ(out[0][out[0].size() - 2], "cap");
     EXPECT_EQ(out[0].back(), "score");
     for (std::size_t i = 0; i < CustomerAnswers.size(); ++i)
       expectCustomerRow(out[i + 1], input[i + 1], CustomerAnswers[i],
@@ -343,6 +350,9 @@ TEST(FindBatch, JsonLinesReadBackByAJsonParser) {
       place.insert(place.end(), {lat, lon, p["latitude_dms"].get<std::string>(),
                                  p["longitude_dms"].get<std::string>(),
                                  std::to_string(p["population"].get<long>())});
+      for (const char* key :
+           {"population_date", "population_source", "current_region", "catastale", "cap"})
+        place.push_back(p[key].get<std::string>());  // the JSON field of the figure's source too
       expectComune(place, where);
     }
   }

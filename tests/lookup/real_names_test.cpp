@@ -244,6 +244,7 @@ TEST(RealNames, BatchFindsWhatPeopleType) {
             "castro\tambiguous\t2\tCASTRO|CASTRO\n"
             "Reggio Emilia\tfound\t1\tREGGIO NELL'EMILIA\n"
             "nessuno\tsuggested\t2\tNETTUNO|NESSO\n"
+            "Tremenico\tformer\t1\tVALVARRONE\n"
             "qqqqqq\tmissing\t0\t\n")
       << out;
 }
