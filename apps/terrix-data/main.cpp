@@ -92,7 +92,10 @@ constexpr CommandEntry Commands[] = {
      "With --batch, reads a point a line from FILE (standard input when it is\n"
      "missing or -), \"LAT LON\" or \"LAT,LON\", or two columns of a CSV file, and\n"
      "writes K rows a point (JSON Lines: one line with an array); a point that\n"
-     "cannot be read gives one row with status \"invalid point\".\n",
+     "cannot be read gives one row with status \"invalid point\". A point whose\n"
+     "nearest comune is more than 100 km away while the point read the other way\n"
+     "round lies in Italy has status \"far\" (and one point alone says so on\n"
+     "standard error).\n",
      nearOptions},
     {"search", commandSearch, "search [-d DIR] [--exact] TEXT",
      "Prints every name containing TEXT, or whose matching key contains its key,\n"
