@@ -138,7 +138,8 @@ int commandFindBatch(const Args& args) {
     setup.nameAt = *n;
   }
 
-  DataSet ds = openBatchData(Command, o->dataDir, true, !o->exact);
+  DataSet ds = openBatchData(Command, o->dataDir, true, !o->exact, false, !o->exact);
+  if (!o->exact) setup.suggestions = &ds.suggestions;
   RowWriter out(stdout, o->format);
   const bool typing = ::isatty(::fileno(in)) == 1;
   out.flushEachRow(typing);  // someone typing: answer each line
