@@ -79,15 +79,17 @@ bool startUp(DataSet& ds, const std::string& dataDir, const ProgramOptions& opti
   // Fatal on failure; the keys when there are some (else exact names only)
   // and names are matched, with the suggestions; unless classic the
   // extension when there is one (today's facts, today's province codes in
-  // typed names); the coast when there is one (the map's layer); the
-  // nearest index (F5).
+  // typed names); the coast when there is one and allowed (the map's
+  // layer); the nearest index (F5).
   const bool matched = !options.exactNames();
   ds = openDataSet(dataDir, DataSetRequest{.keys = matched,
                                            .extension = !options.classic,
-                                           .coast = true,
+                                           .coast = options.coastAllowed(),
                                            .nearest = true,
                                            .suggestions = matched});
   ActionCode = 0;
+  // Without the coast (--classic) the map is the picture as first made.
+  ActiveGraphics->raster.classicGlyphs = !options.coastAllowed();
   if (ActiveGraphics->registerGraphicsDriver() < 0) return false;
   if (ActiveGraphics->registerGraphicsFont() < 0) return false;
   return true;
