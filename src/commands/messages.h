@@ -30,10 +30,9 @@ enum : MessageId {
   MsgNoMatch = 23,
   MsgBadCoordinates = 31,
   MsgMapHelpCoast = 40,  // the help line when the coast layer can be drawn
-  // The map beyond the classic picture: its two help lines name every key.
-  MsgMapKeys1 = 41,
-  MsgMapKeys2 = 42,       // without the coast layer
-  MsgMapKeys2Coast = 43,  // with it
+  // The map beyond the classic picture: its help line names every key.
+  MsgMapKeys = 41,        // without the coast layer
+  MsgMapKeysCoast = 42,   // with it
   MsgMapMarkAtEdge = 44,  // the typed point lies near the frame
   MsgMapCells = 45,       // after the number of cells
   MsgMapCoastOn = 46,

@@ -61,13 +61,11 @@ void drawTitles() {
     drawText(216, 42, CreditText);
     return;
   }
-  // Every key on two lines; the notes in the top corner, leaving the line
-  // above the frame to the typed point.
-  Text keys1 = messageText(MsgMapKeys1);
-  Text keys2 = messageText(coastLayerAvailable() ? MsgMapKeys2Coast : MsgMapKeys2);
+  // Every key on the help line; the notes in the top corner, leaving the
+  // line above the frame to the typed point.
+  Text keys = messageText(coastLayerAvailable() ? MsgMapKeysCoast : MsgMapKeys);
   role(LayerKind::Help);
-  drawText((v.screenWidth - textWidth(keys1.view())) / 2, 440, keys1.view());
-  drawText((v.screenWidth - textWidth(keys2.view())) / 2, 452, keys2.view());
+  drawText((v.screenWidth - textWidth(keys.view())) / 2, 450, keys.view());
   role(LayerKind::Note);
   drawText(4, 1, std::string(VersionText) + "  " + CreditText);
 }
