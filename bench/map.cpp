@@ -140,21 +140,28 @@ void BM_MapRedrawWithCoast(benchmark::State& state) {
 
 // The redraw beyond the classic picture, as terrix and terrix-data map draw
 // it: the coast file open and shown, the names placed clear of each other,
-// the typed point (the densest window's centre) marked, at state.range(0)
-// cells. Counter: names drawn.
+// the typed point marked, at state.range(0) cells, around the densest
+// window (range(1) 0) or the lagoon of Venezia (1). Counters: names drawn,
+// coast bytes read (the water's fill included).
 void BM_MapRedrawPlaced(benchmark::State& state) {
   Densest densest;
   if (!startUp(densest)) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
   if (!openCoastFile(DataDir + "/" + CoastFileName))
     return state.SkipWithError("no coast file in " TERRIX_BINARY_DIR "/data");
   CoastShown = true;
-  openZoomed(densest.centre, static_cast<int>(state.range(0)));
+  TypedCoordinates lagoon;
+  lagoon.latDeg = 45;
+  lagoon.latMin = 26;
+  lagoon.lonDeg = 12;
+  lagoon.lonMin = 20;
+  const MapCentre centre = state.range(1) == 0 ? densest.centre : snapToLattice(lagoon);
+  openZoomed(centre, static_cast<int>(state.range(0)));
   MapView.classic = false;
   MapView.marked = true;
-  MapView.markLat = densest.centre.centreLat;
-  MapView.markLon = densest.centre.centreLon;
-  MapView.openLat = densest.centre.centreLat;
-  MapView.openLon = densest.centre.centreLon;
+  MapView.markLat = centre.centreLat;
+  MapView.markLon = centre.centreLon;
+  MapView.openLat = centre.centreLat;
+  MapView.openLon = centre.centreLon;
   for (auto _ : state) {
     drawMapFrame();
     std::vector<PixelBox> obstacles;
@@ -167,6 +174,7 @@ void BM_MapRedrawPlaced(benchmark::State& state) {
   for (const LayerText& t : BenchGraphics.raster.layer.texts)
     names += t.role.kind == LayerKind::Name;
   state.counters["names"] = names;
+  state.counters["coast_bytes"] = static_cast<double>(coastBytesRead());
   closeCoastFile();
 }
 
@@ -183,8 +191,8 @@ void BM_MapFrameOnly(benchmark::State& state) {
 BENCHMARK(BM_MapFrameOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapRedraw)->ArgName("cells")->Arg(1)->Arg(3)->Arg(15)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapRedrawPlaced)
-    ->ArgName("cells")
-    ->DenseRange(1, 15, 2)
+    ->ArgNames({"cells", "venezia"})
+    ->ArgsProduct({{1, 3, 5, 7, 9, 11, 13, 15}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapRedrawWithCoast)
     ->ArgNames({"cells", "venezia", "shown"})
