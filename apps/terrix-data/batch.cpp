@@ -39,21 +39,14 @@ void closeBatchInput(std::FILE* in) {
   if (in != nullptr && in != stdin) std::fclose(in);
 }
 
-DataSet openBatchData(const char* command, const std::string& dir, bool resident, bool keys) {
-  DataSet ds = openDataSet(  // fatal when missing
-      dir, DataSetRequest{.keys = keys, .extension = true, .resident = resident});
-  if (ds.extensionPiecewise)
-    std::fprintf(stderr, "terrix-data %s: %s cannot be read whole; reading it entry by entry\n",
-                 command, ExtensionFileName);
+DataSet openBatchData(const char* command, const std::string& dir, bool keys) {
+  DataSet ds = openDataSet(dir, DataSetRequest{.keys = keys, .extension = true});  // fatal when missing
   if (ds.extension == ExtensionState::Refused)
     std::fprintf(stderr, "terrix-data %s: %s; its columns stay empty\n", command,
                  ds.extensionWhy.c_str());
   return ds;
 }
 
-void closeBatchData(DataSet& ds) {
-  closeDataSet(ds);
-}
 
 ProgressLine::ProgressLine(const char* command)
     : command_(command), enabled_(::isatty(STDERR_FILENO) == 1) {
@@ -83,11 +76,9 @@ void writeHeader(RowWriter& out, const Row& inputColumns, const std::vector<cons
   out.writeRow(fields);
 }
 
-int finishBatch(const char* command, DataSet& ds, const RowReader& reader, std::FILE* in,
-                RowWriter& out) {
+int finishBatch(const char* command, const RowReader& reader, std::FILE* in, RowWriter& out) {
   const bool readFailed = reader.readError();
   closeBatchInput(in);
-  closeBatchData(ds);
   if (!out.finish()) {
     std::fprintf(stderr, "terrix-data %s: cannot write the output\n", command);
     return 1;

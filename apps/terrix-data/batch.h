@@ -26,17 +26,14 @@ void closeBatchInput(std::FILE* in);
 
 // Both record files of dir opened (fatal when one is missing), the keys
 // file unless keys is false, and terrix.ext when it is there: a file that is
-// there but cannot be used is reported and its columns stay empty. For the
-// many lookups of a batch (resident) all of them are kept in memory; one
-// lookup reads record by record.
-DataSet openBatchData(const char* command, const std::string& dir, bool resident, bool keys = true);
-void closeBatchData(DataSet& ds);
+// there but cannot be used is reported and its columns stay empty. The files
+// close when the data set goes.
+DataSet openBatchData(const char* command, const std::string& dir, bool keys = true);
 
-// The end of a batch run: input and data files closed, the output flushed.
+// The end of a batch run: the input closed, the output flushed.
 // 0, or 1 with a line on standard error when the output could not be
 // written or the input not read to its end.
-int finishBatch(const char* command, DataSet& ds, const RowReader& reader, std::FILE* in,
-                RowWriter& out);
+int finishBatch(const char* command, const RowReader& reader, std::FILE* in, RowWriter& out);
 
 // A count of rows on standard error, rewritten in place, when standard
 // error is a terminal and the run has taken more than a second.

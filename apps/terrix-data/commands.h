@@ -12,6 +12,8 @@
 #include "platform/memory/memory_console.h"
 #include "query/dataset.h"
 
+struct UiContext;  // map/ui_context.h
+
 using Args = std::vector<std::string>;
 
 // The command line is wrong: an unknown option, a missing or extra
@@ -62,7 +64,8 @@ DataSet openDataFiles(const std::string& dir, bool keys = true);
 
 // Start-up as the program does it, on a memory console: the main form ready
 // and the files of dir open (fatal when one is missing).
-DataSet startOnMemoryConsole(MemoryConsole& console, const std::string& dir, bool keys = true);
+DataSet startOnMemoryConsole(UiContext& ui, MemoryConsole& console, const std::string& dir,
+                             bool keys = true);
 
 // Takes flag out of args; true when it was there.
 bool takeFlag(Args& args, const char* flag);

@@ -93,8 +93,8 @@ class AnswerTable {
  public:
   static constexpr std::size_t Ways = 4;
   static constexpr std::size_t Sets = 4096;
-  explicit AnswerTable(ResolveOptions options)
-      : slots_(Sets * Ways), turn_(Sets, 0), options_(options) {}
+  AnswerTable(const DataSet& ds, ResolveOptions options)
+      : ds_(ds), slots_(Sets * Ways), turn_(Sets, 0), options_(options) {}
 
   // The answer for cell, valid until the next call.
   const Answer& answer(std::string_view cell) {
@@ -109,11 +109,11 @@ class AnswerTable {
     a.status = RowStatus::Missing;
     const std::optional<std::string> typed = typedName(cell);
     if (!typed) return a;
-    const Resolution r = resolveName(*typed, options_);
+    const Resolution r = resolveName(ds_, *typed, options_);
     if (r.status == ResolveStatus::Found) a.status = RowStatus::Found;
     if (r.status == ResolveStatus::Ambiguous) a.status = RowStatus::Ambiguous;
     for (const Municipality& m : r.candidates)
-      a.places.push_back(placeColumns(m, readExtension(m.nameIndex)));
+      a.places.push_back(placeColumns(m, readExtension(ds_.extensionFile, m.nameIndex)));
     if (a.places.empty()) return a;
     Answer& slot = ways[turn_[set]];
     turn_[set] = static_cast<uint8_t>((turn_[set] + 1) % Ways);
@@ -123,6 +123,7 @@ class AnswerTable {
   }
 
  private:
+  const DataSet& ds_;
   std::vector<Answer> slots_;
   std::vector<uint8_t> turn_;  // the slot of each set that the next new name takes
   Answer fresh_;               // an answer not (yet) in a slot
@@ -364,14 +365,14 @@ int commandFindBatch(const Args& args) {
     nameAt = *n;
   }
 
-  DataSet ds = openBatchData(Command, o->dataDir, true, !o->exact);
+  const DataSet ds = openBatchData(Command, o->dataDir, !o->exact);
   RowWriter out(stdout, o->format);
   out.flushEachRow(::isatty(::fileno(in)) == 1);  // someone typing: answer each line
   writeHeader(out, lines ? Row{"query"} : header, answerColumnNames());
   std::vector<std::string> keys = jsonKeys(header, header.size());
   ResolveOptions resolve;
   resolve.exactOnly = o->exact;
-  AnswerTable answers(resolve);
+  AnswerTable answers(ds, resolve);
   RowAnswer narrowed;
   RowOutput output(out);
   ProgressLine progress(Command);
@@ -400,5 +401,5 @@ int commandFindBatch(const Args& args) {
     progress.tick(rows);
   }
   progress.finish(rows);
-  return finishBatch(Command, ds, reader, in, out);
+  return finishBatch(Command, reader, in, out);
 }

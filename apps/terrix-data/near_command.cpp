@@ -204,15 +204,16 @@ std::string kmText(double km) {
 
 // The rows (or JSON line) of one point; point is nothing for a point that
 // could not be read.
-void writePoint(RowWriter& out, const Row& input, const std::vector<std::string>& keys,
-                bool linesInput, const std::optional<Point>& point, int count, uint8_t language) {
+void writePoint(const DataSet& ds, RowWriter& out, const Row& input,
+                const std::vector<std::string>& keys, bool linesInput,
+                const std::optional<Point>& point, int count, uint8_t language) {
   std::vector<Neighbour> nearest;
-  if (point) nearest = findNearest(point->lat, point->lon, count, language);
+  if (point) nearest = findNearest(ds, point->lat, point->lon, count, language);
   // missing: a sound point, but no name the language shows (an empty file)
   const char* status = !point ? "invalid point" : nearest.empty() ? "missing" : "found";
   std::vector<PlaceColumns> places;
   for (const Neighbour& n : nearest)
-    places.push_back(placeColumns(n.municipality, readExtension(n.municipality.nameIndex)));
+    places.push_back(placeColumns(n.municipality, readExtension(ds.extensionFile, n.municipality.nameIndex)));
 
   if (out.format() == TableFormat::JsonLines) {
     Json line = Json::object();
@@ -285,11 +286,10 @@ int commandNear(const Args& args) {
       return usageError(Command,
                         "LAT and LON are decimal degrees (45.4667) or degrees:minutes:seconds "
                         "(45:28:00), LAT within 90 and LON within 180");
-    DataSet ds = openBatchData(Command, o->dataDir, false);
+    const DataSet ds = openBatchData(Command, o->dataDir);
     RowWriter out(stdout, o->format);
     writeHeader(out, {}, nearColumnNames());
-    writePoint(out, {}, {}, false, point, o->count, language);
-    closeBatchData(ds);
+    writePoint(ds, out, {}, {}, false, point, o->count, language);
     if (!out.finish()) {
       std::fprintf(stderr, "terrix-data %s: cannot write the output\n", Command);
       return 1;
@@ -319,7 +319,7 @@ int commandNear(const Args& args) {
     latAt = *la;
     lonAt = *lo;
   }
-  DataSet ds = openBatchData(Command, o->dataDir, true);
+  const DataSet ds = openBatchData(Command, o->dataDir);
   RowWriter out(stdout, o->format);
   out.flushEachRow(::isatty(::fileno(in)) == 1);  // someone typing: answer each line
   writeHeader(out, header, nearColumnNames());
@@ -336,9 +336,9 @@ int commandNear(const Args& args) {
       if (row.size() < header.size()) row.resize(header.size());
       point = pointOf(row[latAt], row[lonAt], o->delimiter != ',');
     }
-    writePoint(out, row, keys, lines, point, o->count, language);
+    writePoint(ds, out, row, keys, lines, point, o->count, language);
     progress.tick(rows);
   }
   progress.finish(rows);
-  return finishBatch(Command, ds, reader, in, out);
+  return finishBatch(Command, reader, in, out);
 }

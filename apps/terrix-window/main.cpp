@@ -79,11 +79,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "terrix-window: %s\n", error.c_str());
     return ExitNoWindow;
   }
-  ActiveConsole = platform.get();
-  ActiveGraphics = platform.get();
-  const int status = runTerrix(programDataDirectory());
-  ActiveConsole = nullptr;
-  ActiveGraphics = nullptr;
+  UiContext ui;
+  ui.console = platform.get();
+  ui.graphics = platform.get();
+  const int status = runTerrix(ui, programDataDirectory());
   platform.reset();
   SDL_Quit();
   return status;

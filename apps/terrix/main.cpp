@@ -80,9 +80,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "terrix: %s\n", error.c_str());
     return ExitNoTerminal;
   }
-  ActiveConsole = &platform;
-  ActiveGraphics = &platform;
-  const int status = runTerrix(programDataDirectory());
+  UiContext ui;
+  ui.console = &platform;
+  ui.graphics = &platform;
+  const int status = runTerrix(ui, programDataDirectory());
   platform.stop();
   return status;
 }

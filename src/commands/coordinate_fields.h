@@ -2,12 +2,14 @@
 // values, and read back as the six typed numbers (F5 and F10).
 #pragma once
 
+#include "commands/command_context.h"
+
 #include <cstdint>
 #include <optional>
 
 // Numbers are padded on the left only, so that they read back as the same
 // numbers when the map takes its centre from those fields.
-void showCoordinates(char latSign, uint8_t latDeg, uint8_t latMin, uint8_t latSec, char lonSign,
+void showCoordinates(CommandContext& ui, char latSign, uint8_t latDeg, uint8_t latMin, uint8_t latSec, char lonSign,
                      uint8_t lonDeg, uint8_t lonMin, uint8_t lonSec);
 
 // The six values as the map reads them: each the low 8 bits of the field's
@@ -20,4 +22,4 @@ struct TypedCoordinates {
 // Converts fields 24, 26, 28, 34, 36, 38 in that order, stopping at the first
 // invalid text (blank, a blank inside the number, any stray character): no
 // value then. Blanks before and after the number are allowed.
-std::optional<TypedCoordinates> readTypedCoordinates();
+std::optional<TypedCoordinates> readTypedCoordinates(const CommandContext& ui);

@@ -5,12 +5,12 @@
 #include "commands/messages.h"
 #include "forms/form.h"
 
-void showLanguageField() {
-  setFieldText(FieldLanguage,
-               messageText(NameLanguage != LanguageItalian ? MsgGerman : MsgItalian));
+void showLanguageField(CommandContext& ui) {
+  setFieldText(ui, FieldLanguage,
+               messageText(ui.nameLanguage != LanguageItalian ? MsgGerman : MsgItalian));
 }
 
-void toggleNameLanguage() {
-  NameLanguage = (NameLanguage != LanguageItalian) ? LanguageItalian : LanguageGerman;
-  showLanguageField();
+void toggleNameLanguage(CommandContext& ui) {
+  ui.nameLanguage = (ui.nameLanguage != LanguageItalian) ? LanguageItalian : LanguageGerman;
+  showLanguageField(ui);
 }

@@ -26,18 +26,18 @@ Text placeLine(uint8_t province, uint8_t region) {
   return line;
 }
 
-void showMunicipality(const Municipality& m) {
+void showMunicipality(CommandContext& ui, const Municipality& m) {
   if (m.hasCoordinates()) {
-    setFieldText(FieldPopulation, formatPopulation(m.population));
+    setFieldText(ui, FieldPopulation, formatPopulation(m.population));
     const LatLonDms dms = offsetsToDms(m.latOffset, m.lonOffset);
-    showCoordinates('+', dms.latDeg, dms.latMin, dms.latSec, '+', dms.lonDeg, dms.lonMin,
+    showCoordinates(ui, '+', dms.latDeg, dms.latMin, dms.latSec, '+', dms.lonDeg, dms.lonMin,
                     dms.lonSec);
   } else {
-    setFieldText(FieldPopulation, "");  // no population is known for it
+    setFieldText(ui, FieldPopulation, "");  // no population is known for it
   }
-  setFieldText(FieldPlace, placeLine(m.province, m.region));
-  setLanguageFromKind(m.kind);  // the name record's kind, not the coordinate record's
-  showLanguageField();
+  setFieldText(ui, FieldPlace, placeLine(m.province, m.region));
+  setLanguageFromKind(ui.nameLanguage, m.kind);  // the name record's kind, not the coordinate record's
+  showLanguageField(ui);
 }
 
 MessageId outcomeMessage(LookupOutcome outcome) {
@@ -75,50 +75,50 @@ LookupOutcome outcomeOf(const Municipality& m) {
 
 // One municipality found: its stored name in field 15, the display, and
 // the message of a damaged link.
-LookupOutcome showFound(const Municipality& m) {
-  setFieldText(FieldName, Text(std::string_view(m.name.data(), m.name.size())));
+LookupOutcome showFound(CommandContext& ui, const Municipality& m) {
+  setFieldText(ui, FieldName, Text(std::string_view(m.name.data(), m.name.size())));
   const LookupOutcome outcome = outcomeOf(m);
   if (const MessageId message = outcomeMessage(outcome))
-    setFieldText(FieldMessage, messageText(message));
-  showMunicipality(m);
+    setFieldText(ui, FieldMessage, messageText(message));
+  showMunicipality(ui, m);
   return outcome;
 }
 
 }  // namespace
 
-LookupOutcome lookupName() {
-  const MainFormValues before = saveFormValues();  // for a listing left without a choice
-  const Text query = upperText(fieldText(FieldName));
-  clearFormValues();
-  setFieldText(FieldName, query);  // written back also when empty or not found
-  const Resolution res = resolveName(query.view());
-  if (res.status == ResolveStatus::Found) return showFound(res.candidates.front());
+LookupOutcome lookupName(const DataSet& ds, CommandContext& ui) {
+  const MainFormValues before = saveFormValues(ui);  // for a listing left without a choice
+  const Text query = upperText(fieldText(ui, FieldName));
+  clearFormValues(ui);
+  setFieldText(ui, FieldName, query);  // written back also when empty or not found
+  const Resolution res = resolveName(ds, query.view(), {}, &ui.reads);
+  if (res.status == ResolveStatus::Found) return showFound(ui, res.candidates.front());
   if (res.status == ResolveStatus::Ambiguous) {
-    const int chosen = chooseCandidate(res.candidates);
-    if (chosen >= 0) return showFound(res.candidates[static_cast<std::size_t>(chosen)]);
-    restoreFormValues(before);
+    const int chosen = chooseCandidate(ds, ui, res.candidates);
+    if (chosen >= 0) return showFound(ui, res.candidates[static_cast<std::size_t>(chosen)]);
+    restoreFormValues(ui, before);
     return LookupOutcome::NotChosen;
   }
   const LookupOutcome outcome =
       res.status == ResolveStatus::Empty ? LookupOutcome::EmptyQuery : LookupOutcome::NotFound;
-  setFieldText(FieldMessage, messageText(outcomeMessage(outcome)));
-  setFieldText(FieldPopulation, "");  // it would stand beside an empty place line
-  for (uint8_t f : CoordinateFields) setFieldText(f, before.texts[f - 1]);
+  setFieldText(ui, FieldMessage, messageText(outcomeMessage(outcome)));
+  setFieldText(ui, FieldPopulation, "");  // it would stand beside an empty place line
+  for (uint8_t f : CoordinateFields) setFieldText(ui, f, before.texts[f - 1]);
   return outcome;
 }
 
-LookupOutcome lookupNameAsStored() {
-  const Text query = upperText(fieldText(FieldName));
-  clearFormValues();
-  setFieldText(FieldName, query);
-  const LookupAnswer answer = lookupExact(query.view());
+LookupOutcome lookupNameAsStored(const DataSet& ds, CommandContext& ui) {
+  const Text query = upperText(fieldText(ui, FieldName));
+  clearFormValues(ui);
+  setFieldText(ui, FieldName, query);
+  const LookupAnswer answer = lookupExact(ds, query.view(), &ui.reads);
   if (const MessageId message = outcomeMessage(answer.outcome))
-    setFieldText(FieldMessage, messageText(message));
+    setFieldText(ui, FieldMessage, messageText(message));
   if (answer.outcome != LookupOutcome::EmptyQuery && answer.outcome != LookupOutcome::NotFound)
-    showMunicipality(answer.municipality);
+    showMunicipality(ui, answer.municipality);
   return answer.outcome;
 }
 
-void lookupByName() {
-  lookupName();
+void lookupByName(const DataSet& ds, CommandContext& ui) {
+  lookupName(ds, ui);
 }

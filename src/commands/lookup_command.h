@@ -6,6 +6,9 @@
 // the field store.
 #pragma once
 
+#include "commands/command_context.h"
+#include "query/dataset.h"
+
 #include "base/text.h"
 #include "commands/messages.h"
 #include "query/lookup.h"
@@ -17,18 +20,18 @@
 // screen), and a listing left without a choice gives the form back as it
 // was; none gives "Comune inesistente!" (or "Manca il nome del comune!"),
 // the population blanked with the place line and the coordinates kept.
-void lookupByName();
+void lookupByName(const DataSet& ds, CommandContext& ui);
 // lookupByName's work, with its outcome for callers that need it.
-LookupOutcome lookupName();
+LookupOutcome lookupName(const DataSet& ds, CommandContext& ui);
 // The lookup of the stored name alone, as the form did it before names were
 // matched: the first of several equal names as the probe meets it, the
 // coordinates blanked and the population kept when nothing is found.
-LookupOutcome lookupNameAsStored();
+LookupOutcome lookupNameAsStored(const DataSet& ds, CommandContext& ui);
 
-// Fields 18, 21, 24..40 and 49 from a municipality; sets NameLanguage from
+// Fields 18, 21, 24..40 and 49 from a municipality; sets ui.nameLanguage from
 // its name's kind. Without coordinates (BadCoordIndex) the population is
 // blanked and the coordinate fields are left as they are.
-void showMunicipality(const Municipality& m);
+void showMunicipality(CommandContext& ui, const Municipality& m);
 
 // The message field 41 shows for an outcome; 0 (no text) when found.
 MessageId outcomeMessage(LookupOutcome outcome);

@@ -20,22 +20,25 @@ double degreesOf(uint8_t degrees, uint8_t minutes, uint8_t seconds) {
 
 }  // namespace
 
-void showNearest() {
-  const std::optional<TypedCoordinates> typed = readTypedCoordinates();
+void showNearest(const DataSet& ds, CommandContext& ui) {
+  const std::optional<TypedCoordinates> typed = readTypedCoordinates(ui);
   const double lat = typed ? degreesOf(typed->latDeg, typed->latMin, typed->latSec) : 0;
   if (!typed || lat > 90) {
-    setFieldText(FieldMessage, messageText(MsgBadCoordinates));
+    setFieldText(ui, FieldMessage, messageText(MsgBadCoordinates));
     return;
   }
   const double lon = degreesOf(typed->lonDeg, typed->lonMin, typed->lonSec);
-  const std::vector<Neighbour> nearest = findNearest(lat, lon, 1, NameLanguage);
+  NearestReads reads;
+  const std::vector<Neighbour> nearest = findNearest(ds, lat, lon, 1, ui.nameLanguage, &reads);
+  ui.reads.coords += reads.coordRecords;
+  ui.reads.names += reads.nameRecords;
   if (nearest.empty()) {  // no record the language shows
-    setFieldText(FieldMessage, messageText(MsgNoSuchComune));
+    setFieldText(ui, FieldMessage, messageText(MsgNoSuchComune));
     return;
   }
   const Municipality& m = nearest.front().municipality;
-  clearFormValues();
-  setFieldText(FieldName, Text(std::string_view(m.name.data(), m.name.size())));
-  if (m.link != LinkState::Sound) setFieldText(FieldMessage, messageText(MsgFileError));
-  showMunicipality(m);
+  clearFormValues(ui);
+  setFieldText(ui, FieldName, Text(std::string_view(m.name.data(), m.name.size())));
+  if (m.link != LinkState::Sound) setFieldText(ui, FieldMessage, messageText(MsgFileError));
+  showMunicipality(ui, m);
 }

@@ -50,24 +50,25 @@ Text listingEntry(const NameRecord& r, int number) {
   return entry;
 }
 
-void prepareListingScreen() {
-  setBackground(ListingBackground);
-  setTextColour(ListingTextColour);
-  clearScreen();
-  writeText("Attendere...");  // stays until the first entry is written over it
-  moveCursor(1, 1);
+void prepareListingScreen(Console& con) {
+  setBackground(con, ListingBackground);
+  setTextColour(con, ListingTextColour);
+  clearScreen(con);
+  writeText(con, "Attendere...");  // stays until the first entry is written over it
+  moveCursor(con, 1, 1);
 }
 
-void listMatch(SearchListing& listing, uint16_t index, const NameRecord& r) {
+void listMatch(const DataSet& ds, CommandContext& ui, SearchListing& listing, uint16_t index,
+               const NameRecord& r) {
   assert(listing.pendingMatches < MatchesPerPage);
   ++listing.pendingMatches;
   listing.matches[listing.pendingMatches - 1] = r;
   listing.indexes[listing.pendingMatches - 1] = index;
   const bool rightHand = listing.pendingMatches % 2 == 0;
-  if (rightHand) moveCursor(SecondColumn, cursorRow());
-  writeText(listingEntry(r, listing.pendingMatches).view());
-  if (rightHand) newLine();
-  if (listing.pendingMatches == MatchesPerPage) chooseMatch(listing);
+  if (rightHand) moveCursor(*ui.console, SecondColumn, cursorRow(*ui.console));
+  writeText(*ui.console, listingEntry(r, listing.pendingMatches).view());
+  if (rightHand) newLine(*ui.console);
+  if (listing.pendingMatches == MatchesPerPage) chooseMatch(ds, ui, listing);
 }
 
 // The typed answer: only its first two characters count; empty, not a
@@ -80,15 +81,15 @@ int choiceOf(const Text& line) {
 
 }  // namespace
 
-void chooseMatch(SearchListing& listing) {
-  if (listing.pendingMatches % 2 != 0) newLine();  // end the half line
-  writeText(messageText(MsgChoosePrompt1).view());
-  newLine();
-  writeText(messageText(MsgChoosePrompt2).view());
-  newLine();
-  writeText(messageText(MsgChooseNumber).view());
+void chooseMatch(const DataSet& ds, CommandContext& ui, SearchListing& listing) {
+  if (listing.pendingMatches % 2 != 0) newLine(*ui.console);  // end the half line
+  writeText(*ui.console, messageText(MsgChoosePrompt1).view());
+  newLine(*ui.console);
+  writeText(*ui.console, messageText(MsgChoosePrompt2).view());
+  newLine(*ui.console);
+  writeText(*ui.console, messageText(MsgChooseNumber).view());
   bool escaped = false;
-  const int choice = choiceOf(readLine(&escaped));
+  const int choice = choiceOf(readLine(*ui.console, &escaped));
   if (escaped) {
     listing.escaped = true;
     listing.pendingMatches = 0;
@@ -99,43 +100,47 @@ void chooseMatch(SearchListing& listing) {
     listing.chosenIndex = listing.indexes[choice - 1];
     if (listing.showChoice) {
       const NameRecord& chosen = listing.matches[choice - 1];
-      setFieldText(FieldName, Text(nameView(chosen)));  // all 35 characters as stored
-      const Municipality m = readMunicipality(listing.indexes[choice - 1], chosen);
-      if (!m.hasCoordinates()) setFieldText(FieldMessage, messageText(MsgFileError));
-      showMunicipality(m);  // no back-reference check here
+      setFieldText(ui, FieldName, Text(nameView(chosen)));  // all 35 characters as stored
+      const Municipality m = readMunicipality(ds, listing.indexes[choice - 1], chosen, &ui.reads);
+      if (!m.hasCoordinates()) setFieldText(ui, FieldMessage, messageText(MsgFileError));
+      showMunicipality(ui, m);  // no back-reference check here
     }
   }
   listing.pendingMatches = 0;
-  newLine();
+  newLine(*ui.console);
 }
 
-void searchByText() {
-  const MainFormValues before = saveFormValues();  // what Esc at the prompt gives back
-  Text query = trimBlanks(upperText(fieldText(FieldName)));
+void searchByText(const DataSet& ds, CommandContext& ui) {
+  const MainFormValues before = saveFormValues(ui);  // what Esc at the prompt gives back
+  Text query = trimBlanks(upperText(fieldText(ui, FieldName)));
   if (query.size() > RecordNameLength) query.length = RecordNameLength;
-  clearFormValues();
-  setFieldText(FieldName, query);
+  clearFormValues(ui);
+  setFieldText(ui, FieldName, query);
   if (query.empty()) {
-    setFieldText(FieldMessage, messageText(MsgNameMissing));
+    setFieldText(ui, FieldMessage, messageText(MsgNameMissing));
     return;
   }
   SearchListing listing;
-  prepareListingScreen();
+  prepareListingScreen(*ui.console);
   const Text key = matchKey(query.view());
   const int32_t matches =
-      scanNamesMatching(query.view(), key.view(), [&listing](uint16_t index, const NameRecord& r) {
-        listMatch(listing, index, r);
-        return !listing.choiceMade && !listing.escaped;
-      });
-  if (!listing.choiceMade && !listing.escaped && listing.pendingMatches > 0) chooseMatch(listing);
-  if (listing.escaped) restoreFormValues(before);
-  if (matches == 0) setFieldText(FieldMessage, messageText(MsgNoMatch));
+      scanNamesMatching(
+          ds, query.view(), key.view(),
+          [&](uint16_t index, const NameRecord& r) {
+            listMatch(ds, ui, listing, index, r);
+            return !listing.choiceMade && !listing.escaped;
+          },
+          &ui.reads);
+  if (!listing.choiceMade && !listing.escaped && listing.pendingMatches > 0) chooseMatch(ds, ui, listing);
+  if (listing.escaped) restoreFormValues(ui, before);
+  if (matches == 0) setFieldText(ui, FieldMessage, messageText(MsgNoMatch));
 }
 
-int chooseCandidate(const std::vector<Municipality>& candidates) {
+int chooseCandidate(const DataSet& ds, CommandContext& ui,
+                    const std::vector<Municipality>& candidates) {
   SearchListing listing;
   listing.showChoice = false;
-  prepareListingScreen();
+  prepareListingScreen(*ui.console);
   for (const Municipality& m : candidates) {
     NameRecord r;
     r.region = m.region;
@@ -143,10 +148,10 @@ int chooseCandidate(const std::vector<Municipality>& candidates) {
     r.coordIndex = m.coordIndex;
     r.kind = m.kind;
     r.name = m.name;
-    listMatch(listing, m.nameIndex, r);
+    listMatch(ds, ui, listing, m.nameIndex, r);
     if (listing.choiceMade || listing.escaped) break;
   }
-  if (!listing.choiceMade && !listing.escaped && listing.pendingMatches > 0) chooseMatch(listing);
+  if (!listing.choiceMade && !listing.escaped && listing.pendingMatches > 0) chooseMatch(ds, ui, listing);
   if (!listing.choiceMade) return -1;
   for (std::size_t i = 0; i < candidates.size(); ++i)
     if (candidates[i].nameIndex == listing.chosenIndex) return static_cast<int>(i);

@@ -10,6 +10,9 @@
 // All listing state lives for one run only.
 #pragma once
 
+#include "commands/command_context.h"
+#include "query/dataset.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -33,13 +36,14 @@ struct SearchListing {
 };
 
 // F2: field 15 -> the listing, then possibly the chosen municipality.
-void searchByText();
+void searchByText(const DataSet& ds, CommandContext& ui);
 
 // The number prompt over the current page; resets the page.
-void chooseMatch(SearchListing& listing);
+void chooseMatch(const DataSet& ds, CommandContext& ui, SearchListing& listing);
 
 // F1's listing of several candidates: the listing screen and prompt of F2
 // with just those names, in the order given. Returns the position of the
 // chosen one, or -1 when the listing ended without a choice (Esc, or an
 // empty answer at the last prompt). Shows nothing in the form.
-int chooseCandidate(const std::vector<Municipality>& candidates);
+int chooseCandidate(const DataSet& ds, CommandContext& ui,
+                    const std::vector<Municipality>& candidates);

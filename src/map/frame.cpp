@@ -1,7 +1,7 @@
 // The map frame: the map area's outline, titles, threshold, scale bar, the
 // dotted lattice grid and the degree/minute/second labels of its lines.
 //
-// Every position is recomputed from MapView at each redraw; nothing drawn
+// Every position is recomputed from ui.mapView at each redraw; nothing drawn
 // survives from one redraw to the next. Each text and line is drawn in its
 // layer role (layer.h), so a screen that shows texts as characters knows
 // what each one is.
@@ -16,6 +16,7 @@
 #include "map/coast_layer.h"
 #include "map/graphics.h"
 #include "map/map_view.h"
+#include "map/ui_context.h"
 
 namespace {
 
@@ -26,73 +27,73 @@ constexpr char DegreeSign = '\xF8';  // code page 437
 constexpr const char* VersionText = "ORBINA v1.3";
 constexpr const char* CreditText = "scritto da Zorvendal";
 
-void role(LayerKind kind, int group = 0) {
+void role(UiContext& ui, LayerKind kind, int group = 0) {
   LayerRole r;
   r.kind = kind;
   r.group = group;
-  setLayerRole(r);
+  setLayerRole(*ui.graphics, r);
 }
 
-void drawOutline() {
-  const MapState& v = MapView;
-  role(LayerKind::Frame);
-  drawRectangle(v.frameLeft - 1, v.frameTop - 1, v.frameLeft + v.frameWidth + 1,
+void drawOutline(UiContext& ui) {
+  const MapState& v = ui.mapView;
+  role(ui, LayerKind::Frame);
+  drawRectangle(*ui.graphics, v.frameLeft - 1, v.frameTop - 1, v.frameLeft + v.frameWidth + 1,
                 v.frameTop + v.frameHeight + 1);
-  role(LayerKind::Picture);
+  role(ui, LayerKind::Picture);
 }
 
-void drawTitles() {
-  const MapState& v = MapView;
-  setTextStyle(FontId::Bitmap, 4);
-  role(LayerKind::Title);
-  drawText((v.screenWidth - textWidth("TERRIX")) / 2, 10, "TERRIX");
-  setTextStyle(FontId::Bitmap, 1);
-  Text help = messageText(coastLayerAvailable() ? MsgMapHelpCoast : MsgMapHelp);
-  role(LayerKind::Help);
-  drawText((v.screenWidth - textWidth(help.view())) / 2, 450, help.view());
-  role(LayerKind::Note);
-  drawText(v.frameLeft, v.frameTop - 11, VersionText);
-  drawText(216, 42, CreditText);
+void drawTitles(const DataSet& ds, UiContext& ui) {
+  const MapState& v = ui.mapView;
+  setTextStyle(*ui.graphics, FontId::Bitmap, 4);
+  role(ui, LayerKind::Title);
+  drawText(*ui.graphics, (v.screenWidth - textWidth(*ui.graphics, "TERRIX")) / 2, 10, "TERRIX");
+  setTextStyle(*ui.graphics, FontId::Bitmap, 1);
+  Text help = messageText(coastLayerAvailable(ds) ? MsgMapHelpCoast : MsgMapHelp);
+  role(ui, LayerKind::Help);
+  drawText(*ui.graphics, (v.screenWidth - textWidth(*ui.graphics, help.view())) / 2, 450, help.view());
+  role(ui, LayerKind::Note);
+  drawText(*ui.graphics, v.frameLeft, v.frameTop - 11, VersionText);
+  drawText(*ui.graphics, 216, 42, CreditText);
 }
 
 // "Pop.minima=" and the threshold in inhabitants, right-aligned on the
 // frame's east edge.
-void drawThreshold() {
-  const MapState& v = MapView;
+void drawThreshold(UiContext& ui) {
+  const MapState& v = ui.mapView;
   auto inhabitants = static_cast<uint16_t>(v.minPopulation * 50);
   std::string text = "Pop.minima=" + std::to_string(inhabitants);
-  role(LayerKind::Threshold);
-  drawText(v.frameLeft + v.frameWidth - textWidth(text), v.frameTop - 11, text);
+  role(ui, LayerKind::Threshold);
+  drawText(*ui.graphics, v.frameLeft + v.frameWidth - textWidth(*ui.graphics, text), v.frameTop - 11, text);
 }
 
-void drawScaleBar() {
-  int length = scaleBarLength();
-  role(LayerKind::Scale);
-  drawText(280, 468, "Km: ");
-  role(LayerKind::Picture);  // the bar itself is part of the picture
-  drawLine(320, 466, 320, 476);
-  drawLine(320, 471, 320 + length, 471);
-  drawLine(320 + length, 466, 320 + length, 476);
+void drawScaleBar(UiContext& ui) {
+  int length = scaleBarLength(ui.mapView);
+  role(ui, LayerKind::Scale);
+  drawText(*ui.graphics, 280, 468, "Km: ");
+  role(ui, LayerKind::Picture);  // the bar itself is part of the picture
+  drawLine(*ui.graphics, 320, 466, 320, 476);
+  drawLine(*ui.graphics, 320, 471, 320 + length, 471);
+  drawLine(*ui.graphics, 320 + length, 466, 320 + length, 476);
 }
 
 // Dotted lattice lines inside the frame; none with 1 cell or 11 and more.
-void drawGrid() {
-  const MapState& v = MapView;
+void drawGrid(UiContext& ui) {
+  const MapState& v = ui.mapView;
   int n = v.cellCount;
   if (n <= 1 || n >= 11) return;
-  setLineStyle(LineStyle::Dotted);
-  setDrawColor(White);
-  role(LayerKind::Grid);
+  setLineStyle(*ui.graphics, LineStyle::Dotted);
+  setDrawColor(*ui.graphics, White);
+  role(ui, LayerKind::Grid);
   auto stepX = static_cast<int>(roundHalfAway(static_cast<double>(v.frameWidth) / n));
   auto stepY = static_cast<int>(roundHalfAway(static_cast<double>(v.frameHeight) / n));
   for (int i = 1; i < n; ++i) {
     int x = v.frameLeft + i * stepX;
-    drawLine(x, v.frameTop - 1, x, v.frameTop + v.frameHeight + 1);
+    drawLine(*ui.graphics, x, v.frameTop - 1, x, v.frameTop + v.frameHeight + 1);
     int y = v.frameTop + i * stepY;  // counted from the top
-    drawLine(v.frameLeft - 1, y, v.frameLeft + v.frameWidth + 1, y);
+    drawLine(*ui.graphics, v.frameLeft - 1, y, v.frameLeft + v.frameWidth + 1, y);
   }
-  setLineStyle(LineStyle::Solid);
-  role(LayerKind::Picture);
+  setLineStyle(*ui.graphics, LineStyle::Solid);
+  role(ui, LayerKind::Picture);
 }
 
 // With up to 5 cells, or 7, every lattice line is labelled; otherwise the
@@ -101,8 +102,8 @@ bool isLabelled(int i, int n) {
   return i == 0 || i == n || n <= 5 || n == 7;
 }
 
-void drawLabel(int i) {
-  const MapState& v = MapView;
+void drawLabel(UiContext& ui, int i) {
+  const MapState& v = ui.mapView;
   int n = v.cellCount;
   LatLonDms dms = offsetsToDms(static_cast<uint16_t>(v.southLat + CellLat * i),
                                static_cast<uint16_t>(v.westLon + CellLon * i));
@@ -112,8 +113,8 @@ void drawLabel(int i) {
   int lonX = v.frameLeft +
              static_cast<int>(roundHalfAway(static_cast<double>(v.frameWidth) / n * i)) - 5 -
              14 * static_cast<int>(roundHalfAway(static_cast<double>(i) / n));
-  role(LayerKind::Label);
-  drawText(lonX, v.frameTop + v.frameHeight + 2, lon.view());
+  role(ui, LayerKind::Label);
+  drawText(*ui.graphics, lonX, v.frameTop + v.frameHeight + 2, lon.view());
 
   int latX = v.frameLeft + v.frameWidth + 3;
   int yBase = v.screenHeight -
@@ -124,42 +125,41 @@ void drawLabel(int i) {
   Text min = twoDigits(dms.latMin);
   min += '\'';
   Text sec = twoDigits(dms.latSec) + std::string_view("''");
-  role(LayerKind::Label, i + 1);  // three lines of one label
-  drawText(latX, yBase, deg.view());
-  drawText(latX, yBase + 8, min.view());
-  drawText(latX, yBase + 16, sec.view());
+  role(ui, LayerKind::Label, i + 1);  // three lines of one label
+  drawText(*ui.graphics, latX, yBase, deg.view());
+  drawText(*ui.graphics, latX, yBase + 8, min.view());
+  drawText(*ui.graphics, latX, yBase + 16, sec.view());
 }
 
-void drawLabels() {
-  setTextStyle(FontId::SmallStroked, 4);
-  setTextScale(2, 3, 1, 1);
-  int n = MapView.cellCount;
+void drawLabels(UiContext& ui) {
+  setTextStyle(*ui.graphics, FontId::SmallStroked, 4);
+  setTextScale(*ui.graphics, 2, 3, 1, 1);
+  int n = ui.mapView.cellCount;
   for (int i = 0; i <= n; ++i)
-    if (isLabelled(i, n)) drawLabel(i);
-  role(LayerKind::Picture);
+    if (isLabelled(i, n)) drawLabel(ui, i);
+  role(ui, LayerKind::Picture);
 }
 
 }  // namespace
 
-int16_t scaleBarLength() {
-  const MapState& v = MapView;
+int16_t scaleBarLength(const MapState& v) {
   double arcSecondsPerKm = 3600 / v.kmPerDegreeLon;
   auto span = static_cast<uint16_t>(v.eastLon - v.westLon);
   return static_cast<int16_t>(roundHalfAway(v.frameWidth * (arcSecondsPerKm / span)));
 }
 
-void drawMapFrame() {
-  MapState& v = MapView;
-  setDrawColor(White);
-  setBackgroundColor(Blue);
-  clearGraphics();
-  drawCoastLayer();  // under everything else; nothing without the coast file
-  drawOutline();     // the line style is solid here: the grid restores it
+void drawMapFrame(const DataSet& ds, UiContext& ui) {
+  MapState& v = ui.mapView;
+  setDrawColor(*ui.graphics, White);
+  setBackgroundColor(*ui.graphics, Blue);
+  clearGraphics(*ui.graphics);
+  drawCoastLayer(ds, ui);  // under everything else; nothing without the coast file
+  drawOutline(ui);     // the line style is solid here: the grid restores it
   v.cellCount = static_cast<uint8_t>(static_cast<uint16_t>(v.eastLon - v.westLon) / CellLon);
   assert(v.cellCount % 2 == 1 && v.cellCount <= 15);
-  drawTitles();
-  drawThreshold();
-  drawScaleBar();
-  drawGrid();
-  drawLabels();
+  drawTitles(ds, ui);
+  drawThreshold(ui);
+  drawScaleBar(ui);
+  drawGrid(ui);
+  drawLabels(ui);
 }

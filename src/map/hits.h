@@ -21,10 +21,9 @@ struct MapHit {
   CoordRecord coord;        // as read for the drawing
 };
 
-void clearMapHits();
-// Adds an entry; returns its number.
-int addMapHit(const MapHit& hit);
-const std::vector<MapHit>& mapHits();
+// The entries of one redraw, in drawing order (UiContext::hits); an entry's
+// number is its index.
+using MapHits = std::vector<MapHit>;
 
 // The comune a click chose, if any:
 //  - a click with the tag of an entry: that entry;
@@ -32,4 +31,4 @@ const std::vector<MapHit>& mapHits();
 //  - else, of the entries whose symbol the probe touches, the one with the
 //    smallest symbol (inside a large town's square the small towns stay
 //    reachable), the topmost of equal ones.
-std::optional<MapHit> comuneAt(const GraphicsClick& click);
+std::optional<MapHit> comuneAt(const MapHits& hits, const GraphicsClick& click);

@@ -17,9 +17,8 @@
 #include "map/graphics.h"
 #include "map/keys.h"
 #include "map/plot.h"
+#include "map/ui_context.h"
 #include "query/municipality.h"
-
-MapState MapView;
 
 namespace {
 
@@ -28,8 +27,7 @@ constexpr uint16_t HalfWindowLon = 450;
 constexpr uint16_t HalfWindowLat = 225;
 
 // The scale factors and the map area, from the opening centre latitude.
-void computeScale(uint16_t centreLat) {
-  MapState& v = MapView;
+void computeScale(MapState& v, uint16_t centreLat) {
   double phi = (centreLat / 3600.0 + 35) / 180 * std::numbers::pi;
   v.kmPerDegreeLon = std::cos(phi) * 40000 / 360;
   v.kmPerDegreeLat = 111;
@@ -43,9 +41,8 @@ void computeScale(uint16_t centreLat) {
 
 }  // namespace
 
-void openMapView(MapCentre centre, uint16_t screenWidth, uint16_t screenHeight) {
-  MapView = MapState{};
-  MapState& v = MapView;
+void openMapView(MapState& v, MapCentre centre, uint16_t screenWidth, uint16_t screenHeight) {
+  v = MapState{};
   v.screenWidth = screenWidth;
   v.screenHeight = screenHeight;
   v.westLon = static_cast<uint16_t>(centre.centreLon - HalfWindowLon);
@@ -53,21 +50,19 @@ void openMapView(MapCentre centre, uint16_t screenWidth, uint16_t screenHeight) 
   v.southLat = static_cast<uint16_t>(centre.centreLat - HalfWindowLat);
   v.northLat = static_cast<uint16_t>(centre.centreLat + HalfWindowLat);
   v.cellCount = 3;
-  computeScale(centre.centreLat);
+  computeScale(v, centre.centreLat);
   v.pointMode = false;
   v.minPopulation = 0;
 }
 
-int32_t projectX(int32_t fromWest) {
-  const MapState& v = MapView;
+int32_t projectX(const MapState& v, int32_t fromWest) {
   uint16_t span = static_cast<uint16_t>(v.eastLon - v.westLon);
   assert(span != 0);
   double fraction = static_cast<double>(fromWest) / span;  // quotient first
   return static_cast<int32_t>(v.frameLeft + roundHalfAway(v.frameWidth * fraction));
 }
 
-int32_t projectY(int32_t fromSouth) {
-  const MapState& v = MapView;
+int32_t projectY(const MapState& v, int32_t fromSouth) {
   uint16_t span = static_cast<uint16_t>(v.northLat - v.southLat);
   assert(span != 0);
   double fraction = static_cast<double>(fromSouth) / span;
@@ -77,52 +72,52 @@ int32_t projectY(int32_t fromSouth) {
 
 // The bracketed sum of mapY is a signed 16-bit value; taking the whole
 // result modulo 65536 gives the same number.
-int16_t mapX(uint16_t lonOffset) {
-  return static_cast<int16_t>(projectX(static_cast<uint16_t>(lonOffset - MapView.westLon)));
+int16_t mapX(const MapState& v, uint16_t lonOffset) {
+  return static_cast<int16_t>(projectX(v, static_cast<uint16_t>(lonOffset - v.westLon)));
 }
 
-int16_t mapY(uint16_t latOffset) {
-  return static_cast<int16_t>(projectY(static_cast<uint16_t>(latOffset - MapView.southLat)));
+int16_t mapY(const MapState& v, uint16_t latOffset) {
+  return static_cast<int16_t>(projectY(v, static_cast<uint16_t>(latOffset - v.southLat)));
 }
 
-std::optional<MapHit> runMapLoop() {
+std::optional<MapHit> runMapLoop(const DataSet& ds, UiContext& ui) {
   for (;;) {
-    drawMapFrame();
-    plotMunicipalities();
-    uint8_t key = readMapKey();
-    applyMapKey(key);
+    drawMapFrame(ds, ui);
+    plotMunicipalities(ds, ui);
+    uint8_t key = readMapKey(ds, ui);
+    applyMapKey(ui, key);
     if (key == CharEsc) return std::nullopt;  // no redraw after Esc
-    if (std::optional<MapHit> picked = pickedComune()) return picked;
+    if (ui.picked) return ui.picked;
   }
 }
 
-void showPickedComune(const MapHit& hit) {
-  if (hit.coord.nameIndex >= NameCount) return;  // the plot drew no name for it
-  const NameRecord name = readNameAt(hit.coord.nameIndex);
+void showPickedComune(const DataSet& ds, UiContext& ui, const MapHit& hit) {
+  if (hit.coord.nameIndex >= ds.nameCount) return;  // the plot drew no name for it
+  const NameRecord name = readNameAt(ds, hit.coord.nameIndex, &ui.reads);
   Municipality m = municipalityOf(hit.coord.nameIndex, name, hit.coord);
   if (name.coordIndex != hit.coordIndex) m.link = LinkState::BadBackReference;  // points elsewhere
-  clearFormValues();
-  setFieldText(FieldName, Text(std::string_view(name.name.data(), RecordNameLength)));
-  if (m.link != LinkState::Sound) setFieldText(FieldMessage, messageText(MsgFileError));
-  showMunicipality(m);
+  clearFormValues(ui);
+  setFieldText(ui, FieldName, Text(std::string_view(name.name.data(), RecordNameLength)));
+  if (m.link != LinkState::Sound) setFieldText(ui, FieldMessage, messageText(MsgFileError));
+  showMunicipality(ui, m);
 }
 
-void showMap() {
-  std::optional<TypedCoordinates> typed = readTypedCoordinates();
+void showMap(const DataSet& ds, UiContext& ui) {
+  std::optional<TypedCoordinates> typed = readTypedCoordinates(ui);
   if (!typed) {
-    setFieldText(FieldMessage, messageText(MsgBadCoordinates));
+    setFieldText(ui, FieldMessage, messageText(MsgBadCoordinates));
     return;  // still in text mode
   }
   MapCentre centre = snapToLattice(*typed);
-  openGraphics(VgaDriver, VgaHiMode, "");  // driver registered at start-up
-  int result = graphicsResult();
+  openGraphics(*ui.graphics, VgaDriver, VgaHiMode, "");  // driver registered at start-up
+  int result = graphicsResult(*ui.graphics);
   if (result != 0) {
-    showGraphicsFailure(result);  // closeGraphics is not called on this path
+    showGraphicsFailure(ui, result);  // closeGraphics is not called on this path
     return;
   }
-  openMapView(centre, static_cast<uint16_t>(graphicsMaxX() + 1),
-              static_cast<uint16_t>(graphicsMaxY() + 1));
-  std::optional<MapHit> picked = runMapLoop();
-  closeGraphics();
-  if (picked) showPickedComune(*picked);
+  openMapView(ui.mapView, centre, static_cast<uint16_t>(graphicsMaxX(*ui.graphics) + 1),
+              static_cast<uint16_t>(graphicsMaxY(*ui.graphics) + 1));
+  std::optional<MapHit> picked = runMapLoop(ds, ui);
+  closeGraphics(*ui.graphics);
+  if (picked) showPickedComune(ds, ui, *picked);
 }

@@ -2,24 +2,30 @@
 // the scan, and each record's symbol and name.
 #pragma once
 
+#include "map/map_view.h"
+#include "query/dataset.h"
+
+struct UiContext;  // map/ui_context.h
+
 #include <cstdint>
 
 #include "query/latitude_search.h"  // findLatitudeStart
 
 // Draws every record of the window that passes the threshold and the
-// name-language rule, reading CoordsFile (and NamesFile for names) afresh.
-void plotMunicipalities();
+// name-language rule, reading the coordinates file (and the names file for
+// names) afresh; each comune drawn is entered in ui.hits.
+void plotMunicipalities(const DataSet& ds, UiContext& ui);
 
 // base ** exponent as e^(exponent * ln base); base > 0.
 double power(double base, double exponent);
 
 // Half height of a square for a population (units; 0 counts as 200) at the
-// current MapView cell count and screen height.
-int16_t squareHalfSize(uint16_t population);
+// cell count and screen height of v.
+int16_t squareHalfSize(const MapState& v, uint16_t population);
 
 struct LabelPosition {
   int x, y;
 };
 
-// Where a name goes for a symbol at (x, y) with the current cell count.
-LabelPosition nameLabelPosition(int x, int y);
+// Where a name goes for a symbol at (x, y) with the cell count of v.
+LabelPosition nameLabelPosition(const MapState& v, int x, int y);

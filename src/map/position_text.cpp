@@ -2,6 +2,8 @@
 // coordinate text into the form's fields, key letters into console codes.
 #include "map/position_text.h"
 
+#include "forms/form_context.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -108,13 +110,13 @@ int64_t coordinateSeconds(const CoordinateFieldTexts& texts) {
   return degrees * 3600 + (negative ? -rest : rest);
 }
 
-void writeCoordinateFields(const CoordinateFieldTexts& lat, const CoordinateFieldTexts& lon) {
-  setFieldText(FieldLonDegrees, Text(lon.degrees));
-  setFieldText(FieldLonMinutes, Text(lon.minutes));
-  setFieldText(FieldLonSeconds, Text(lon.seconds));
-  setFieldText(FieldLatDegrees, Text(lat.degrees));
-  setFieldText(FieldLatMinutes, Text(lat.minutes));
-  setFieldText(FieldLatSeconds, Text(lat.seconds));
+void writeCoordinateFields(FormContext& ui, const CoordinateFieldTexts& lat, const CoordinateFieldTexts& lon) {
+  setFieldText(ui, FieldLonDegrees, Text(lon.degrees));
+  setFieldText(ui, FieldLonMinutes, Text(lon.minutes));
+  setFieldText(ui, FieldLonSeconds, Text(lon.seconds));
+  setFieldText(ui, FieldLatDegrees, Text(lat.degrees));
+  setFieldText(ui, FieldLatMinutes, Text(lat.minutes));
+  setFieldText(ui, FieldLatSeconds, Text(lat.seconds));
 }
 
 std::optional<std::string> mapKeyScript(std::string_view keys) {

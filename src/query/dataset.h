@@ -22,25 +22,34 @@
 #include <cstdint>
 #include <string>
 
+#include "data/coast_file.h"
 #include "data/extension_file.h"
+#include "data/records.h"
+#include "query/keys_file.h"
 
 // Which of the optional files to open beside the two record files.
 struct DataSetRequest {
   bool keys = true;        // terrix.key, when there is one: else exact names only
   bool extension = false;  // terrix.ext, when there is one (the data tools' columns)
   bool coast = false;      // terrix.cst, when there is one and usable (the map's layer)
-  bool resident = false;   // the batch tools: many lookups in a row
 };
 
+// Move-only (it owns the mappings and the coast file's descriptor); the
+// files close when it goes. The counts and flags are those of the files,
+// set once at the opening.
 struct DataSet {
-  std::string dir;  // as given; "" is the current directory
-  int32_t nameCount = 0;
-  int32_t coordCount = 0;
-  bool hasKeys = false;
+  std::string dir;    // as given; "" is the current directory
+  RecordFile names;   // terrix.nom
+  RecordFile coords;  // terrix.coo
+  KeysIndex keys;     // terrix.key; not available without one, or when not asked for
+  ExtensionFile extensionFile;  // terrix.ext; open only when extension is Open
+  CoastFile coast;              // terrix.cst; open only when hasCoast
+  int32_t nameCount = 0;        // names.count
+  int32_t coordCount = 0;       // coords.count
+  bool hasKeys = false;         // keys.available()
   ExtensionState extension = ExtensionState::Absent;
-  std::string extensionWhy;         // why it was refused, when it was
-  bool extensionPiecewise = false;  // resident asked, but it could not be read whole
-  bool hasCoast = false;
+  std::string extensionWhy;  // why it was refused, when it was
+  bool hasCoast = false;     // coast.open()
 };
 
 // Opens the files of dir, in this order: the names file, the coordinates
@@ -51,7 +60,3 @@ struct DataSet {
 // that does not belong to the names file is only refused (extension,
 // extensionWhy), a coast file that cannot be used only left out.
 DataSet openDataSet(const std::string& dir, const DataSetRequest& request = {});
-
-// Closes what openDataSet opened; a failure of a record file's close is
-// fatal. ds is empty afterwards.
-void closeDataSet(DataSet& ds);

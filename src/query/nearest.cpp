@@ -36,15 +36,13 @@ struct Cursor {
   CoordRecord record;
 };
 
-void load(Cursor& c, int32_t count) {
+void load(const DataSet& ds, Cursor& c, int32_t count, RecordReads& reads) {
   if (c.done || c.loaded) return;
   if (c.next < 0 || c.next >= count) {
     c.done = true;
     return;
   }
-  seekCoordRecord(static_cast<uint16_t>(c.next));
-  readCoordRecord();
-  c.record = CurrentCoordRecord;
+  c.record = readCoordRecord(ds.coords, c.next, &reads);
   c.loaded = true;
 }
 
@@ -72,11 +70,11 @@ double longitudeOf(uint16_t lonOffset) {
   return (lonOffset + LongitudeOriginSeconds) / 3600.0;
 }
 
-std::vector<Neighbour> findNearest(double lat, double lon, int k, uint8_t language,
-                                   NearestReads* reads) {
-  const int64_t coordsBefore = CoordsFile.reads, namesBefore = NamesFile.reads;
+std::vector<Neighbour> findNearest(const DataSet& ds, double lat, double lon, int k,
+                                   uint8_t language, NearestReads* reads) {
+  RecordReads counted;
   std::vector<Neighbour> answer;
-  const int32_t count = std::min(CoordCount, MaxRecordCount);
+  const int32_t count = std::min(ds.coordCount, MaxRecordCount);
   if (k > 0 && count > 0) {
     std::vector<Candidate> best;  // a max-heap under nearer: the worst on top
     auto worstKm = [&] {
@@ -91,7 +89,7 @@ std::vector<Neighbour> findNearest(double lat, double lon, int k, uint8_t langua
     double worstA = std::numeric_limits<double>::infinity();  // a of the k-th best so far
     auto consider = [&](const Cursor& c) {
       const CoordRecord& r = c.record;
-      if (!isNameShownIn(language, r.kind) || r.nameIndex >= NameCount) return;
+      if (!isNameShownIn(language, r.kind) || r.nameIndex >= ds.nameCount) return;
       const double recordLat = latitudeOf(r.latOffset), recordLon = longitudeOf(r.lonOffset);
       const double s = std::sin((recordLat - lat) * Radians / 2);
       const double t = std::sin((recordLon - lon) * Radians / 2);
@@ -123,14 +121,14 @@ std::vector<Neighbour> findNearest(double lat, double lon, int k, uint8_t langua
       return EarthRadiusKm * std::fabs(latitudeOf(c.record.latOffset) - lat) * Radians;
     };
 
-    const int32_t start = findLatitudeStart(latitudeTarget(lat));
+    const int32_t start = findLatitudeStart(ds.coords, latitudeTarget(lat), &counted);
     Cursor north, south;
     north.next = start;
     south.next = start - 1;
     south.step = -1;
     for (;;) {
-      load(north, count);
-      load(south, count);
+      load(ds, north, count, counted);
+      load(ds, south, count, counted);
       if (north.done && south.done) break;
       Cursor* c = &north;
       if (north.done || (!south.done && bound(south) < bound(north))) c = &south;
@@ -145,15 +143,15 @@ std::vector<Neighbour> findNearest(double lat, double lon, int k, uint8_t langua
 
     std::sort_heap(best.begin(), best.end(), nearer);
     for (const Candidate& cand : best) {
-      const NameRecord name = readNameAt(cand.coord.nameIndex);
+      const NameRecord name = readNameAt(ds, cand.coord.nameIndex, &counted);
       Neighbour n{municipalityOf(cand.coord.nameIndex, name, cand.coord), cand.km};
       if (name.coordIndex != cand.coordIndex) n.municipality.link = LinkState::BadBackReference;
       answer.push_back(n);
     }
   }
   if (reads != nullptr) {
-    reads->coordRecords = CoordsFile.reads - coordsBefore;
-    reads->nameRecords = NamesFile.reads - namesBefore;
+    reads->coordRecords = counted.coords;
+    reads->nameRecords = counted.names;
   }
   return answer;
 }

@@ -42,5 +42,5 @@ double longitudeOf(uint16_t lonOffset);
 // with its name record; a name record that does not point back at its
 // coordinate record gives link BadBackReference. reads, when given, gets
 // the records this search read.
-std::vector<Neighbour> findNearest(double lat, double lon, int k, uint8_t language,
-                                   NearestReads* reads = nullptr);
+std::vector<Neighbour> findNearest(const DataSet& ds, double lat, double lon, int k,
+                                   uint8_t language, NearestReads* reads = nullptr);

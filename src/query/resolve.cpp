@@ -13,19 +13,21 @@
 namespace {
 
 // The names of the resolution, read in file order.
-void readCandidates(std::vector<uint16_t> indexes, Resolution& res) {
+void readCandidates(const DataSet& ds, std::vector<uint16_t> indexes, Resolution& res,
+                    RecordReads* reads) {
   std::sort(indexes.begin(), indexes.end());
   indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-  for (uint16_t i : indexes) res.candidates.push_back(readMunicipality(i, readNameAt(i)));
+  for (uint16_t i : indexes) res.candidates.push_back(readMunicipality(ds, i, readNameAt(ds, i, reads), reads));
 }
 
 // Step 1: the stored name and its twins.
-bool resolveExact(const Text& query, Resolution& res) {
+bool resolveExact(const DataSet& ds, const Text& query, Resolution& res, RecordReads* reads) {
   uint16_t first = 0;
   std::vector<NameRecord> run;
-  if (!findNameRun(recordNameOf(query), &first, run)) return false;
+  if (!findNameRun(ds, recordNameOf(query), &first, run, reads)) return false;
   for (std::size_t k = 0; k < run.size(); ++k)
-    res.candidates.push_back(readMunicipality(static_cast<uint16_t>(first + k), run[k]));
+    res.candidates.push_back(
+        readMunicipality(ds, static_cast<uint16_t>(first + k), run[k], reads));
   res.match = ResolveMatch::Exact;
   return true;
 }
@@ -33,48 +35,52 @@ bool resolveExact(const Text& query, Resolution& res) {
 // The name records a run of sorted keys leads to, those of province alone
 // when it is not 0. Indexes beyond the names file (a damaged keys file) lead
 // nowhere.
-std::vector<uint16_t> namesOfRun(const KeyRun& run, uint8_t province) {
+std::vector<uint16_t> namesOfRun(const DataSet& ds, const KeyRun& run, uint8_t province,
+                                 RecordReads* reads) {
   std::vector<uint16_t> indexes;
-  for (const KeyRecord& k : readKeyRun(run))
-    if (k.nameIndex < NameCount) indexes.push_back(k.nameIndex);
+  for (const KeyRecord& k : readKeyRun(ds.keys, run, reads))
+    if (k.nameIndex < ds.nameCount) indexes.push_back(k.nameIndex);
   if (province != 0)
-    std::erase_if(indexes, [province](uint16_t i) { return readNameAt(i).province != province; });
+    std::erase_if(indexes, [&](uint16_t i) { return readNameAt(ds, i, reads).province != province; });
   return indexes;
 }
 
 // Steps 1 to 3 on the whole text.
-bool resolveWhole(const Text& query, bool exactOnly, Resolution& res) {
+bool resolveWhole(const DataSet& ds, const Text& query, bool exactOnly, Resolution& res,
+                  RecordReads* reads) {
   Text right = query;  // without the trailing blanks the field pads it with
   while (right.length > 0 && right.chars[right.length - 1] == ' ') --right.length;
-  if ((exactOnly || right.size() <= RecordNameLength) && resolveExact(query, res)) return true;
-  if (exactOnly || !keysAvailable()) return false;
+  if ((exactOnly || right.size() <= RecordNameLength) && resolveExact(ds, query, res, reads))
+    return true;
+  if (exactOnly || !ds.hasKeys) return false;
   const Text key = matchKey(query.view());
-  std::vector<uint16_t> names = namesOfRun(findKeyRun(key.view()), 0);
+  std::vector<uint16_t> names = namesOfRun(ds, findKeyRun(ds.keys, key.view(), reads), 0, reads);
   res.match = ResolveMatch::Key;
   if (names.empty() && right.size() == RecordNameLength) {  // cut by the field
-    names = namesOfRun(findKeyPrefixRun(key.view()), 0);
+    names = namesOfRun(ds, findKeyPrefixRun(ds.keys, key.view(), reads), 0, reads);
     res.match = ResolveMatch::Prefix;
   }
   if (names.empty()) {
     res.match = ResolveMatch::None;
     return false;
   }
-  readCandidates(names, res);
+  readCandidates(ds, names, res, reads);
   return true;
 }
 
 // Step 4: a province code as the last word of the key, after at least one
 // other word.
-bool resolveWithProvince(const Text& query, Resolution& res) {
+bool resolveWithProvince(const DataSet& ds, const Text& query, Resolution& res,
+                         RecordReads* reads) {
   const Text key = matchKey(query.view());
   const std::string_view k = key.view();
   const std::size_t blank = k.rfind(' ');
   if (blank == std::string_view::npos || k.size() - blank - 1 != 2) return false;
   const uint8_t province = provinceOfCode(k.substr(blank + 1));
   if (province == 0) return false;
-  const std::vector<uint16_t> names = namesOfRun(findKeyRun(k.substr(0, blank)), province);
+  const std::vector<uint16_t> names = namesOfRun(ds, findKeyRun(ds.keys, k.substr(0, blank), reads), province, reads);
   if (names.empty()) return false;
-  readCandidates(names, res);
+  readCandidates(ds, names, res, reads);
   res.match = ResolveMatch::Key;
   res.province = province;
   return true;
@@ -99,19 +105,20 @@ uint8_t provinceOfCode(std::string_view code) {
   return 0;
 }
 
-Resolution resolveName(std::string_view typed, const ResolveOptions& options) {
+Resolution resolveName(const DataSet& ds, std::string_view typed, const ResolveOptions& options,
+                       RecordReads* reads) {
   Resolution res;
   const Text query = upperText(Text(typed));
   if (trimBlanks(query).empty()) {
     res.status = ResolveStatus::Empty;
     return res;
   }
-  const bool found = resolveWhole(query, options.exactOnly, res);
+  const bool found = resolveWhole(ds, query, options.exactOnly, res, reads);
   if (options.province != 0) {
     std::erase_if(res.candidates,
                   [&options](const Municipality& m) { return m.province != options.province; });
-  } else if (!found && !options.exactOnly && keysAvailable()) {
-    resolveWithProvince(query, res);
+  } else if (!found && !options.exactOnly && ds.hasKeys) {
+    resolveWithProvince(ds, query, res, reads);
   }
   setStatus(res);
   return res;

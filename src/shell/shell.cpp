@@ -6,6 +6,8 @@
 // record code itself and never comes back here.
 #include "shell/shell.h"
 
+#include <cassert>
+
 #include "commands/language_command.h"
 #include "commands/lookup_command.h"
 #include "commands/main_form.h"
@@ -28,49 +30,47 @@ namespace {
 // replaced by the first character typed there (see ReplaceOnTyping).
 struct CommandEntry {
   uint8_t action;
-  void (*command)();
+  void (*command)(const DataSet& ds, UiContext& ui);
   bool writesName;
 };
 
 constexpr CommandEntry Commands[] = {
-    {ActionF1, lookupByName, true}, {ActionF2, searchByText, true},
-    {ActionF5, showNearest, true},  {ActionF8, toggleNameLanguage, false},
+    {ActionF1, [](const DataSet& ds, UiContext& ui) { lookupByName(ds, ui); }, true},
+    {ActionF2, [](const DataSet& ds, UiContext& ui) { searchByText(ds, ui); }, true},
+    {ActionF5, [](const DataSet& ds, UiContext& ui) { showNearest(ds, ui); }, true},
+    {ActionF8, [](const DataSet& /*ds*/, UiContext& ui) { toggleNameLanguage(ui); }, false},
     {ActionF10, showMap, false},
 };
 
-uint8_t SavedTextAttribute = 0;
-
-void dispatch(uint8_t action) {
+void dispatch(const DataSet& ds, UiContext& ui, uint8_t action) {
   for (const CommandEntry& c : Commands)
     if (c.action == action) {
-      c.command();
-      if (c.writesName) ReplaceOnTyping = FieldName;
+      c.command(ds, ui);
+      if (c.writesName) ui.replaceOnTyping = FieldName;
       return;
     }
 }
 
 // Start-up, in order; false when the graphics facility refused its driver
 // or font, and the program is to end at once.
-bool startUp(DataSet& ds, const std::string& dataDir) {
-  initForms();
-  disableBreakAbort();
-  SavedTextAttribute = currentAttribute();
-  loadForm(StoredMainForm);
-  prepareForm(MainFormSeed);
-  clearFormValues();
+bool startUp(DataSet& ds, UiContext& ui, const std::string& dataDir) {
+  initForms(ui);
+  disableBreakAbort(*ui.console);
+  loadForm(ui, StoredMainForm);
+  prepareForm(ui, MainFormSeed);
+  clearFormValues(ui);
   // Fatal on failure; the keys when there are some (else exact names only),
   // the coast when there is one (the map's layer).
   ds = openDataSet(dataDir, DataSetRequest{.keys = true, .coast = true});
-  ActionCode = 0;
-  if (ActiveGraphics->registerGraphicsDriver() < 0) return false;
-  if (ActiveGraphics->registerGraphicsFont() < 0) return false;
+  ui.actionCode = 0;
+  if (ui.graphics->registerGraphicsDriver() < 0) return false;
+  if (ui.graphics->registerGraphicsFont() < 0) return false;
   return true;
 }
 
-void shutDown(DataSet& ds) {
-  closeDataSet(ds);  // names, then coordinates; fatal on failure
-  setCurrentAttribute(SavedTextAttribute);
-  clearScreen();
+void shutDown(UiContext& ui, uint8_t savedTextAttribute) {
+  setCurrentAttribute(*ui.console, savedTextAttribute);
+  clearScreen(*ui.console);
 }
 
 }  // namespace
@@ -78,21 +78,20 @@ void shutDown(DataSet& ds) {
 // The message line is blanked after every run of the form, before the
 // command: a command's message shows for exactly one run of the form. The
 // loop ends on the code runForm returned, whatever the command did.
-int runTerrix(const std::string& dataDir) {
+int runTerrix(UiContext& ui, const std::string& dataDir) {
+  assert(ui.console != nullptr && ui.graphics != nullptr);
+  const uint8_t savedTextAttribute = currentAttribute(*ui.console);
   DataSet ds;
-  if (!startUp(ds, dataDir)) {
-    closeDataSet(ds);  // as the process end would; nothing is shown or restored
-    return 0;
-  }
+  if (!startUp(ds, ui, dataDir)) return 0;  // nothing is shown or restored
   uint8_t action = 0;
-  ReplaceOnTyping = 0;
+  ui.replaceOnTyping = 0;
   do {
-    ActiveConsole->screen.escapeUse = EscapeUse::EndProgram;
-    runForm();
-    action = ActionCode;
-    setFieldText(FieldMessage, "");
-    dispatch(action);
+    ui.console->screen.escapeUse = EscapeUse::EndProgram;
+    runForm(ui);
+    action = ui.actionCode;
+    setFieldText(ui, FieldMessage, "");
+    dispatch(ds, ui, action);
   } while (action != ActionEscape);
-  shutDown(ds);
+  shutDown(ui, savedTextAttribute);  // the data files close with ds
   return 0;
 }
