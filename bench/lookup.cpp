@@ -19,7 +19,9 @@
 #include "data/builder.h"
 #include "data/records.h"
 #include "forms/form.h"
+#include "map/ui_context.h"
 #include "platform/memory/memory_console.h"
+#include "query/dataset.h"
 #include "query/keys_build.h"
 #include "query/keys_file.h"
 #include "query/match_key.h"
@@ -36,7 +38,17 @@ class EnterOnlyConsole : public MemoryConsole {
   uint8_t readKey() override { return '\r'; }
 };
 
-EnterOnlyConsole BenchConsole;
+// The benchmarks' data set and interactive state, opened by openData.
+struct Bench {
+  EnterOnlyConsole console;
+  UiContext ui;
+  DataSet ds;
+};
+
+Bench& bench() {
+  static Bench b;
+  return b;
+}
 
 // The 65,536 names of tools/make_synthetic_table.py, built once into the
 // build directory with their keys file.
@@ -58,16 +70,12 @@ bool makeSynthetic() {
 bool openData(const std::string& dir, bool keys = true) {
   if (dir == SyntheticDir && !makeSynthetic()) return false;
   if (access((dir + "/" + NamesFileName).c_str(), R_OK) != 0) return false;
-  static bool formReady = false;
-  if (!formReady) {
-    ActiveConsole = &BenchConsole;
-    prepareMainForm();
-    formReady = true;
+  Bench& b = bench();
+  if (b.ui.console == nullptr) {
+    b.ui.console = &b.console;
+    prepareMainForm(b.ui);
   }
-  closeDataFiles();
-  openNamesFile(dir + "/" + NamesFileName);
-  openCoordsFile(dir + "/" + CoordsFileName);
-  if (keys) openKeysFile(dir + "/" + KeysFileName);
+  b.ds = openDataSet(dir, DataSetRequest{.keys = keys});
   return true;
 }
 
@@ -76,9 +84,8 @@ bool startUp() {
 }
 
 Text storedName(int32_t record) {
-  seekNameRecord(static_cast<uint16_t>(record));
-  readNameRecord();
-  return Text(std::string_view(CurrentNameRecord.name.data(), CurrentNameRecord.name.size()));
+  const NameRecord r = readNameRecord(bench().ds.names, record);
+  return Text(std::string_view(r.name.data(), r.name.size()));
 }
 
 void reportReads(benchmark::State& state, int64_t nameReads, int64_t coordReads,
@@ -93,20 +100,22 @@ void reportReads(benchmark::State& state, int64_t nameReads, int64_t coordReads,
 
 // One F1 on the given text, from field 15 to the filled form.
 void runLookup(benchmark::State& state, const Text& typed) {
-  const int64_t names0 = NamesFile.reads, coords0 = CoordsFile.reads;
+  Bench& b = bench();
+  const RecordReads before = b.ui.reads;
   for (auto _ : state) {
-    setFieldText(FieldName, typed);
-    lookupByName();
-    benchmark::DoNotOptimize(WorkingForm);
+    setFieldText(b.ui, FieldName, typed);
+    lookupByName(b.ds, b.ui);
+    benchmark::DoNotOptimize(b.ui.form);
   }
-  reportReads(state, NamesFile.reads - names0, CoordsFile.reads - coords0);
+  reportReads(state, b.ui.reads.names - before.names, b.ui.reads.coords - before.coords);
 }
 
 // Which record a case looks up: 0 first, 1 middle (two fifths in, not the
 // first midpoint), 2 last.
 void BM_LookupHit(benchmark::State& state) {
   if (!startUp()) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
-  const int32_t records[] = {0, NameCount * 2 / 5, NameCount - 1};
+  const int32_t count = bench().ds.nameCount;
+  const int32_t records[] = {0, count * 2 / 5, count - 1};
   const Text typed = storedName(records[state.range(0)]);
   state.SetLabel(trimBlanks(typed).str());
   runLookup(state, typed);
@@ -122,19 +131,20 @@ BENCHMARK(BM_LookupMiss);
 // Every name of the file in turn: the average over all hits.
 void BM_LookupEveryName(benchmark::State& state) {
   if (!startUp()) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
+  Bench& b = bench();
   int32_t next = 0;
   int64_t names = 0, coords = 0, most = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const Text typed = storedName(next);
-    next = (next + 1) % NameCount;
-    const int64_t names0 = NamesFile.reads, coords0 = CoordsFile.reads;
+    next = (next + 1) % b.ds.nameCount;
+    const RecordReads before = b.ui.reads;
     state.ResumeTiming();
-    setFieldText(FieldName, typed);
-    lookupByName();
-    names += NamesFile.reads - names0;
-    coords += CoordsFile.reads - coords0;
-    most = std::max(most, NamesFile.reads - names0);
+    setFieldText(b.ui, FieldName, typed);
+    lookupByName(b.ds, b.ui);
+    names += b.ui.reads.names - before.names;
+    coords += b.ui.reads.coords - before.coords;
+    most = std::max(most, b.ui.reads.names - before.names);
   }
   reportReads(state, names, coords);
   state.counters["max_name_reads"] = static_cast<double>(most);
@@ -146,7 +156,7 @@ BENCHMARK(BM_LookupEveryName);
 // that is the stored name, the name with an apostrophe after it (ROMA').
 std::vector<Text> keyOnlyTexts() {
   std::vector<Text> texts;
-  for (int32_t i = 0; i < NameCount; ++i) {
+  for (int32_t i = 0; i < bench().ds.nameCount; ++i) {
     const Text stored = trimBlanks(storedName(i));
     const Text key = matchKey(stored.view());
     texts.push_back(key.view() != stored.view() ? key : stored + "'");
@@ -160,6 +170,7 @@ std::vector<Text> keyOnlyTexts() {
 void BM_LookupByKey(benchmark::State& state) {
   if (!openData(state.range(0) == 0 ? DataDir : SyntheticDir))
     return state.SkipWithError("no data files");
+  Bench& b = bench();
   const std::vector<Text> texts = keyOnlyTexts();
   std::size_t next = 0;
   int64_t names = 0, coords = 0, keys = 0, most = 0;
@@ -167,18 +178,18 @@ void BM_LookupByKey(benchmark::State& state) {
     state.PauseTiming();
     const Text& typed = texts[next];
     next = (next + 1) % texts.size();
-    const int64_t names0 = NamesFile.reads, coords0 = CoordsFile.reads, keys0 = KeysFile.reads;
+    const RecordReads before = b.ui.reads;
     state.ResumeTiming();
-    setFieldText(FieldName, typed);
-    lookupByName();
-    names += NamesFile.reads - names0;
-    coords += CoordsFile.reads - coords0;
-    keys += KeysFile.reads - keys0;
-    most = std::max(most, KeysFile.reads - keys0);
+    setFieldText(b.ui, FieldName, typed);
+    lookupByName(b.ds, b.ui);
+    names += b.ui.reads.names - before.names;
+    coords += b.ui.reads.coords - before.coords;
+    keys += b.ui.reads.keys - before.keys;
+    most = std::max(most, b.ui.reads.keys - before.keys);
   }
   reportReads(state, names, coords, keys);
   state.counters["max_key_reads"] = static_cast<double>(most);
-  state.counters["bound"] = std::ceil(std::log2(static_cast<double>(NameCount))) + 2;
+  state.counters["bound"] = std::ceil(std::log2(static_cast<double>(b.ds.nameCount))) + 2;
 }
 BENCHMARK(BM_LookupByKey)->Arg(0)->Arg(1);
 
@@ -186,14 +197,15 @@ BENCHMARK(BM_LookupByKey)->Arg(0)->Arg(1);
 // BM_LookupByKey/1.
 void BM_LookupEverySyntheticName(benchmark::State& state) {
   if (!openData(SyntheticDir)) return state.SkipWithError("no synthetic data");
+  Bench& b = bench();
   int32_t next = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const Text typed = storedName(next);
-    next = (next + 1) % NameCount;
+    next = (next + 1) % b.ds.nameCount;
     state.ResumeTiming();
-    setFieldText(FieldName, typed);
-    lookupByName();
+    setFieldText(b.ui, FieldName, typed);
+    lookupByName(b.ds, b.ui);
   }
 }
 BENCHMARK(BM_LookupEverySyntheticName);
@@ -209,13 +221,15 @@ void BM_SearchScan(benchmark::State& state) {
   const Text typed = state.range(0) == 0 ? Text("QQ") : Text("SAN");
   state.SetLabel(typed.str() + (keys ? ", keys" : ", exact") +
                  (state.range(2) == 0 ? "" : ", 65,536 names"));
-  const int64_t names0 = NamesFile.reads, coords0 = CoordsFile.reads, keys0 = KeysFile.reads;
+  Bench& b = bench();
+  const RecordReads before = b.ui.reads;
   for (auto _ : state) {
-    setFieldText(FieldName, typed);
-    searchByText();
-    benchmark::DoNotOptimize(BenchConsole.screen);
+    setFieldText(b.ui, FieldName, typed);
+    searchByText(b.ds, b.ui);
+    benchmark::DoNotOptimize(b.console.screen);
   }
-  reportReads(state, NamesFile.reads - names0, CoordsFile.reads - coords0, KeysFile.reads - keys0);
+  reportReads(state, b.ui.reads.names - before.names, b.ui.reads.coords - before.coords,
+              b.ui.reads.keys - before.keys);
 }
 BENCHMARK(BM_SearchScan)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/records.h"
+#include "query/dataset.h"
 #include "query/language.h"
 
 namespace {
@@ -31,12 +32,17 @@ struct PointSets {
   std::vector<Point> comuni, land, sea;
 };
 
+// The benchmarks' data set, opened by startUp.
+DataSet& data() {
+  static DataSet ds;
+  return ds;
+}
+
 bool startUp() {
   static bool ready = false;
   if (ready) return true;
   if (access((DataDir + "/" + NamesFileName).c_str(), R_OK) != 0) return false;
-  openNamesFile(DataDir + "/" + NamesFileName);
-  openCoordsFile(DataDir + "/" + CoordsFileName);
+  data() = openDataSet(DataDir, DataSetRequest{.keys = false});
   ready = true;
   return true;
 }
@@ -44,15 +50,13 @@ bool startUp() {
 const PointSets& points() {
   static const PointSets sets = [] {
     PointSets s;
-    for (int32_t i = 0; i < CoordCount; ++i) {
-      seekCoordRecord(static_cast<uint16_t>(i));
-      readCoordRecord();
-      s.comuni.push_back(
-          {latitudeOf(CurrentCoordRecord.latOffset), longitudeOf(CurrentCoordRecord.lonOffset)});
+    for (int32_t i = 0; i < data().coordCount; ++i) {
+      const CoordRecord r = readCoordRecord(data().coords, i);
+      s.comuni.push_back({latitudeOf(r.latOffset), longitudeOf(r.lonOffset)});
     }
     for (double lat = 35.4; lat <= 47.2; lat += 0.05)
       for (double lon = 6.5; lon <= 18.7; lon += 0.05) {
-        const std::vector<Neighbour> n = findNearest(lat, lon, 1, LanguageItalian);
+        const std::vector<Neighbour> n = findNearest(data(), lat, lon, 1, LanguageItalian);
         (n.front().km <= 10 ? s.land : s.sea).push_back({lat, lon});
       }
     return s;
@@ -66,7 +70,7 @@ void readStatistics(benchmark::State& state, const std::vector<Point>& set, int 
   int64_t names = 0;
   for (const Point& p : set) {
     NearestReads r;
-    findNearest(p.lat, p.lon, k, LanguageItalian, &r);
+    findNearest(data(), p.lat, p.lon, k, LanguageItalian, &r);
     reads.push_back(r.coordRecords);
     names += r.nameRecords;
   }
@@ -86,7 +90,7 @@ void runSearches(benchmark::State& state, const std::vector<Point>& set) {
   for (auto _ : state) {
     const Point& p = set[next];
     next = (next + 1) % set.size();
-    benchmark::DoNotOptimize(findNearest(p.lat, p.lon, k, LanguageItalian));
+    benchmark::DoNotOptimize(findNearest(data(), p.lat, p.lon, k, LanguageItalian));
   }
   readStatistics(state, set, k);
 }

@@ -2,15 +2,15 @@
 // values, and read back as the six typed numbers (F5 and F10).
 #pragma once
 
-#include "commands/command_context.h"
-
 #include <cstdint>
 #include <optional>
 
+#include "commands/command_context.h"
+
 // Numbers are padded on the left only, so that they read back as the same
 // numbers when the map takes its centre from those fields.
-void showCoordinates(CommandContext& ui, char latSign, uint8_t latDeg, uint8_t latMin, uint8_t latSec, char lonSign,
-                     uint8_t lonDeg, uint8_t lonMin, uint8_t lonSec);
+void showCoordinates(CommandContext& ui, char latSign, uint8_t latDeg, uint8_t latMin,
+                     uint8_t latSec, char lonSign, uint8_t lonDeg, uint8_t lonMin, uint8_t lonSec);
 
 // The six values as the map reads them: each the low 8 bits of the field's
 // whole number (300 becomes 44, -1 becomes 255).

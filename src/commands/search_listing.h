@@ -10,14 +10,13 @@
 // All listing state lives for one run only.
 #pragma once
 
-#include "commands/command_context.h"
-#include "query/dataset.h"
-
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "commands/command_context.h"
 #include "data/records.h"
+#include "query/dataset.h"
 #include "query/municipality.h"
 
 constexpr int MatchesPerPage = 40;

@@ -39,6 +39,8 @@ std::string pathIn(const std::string& dir, const std::string& name) {
   return path;
 }
 
+// What the build's signal handler notes, and the dispositions it puts back:
+// program-wide because a handler gets nothing but the signal.
 volatile sig_atomic_t NotedSignal = 0;
 
 constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};

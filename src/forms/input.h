@@ -6,10 +6,10 @@
 // Shift-F10, 31 Shift-F11, 32 Shift-F12. It is never 0 (nor 20) on return.
 #pragma once
 
+#include <cstdint>
+
 #include "forms/console.h"
 #include "forms/form_context.h"
-
-#include <cstdint>
 
 enum : uint8_t {
   ActionEnter = 1,

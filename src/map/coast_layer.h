@@ -11,13 +11,10 @@
 
 #include <cstdint>
 
+#include "data/coast_file.h"
 #include "query/dataset.h"
 
 struct UiContext;  // map/ui_context.h
-
-#include <cstdint>
-
-#include "data/coast_file.h"
 
 // Colours of the 16, by CoastKind.
 constexpr uint8_t CoastSeaColour = 10;     // light green

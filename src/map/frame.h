@@ -9,8 +9,6 @@
 
 struct UiContext;  // map/ui_context.h
 
-#include <cstdint>
-
 // Clears the screen and draws one frame from ui.mapView; recomputes its
 // cellCount on the way. Leaves the line style solid, colour 15.
 void drawMapFrame(const DataSet& ds, UiContext& ui);

@@ -17,7 +17,7 @@
 struct MapHit {
   PixelBox symbol;          // the square (cut at the frame line) or the point's 3x3 box
   PixelBox name;            // the name's letters, trailing blanks left out
-  uint16_t coordIndex = 0;  // its record in CoordsFile
+  uint16_t coordIndex = 0;  // its record in the coordinates file
   CoordRecord coord;        // as read for the drawing
 };
 

@@ -2,15 +2,14 @@
 // view (UiContext::mapView).
 #pragma once
 
-#include "query/dataset.h"
-
-struct UiContext;  // map/ui_context.h
-
 #include <cstdint>
 #include <optional>
 
 #include "base/keys.h"
 #include "map/hits.h"
+#include "query/dataset.h"
+
+struct UiContext;  // map/ui_context.h
 
 // Reads console codes, upper-cased (a..z only), until one the map accepts;
 // the others are dropped without a redraw.

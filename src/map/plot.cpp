@@ -1,11 +1,12 @@
 // Plotting the municipalities of the window.
 //
-// CoordsFile is sorted by latOffset, so the window's latitude band is found
-// by a binary search (findLatitudeStart) and read record by record until a
-// record at or north of northLat. Nothing is cached between redraws. Reads
-// never leave records 0..CoordCount-1 of CoordsFile or 0..NameCount-1 of
-// NamesFile, whatever the files hold. Every comune drawn is also entered in
-// MapHits (hits.h), and its name drawn in the layer role of a name.
+// The coordinates file is sorted by latOffset, so the window's latitude band
+// is found by a binary search (findLatitudeStart) and read record by record
+// until a record at or north of northLat. Nothing is cached between redraws.
+// Reads never leave records 0..coordCount-1 of the coordinates file or
+// 0..nameCount-1 of the names file, whatever the files hold. Every comune
+// drawn is also entered in ui.hits (hits.h), and its name drawn in the layer
+// role of a name.
 #include "map/plot.h"
 
 #include <algorithm>
@@ -38,7 +39,8 @@ void setNameStyle(UiContext& ui) {
 bool isDrawn(const UiContext& ui, const CoordRecord& r) {
   const MapState& v = ui.mapView;
   return r.latOffset >= v.southLat && r.latOffset < v.northLat && r.lonOffset >= v.westLon &&
-         r.lonOffset < v.eastLon && r.population >= v.minPopulation && isNameShownIn(ui.nameLanguage, r.kind);
+         r.lonOffset < v.eastLon && r.population >= v.minPopulation &&
+         isNameShownIn(ui.nameLanguage, r.kind);
 }
 
 PixelBox drawSquare(UiContext& ui, int x, int y, uint16_t population) {

@@ -2,14 +2,13 @@
 // the scan, and each record's symbol and name.
 #pragma once
 
-#include "map/map_view.h"
-#include "query/dataset.h"
-
-struct UiContext;  // map/ui_context.h
-
 #include <cstdint>
 
+#include "map/map_view.h"
+#include "query/dataset.h"
 #include "query/latitude_search.h"  // findLatitudeStart
+
+struct UiContext;  // map/ui_context.h
 
 // Draws every record of the window that passes the threshold and the
 // name-language rule, reading the coordinates file (and the names file for

@@ -2,14 +2,13 @@
 // coordinate text into the form's fields, key letters into console codes.
 #include "map/position_text.h"
 
-#include "forms/form_context.h"
-
 #include <cmath>
 #include <cstdint>
 
 #include "base/rounding.h"
 #include "commands/main_form.h"
 #include "forms/form.h"
+#include "forms/form_context.h"
 
 namespace {
 
@@ -110,7 +109,8 @@ int64_t coordinateSeconds(const CoordinateFieldTexts& texts) {
   return degrees * 3600 + (negative ? -rest : rest);
 }
 
-void writeCoordinateFields(FormContext& ui, const CoordinateFieldTexts& lat, const CoordinateFieldTexts& lon) {
+void writeCoordinateFields(FormContext& ui, const CoordinateFieldTexts& lat,
+                           const CoordinateFieldTexts& lon) {
   setFieldText(ui, FieldLonDegrees, Text(lon.degrees));
   setFieldText(ui, FieldLonMinutes, Text(lon.minutes));
   setFieldText(ui, FieldLonSeconds, Text(lon.seconds));

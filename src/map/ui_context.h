@@ -14,9 +14,9 @@
 // every test make their own; there is no program-wide one.
 #pragma once
 
-#include "commands/command_context.h"
 #include <optional>
 
+#include "commands/command_context.h"
 #include "map/hits.h"
 #include "map/map_view.h"
 

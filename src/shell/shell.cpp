@@ -24,10 +24,10 @@
 
 namespace {
 
-// The commands of the main loop, by the ActionCode that runForm returns.
+// The commands of the main loop, by the action code that runForm returns.
 // Every code not in the table (Enter, Ctrl-C, F3 ...) just runs the form again.
 // A command that writes a name back into the name field leaves it to be
-// replaced by the first character typed there (see ReplaceOnTyping).
+// replaced by the first character typed there (see ui.replaceOnTyping).
 struct CommandEntry {
   uint8_t action;
   void (*command)(const DataSet& ds, UiContext& ui);

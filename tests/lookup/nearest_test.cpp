@@ -21,13 +21,12 @@ struct Expected {
 };
 
 // Every record the language shows, by distance then record number.
-std::vector<Expected> bruteForce(double lat, double lon, int k, uint8_t language) {
+std::vector<Expected> bruteForce(const DataSet& ds, double lat, double lon, int k,
+                                 uint8_t language) {
   std::vector<Expected> all;
-  for (int32_t i = 0; i < CoordCount; ++i) {
-    seekCoordRecord(static_cast<uint16_t>(i));
-    readCoordRecord();
-    const CoordRecord& r = CurrentCoordRecord;
-    if (!isNameShownIn(language, r.kind) || r.nameIndex >= NameCount) continue;
+  for (int32_t i = 0; i < ds.coordCount; ++i) {
+    const CoordRecord r = readCoordRecord(ds.coords, i);
+    if (!isNameShownIn(language, r.kind) || r.nameIndex >= ds.nameCount) continue;
     all.push_back({static_cast<uint16_t>(i),
                    greatCircleKm(lat, lon, latitudeOf(r.latOffset), longitudeOf(r.lonOffset))});
   }
@@ -39,9 +38,9 @@ std::vector<Expected> bruteForce(double lat, double lon, int k, uint8_t language
 }
 
 // The search's answer as the brute force states it.
-std::vector<Expected> searched(double lat, double lon, int k, uint8_t language) {
+std::vector<Expected> searched(const DataSet& ds, double lat, double lon, int k, uint8_t language) {
   std::vector<Expected> out;
-  for (const Neighbour& n : findNearest(lat, lon, k, language))
+  for (const Neighbour& n : findNearest(ds, lat, lon, k, language))
     out.push_back({n.municipality.coordIndex, n.km});
   return out;
 }
@@ -60,7 +59,7 @@ class RealNearestTest : public DataFilesTest {
   void SetUp() override {
     DataFilesTest::SetUp();
     ASSERT_TRUE(builtDataFilesPresent());
-    openRecordFiles(builtDataDir());
+    ds = openRecordFiles(builtDataDir());
   }
 };
 
@@ -93,8 +92,8 @@ TEST_F(RealNearestTest, NamedPointsGiveTheBruteForceAnswer) {
       for (int k : {1, 7}) {
         const std::string where =
             std::string(c.where) + (language ? " (de)" : " (it)") + " k=" + std::to_string(k);
-        expectSame(searched(c.lat, c.lon, k, language), bruteForce(c.lat, c.lon, k, language),
-                   where);
+        expectSame(searched(ds, c.lat, c.lon, k, language),
+                   bruteForce(ds, c.lat, c.lon, k, language), where);
       }
 }
 
@@ -102,13 +101,13 @@ TEST_F(RealNearestTest, AGridOverItalyGivesTheBruteForceAnswer) {
   for (double lat = 35.4; lat <= 47.2; lat += 0.4)
     for (double lon = 6.5; lon <= 18.7; lon += 0.4) {
       const std::string where = std::to_string(lat) + " " + std::to_string(lon);
-      expectSame(searched(lat, lon, 3, LanguageItalian), bruteForce(lat, lon, 3, LanguageItalian),
-                 where);
+      expectSame(searched(ds, lat, lon, 3, LanguageItalian),
+                 bruteForce(ds, lat, lon, 3, LanguageItalian), where);
     }
 }
 
 TEST_F(RealNearestTest, TheAnswerIsReadWithItsNameRecord) {
-  const std::vector<Neighbour> n = findNearest(41.8933, 12.4829, 1, LanguageItalian);
+  const std::vector<Neighbour> n = findNearest(ds, 41.8933, 12.4829, 1, LanguageItalian);
   ASSERT_EQ(n.size(), 1u);
   const std::string name(n[0].municipality.name.data(), 4);
   EXPECT_EQ(name, "ROMA");
@@ -120,7 +119,7 @@ class NearestFixtureTest : public DataFilesTest {};
 
 TEST_F(NearestFixtureTest, EdgesOfTheFile) {
   openPlaces({});
-  EXPECT_TRUE(findNearest(45, 9, 3, LanguageItalian).empty());  // nothing to read
+  EXPECT_TRUE(findNearest(ds, 45, 9, 3, LanguageItalian).empty());  // nothing to read
 
   // Latitude order: the south first. A German-only name, a name index past
   // the names file, and a name record that points elsewhere.
@@ -146,7 +145,7 @@ TEST_F(NearestFixtureTest, EdgesOfTheFile) {
   const double lat = latitudeOf(1900), lon = longitudeOf(1900);  // beside BETA
   for (const Case& c : cases) {
     std::vector<std::string> got;
-    for (const Neighbour& n : findNearest(lat, lon, c.k, c.language)) {
+    for (const Neighbour& n : findNearest(ds, lat, lon, c.k, c.language)) {
       std::string name(n.municipality.name.data(), n.municipality.name.size());
       got.push_back(name.substr(0, name.find(' ')));
       EXPECT_EQ(n.municipality.link,

@@ -223,23 +223,22 @@ class RealNamesTest : public ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     ASSERT_TRUE(builtDataFilesPresent());
-    openRecordFiles(builtDataDir());
-    openKeysFile(builtDataDir() + "/" + KeysFileName);
+    ds = openRecordFiles(builtDataDir());
+    openKeysInto(ds, builtDataDir() + "/" + KeysFileName);
   }
 };
 
 // Every stored name, typed as stored, finds its own record by the exact
 // name; F1 shows it (or, for the names of two comuni, lists it).
 TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
-  ASSERT_EQ(NameCount, 8017);
-  ASSERT_TRUE(keysAvailable());
+  ASSERT_EQ(ds.nameCount, 8017);
+  ASSERT_TRUE(ds.hasKeys);
   int twins = 0;
-  for (int32_t i = 0; i < NameCount; ++i) {
-    seekNameRecord(static_cast<uint16_t>(i));
-    readNameRecord();
-    const NameRecord stored = CurrentNameRecord;
+  for (int32_t i = 0; i < ds.nameCount; ++i) {
+    const NameRecord current = readNameRecord(ds.names, static_cast<uint16_t>(i), &ui.reads);
+    const NameRecord stored = current;
     const std::string name(stored.name.data(), stored.name.size());
-    const Resolution r = resolveName(name);
+    const Resolution r = resolveName(ds, name);
     ASSERT_EQ(r.match, ResolveMatch::Exact) << name;
     bool listed = false;
     for (const Municipality& m : r.candidates) {
@@ -251,12 +250,12 @@ TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
       ++twins;
       continue;
     }
-    setFieldText(FieldName, Text(name));
-    setFieldText(FieldMessage, "");
-    ASSERT_EQ(lookupName(), LookupOutcome::Found) << name;
-    EXPECT_EQ(fieldText(FieldName).view(), name);
-    EXPECT_EQ(trimBlanks(fieldText(FieldPlace)), placeLine(stored.province, stored.region));
-    EXPECT_EQ(fieldText(FieldPopulation), formatPopulation(r.candidates[0].population));
+    setFieldText(ui, FieldName, Text(name));
+    setFieldText(ui, FieldMessage, "");
+    ASSERT_EQ(lookupName(ds, ui), LookupOutcome::Found) << name;
+    EXPECT_EQ(fieldText(ui, FieldName).view(), name);
+    EXPECT_EQ(trimBlanks(fieldText(ui, FieldPlace)), placeLine(stored.province, stored.region));
+    EXPECT_EQ(fieldText(ui, FieldPopulation), formatPopulation(r.candidates[0].population));
   }
   EXPECT_EQ(twins, 14);  // the seven names of two comuni each
 }

@@ -39,6 +39,18 @@ struct FatalErrorsThrown {
 // ui on console and graphics, and the form start says.
 void startTestProgram(UiContext& ui, Console& console, Graphics& graphics, ProgramStart start);
 
+// The keys file at path opened into ds (a data set of its record files), as
+// start-up opens it; ds has no keys while it opens, and none when it fails.
+void openKeysInto(DataSet& ds, const std::string& path);
+
+// The coast file at path opened into ds, as start-up opens it; false (ds
+// without the coast) when it cannot be used.
+bool openCoastInto(DataSet& ds, const std::string& path);
+
+// Files under dir this process holds: open descriptors and mappings (from
+// /proc/self). A data set that has gone leaves none.
+int heldFilesUnder(const std::string& dir);
+
 // Field n of the working form without its trailing blanks.
 std::string trimmedField(const FormContext& ui, uint8_t n);
 
@@ -55,19 +67,24 @@ class ProgramTestWith : public ::testing::Test {
     startTestProgram(ui, console, graphics, start_);
   }
 
-  // Writes the scratch directory's terrix.nom and terrix.coo and opens them.
+  // Writes the scratch directory's terrix.nom and terrix.coo and opens them
+  // as ds; ui.reads counts the reads of these files from here on.
   void openPlaces(const std::vector<Place>& places, RecordOrder order = RecordOrder::AsGiven,
                   const RecordDamage& damage = {}) {
     writeRecordFiles(dir.path, places, order, damage);
-    ds = openRecordFiles(dir.path);
+    openScratchFiles();
   }
   void openRecords(const BuiltRecords& records) {
     writeRecordFiles(dir.path, records);
-    ds = openRecordFiles(dir.path);
+    openScratchFiles();
   }
   void openBytes(const std::string& nom, const std::string& coo) {
     writeRecordFiles(dir.path, nom, coo);
+    openScratchFiles();
+  }
+  void openScratchFiles() {
     ds = openRecordFiles(dir.path);
+    ui.reads = RecordReads{};
   }
 
   std::string field(uint8_t n) const { return trimmedField(ui, n); }
