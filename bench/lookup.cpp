@@ -2,13 +2,17 @@
 // files and on a synthetic table of 65,536 names: time per operation, and
 // record reads per operation from the files' read counters. The keys file
 // is open as the program opens it; the Exact benchmarks run without it.
+#include "query/lookup.h"
+
 #include <benchmark/benchmark.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,7 @@
 #include "query/keys_build.h"
 #include "query/keys_file.h"
 #include "query/match_key.h"
+#include "query/name_scan.h"
 #include "query/resolve.h"
 
 namespace {
@@ -232,6 +237,114 @@ void BM_SearchScan(benchmark::State& state) {
               b.ui.reads.keys - before.keys);
 }
 BENCHMARK(BM_SearchScan)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// --- the query core against the limits of the machine ---
+// The same names, the same order of queries: the exact lookup and the
+// matching-key lookup of the core (query/lookup.h, query/resolve.h) beside
+// std::lower_bound over the stored names copied into memory, and the scan of
+// F2 (query/name_scan.h) beside a memmem scan of the names file's bytes.
+
+// The stored names of the file, in file order (sorted), in memory.
+std::vector<RecordName> namesInMemory() {
+  const DataSet& ds = bench().ds;
+  std::vector<RecordName> names;
+  for (int32_t i = 0; i < ds.nameCount; ++i) names.push_back(readNameRecord(ds.names, i).name);
+  return names;
+}
+
+// std::lower_bound over the names in memory, every name in turn.
+void BM_LowerBoundInMemory(benchmark::State& state) {
+  if (!startUp()) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
+  const std::vector<RecordName> names = namesInMemory();
+  auto less = [](const RecordName& a, const RecordName& b) {
+    return std::memcmp(a.data(), b.data(), RecordNameLength) < 0;
+  };
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const RecordName& wanted = names[next];
+    next = (next + 1) % names.size();
+    benchmark::DoNotOptimize(std::lower_bound(names.begin(), names.end(), wanted, less));
+  }
+}
+BENCHMARK(BM_LowerBoundInMemory);
+
+// The core's exact lookup (the probe sequence, then the linked coordinate
+// record read and checked), every stored name in turn.
+void BM_ExactLookup(benchmark::State& state) {
+  if (!startUp()) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
+  const std::vector<RecordName> names = namesInMemory();
+  const DataSet& ds = bench().ds;
+  std::size_t next = 0;
+  RecordReads reads;
+  for (auto _ : state) {
+    const RecordName& wanted = names[next];
+    next = (next + 1) % names.size();
+    benchmark::DoNotOptimize(
+        lookupExact(ds, std::string_view(wanted.data(), wanted.size()), &reads));
+  }
+  reportReads(state, reads.names, reads.coords);
+}
+BENCHMARK(BM_ExactLookup);
+
+// The core's resolution of what only the matching key finds (one text for
+// every name, as BM_LookupByKey): the key computed, the keys file searched,
+// the candidates read with their coordinate records.
+void BM_KeyLookup(benchmark::State& state) {
+  if (!openData(DataDir)) return state.SkipWithError("no data files");
+  const std::vector<Text> texts = keyOnlyTexts();
+  const DataSet& ds = bench().ds;
+  std::size_t next = 0;
+  RecordReads reads;
+  for (auto _ : state) {
+    const Text& typed = texts[next];
+    next = (next + 1) % texts.size();
+    benchmark::DoNotOptimize(resolveName(ds, typed.view(), {}, &reads));
+  }
+  reportReads(state, reads.names, reads.coords, reads.keys);
+}
+BENCHMARK(BM_KeyLookup);
+
+// The names file's bytes searched whole by memmem for a text that is not in
+// it (a full pass, as F2's scan for "QQ").
+void BM_MemmemNamesFile(benchmark::State& state) {
+  if (!startUp()) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
+  const std::string_view bytes = bench().ds.names.bytes.view();
+  for (auto _ : state) {
+    int found = 0;
+    const char* at = bytes.data();
+    const char* end = bytes.data() + bytes.size();
+    while (at < end) {
+      const void* hit = memmem(at, static_cast<std::size_t>(end - at), "QQ", 2);
+      if (hit == nullptr) break;
+      ++found;
+      at = static_cast<const char*>(hit) + 1;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_MemmemNamesFile)->Unit(benchmark::kMicrosecond);
+
+// The core's scan of F2 for "QQ" without the screen: every record read and
+// tested; with the keys (range 1) also the matching keys and further keys.
+void BM_NameScan(benchmark::State& state) {
+  const bool keys = state.range(0) == 1;
+  if (!openData(DataDir, keys)) return state.SkipWithError("no data files");
+  const DataSet& ds = bench().ds;
+  state.SetLabel(keys ? "keys" : "exact");
+  const Text key = keys ? matchKey("QQ") : Text();
+  for (auto _ : state) {
+    int found = 0;
+    scanNamesMatching(ds, "QQ", key.view(), [&found](uint16_t, const NameRecord&) {
+      ++found;
+      return true;
+    });
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * ds.names.bytes.size());
+}
+BENCHMARK(BM_NameScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
