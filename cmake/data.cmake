@@ -6,14 +6,7 @@ add_executable(terrix-data ${terrix_data_sources})
 target_include_directories(terrix-data PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(terrix-data PRIVATE ${TERRIX_WARNINGS})
 target_compile_definitions(terrix-data PRIVATE TERRIX_VERSION="${PROJECT_VERSION}")
-# The batch commands read and write CSV with libcsv and write JSON with
-# nlohmann-json (Debian: libcsv-dev, nlohmann-json3-dev).
-find_package(nlohmann_json 3 REQUIRED)
-find_path(CSV_INCLUDE_DIR csv.h REQUIRED)
-find_library(CSV_LIBRARY csv REQUIRED)
-target_include_directories(terrix-data PRIVATE ${CSV_INCLUDE_DIR})
-target_link_libraries(terrix-data PRIVATE terrix_memory terrix_core nlohmann_json::nlohmann_json
-                      ${CSV_LIBRARY})
+target_link_libraries(terrix-data PRIVATE terrix_memory terrix_core)
 install(TARGETS terrix-data RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The record files, rebuilt whenever the table or the builder changes.
@@ -51,4 +44,19 @@ if(BUILD_TESTING)
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/batch_progress.sh $<TARGET_FILE:terrix-data>
                    ${CMAKE_BINARY_DIR}/data)
   set_tests_properties(e2e_batch_progress PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+endif()
+
+# The committed tables against each other, and every name of today against
+# ANPR's capitals when the raw archive is at hand (it lives outside the
+# repository; skipped without it).
+set(TERRIX_ANPR_ARCHIVE "${CMAKE_SOURCE_DIR}/../shared/data/anpr-archivio-comuni.csv"
+    CACHE FILEPATH "ANPR's archive of the comuni, for the table_names_anpr test")
+if(BUILD_TESTING)
+  add_test(NAME table_facts COMMAND Python3::Interpreter
+                                    ${CMAKE_SOURCE_DIR}/tests/data/table_facts_test.py
+                                    ${CMAKE_SOURCE_DIR}/data)
+  add_test(NAME table_names_anpr
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/data/table_facts_test.py
+                   ${CMAKE_SOURCE_DIR}/data ${TERRIX_ANPR_ARCHIVE})
+  set_tests_properties(table_names_anpr PROPERTIES SKIP_RETURN_CODE 77)
 endif()

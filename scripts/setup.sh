@@ -5,9 +5,11 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config python3 libncurses-dev libchafa-dev libsdl2-dev libpng-dev
   hershey-fonts-data psf-unifont libgtest-dev libgmock-dev libbenchmark-dev tmux time
-  libcsv-dev nlohmann-json3-dev)
+  libcsv-dev nlohmann-json3-dev python3-dev pybind11-dev python3-pandas)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(clang clang-tidy libclang-rt-14-dev xvfb xdotool x11-apps strace sqlite3)
+  # python3-scipy: for bench/near_vs_kdtree.sh only (it skips without it)
+  packages+=(clang clang-tidy libclang-rt-14-dev xvfb xdotool x11-apps strace sqlite3 python3-scipy
+    python3-pytest)
 fi
 
 missing=()

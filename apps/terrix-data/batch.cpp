@@ -11,19 +11,6 @@
 #include "data/records.h"
 #include "query/keys_file.h"
 
-std::optional<TableFormat> tableFormatNamed(const std::string& name) {
-  if (name == "tsv") return TableFormat::Tsv;
-  if (name == "csv") return TableFormat::Csv;
-  if (name == "jsonl") return TableFormat::JsonLines;
-  return std::nullopt;
-}
-
-std::optional<char> delimiterNamed(const std::string& name) {
-  if (name == "tab" || name == "\\t") return '\t';
-  if (name.size() == 1 && name[0] != '"' && name[0] != '\n' && name[0] != '\r') return name[0];
-  return std::nullopt;
-}
-
 std::FILE* openBatchInput(const char* command, const std::string& path, int* status) {
   if (path.empty() || path == "-") return stdin;
   std::FILE* in = std::fopen(path.c_str(), "rb");
@@ -39,14 +26,18 @@ void closeBatchInput(std::FILE* in) {
   if (in != nullptr && in != stdin) std::fclose(in);
 }
 
-DataSet openBatchData(const char* command, const std::string& dir, bool keys) {
-  DataSet ds = openDataSet(dir, DataSetRequest{.keys = keys, .extension = true});  // fatal when missing
+DataSet openBatchData(const char* command, const std::string& dir, bool keys, bool nearest) {
+  DataSet ds = openDataSet(  // fatal when missing
+      dir, DataSetRequest{.keys = keys, .extension = true, .nearest = nearest});
   if (ds.extension == ExtensionState::Refused)
     std::fprintf(stderr, "terrix-data %s: %s; its columns stay empty\n", command,
                  ds.extensionWhy.c_str());
   return ds;
 }
 
+void closeBatchData(DataSet& ds) {
+  closeDataSet(ds);
+}
 
 ProgressLine::ProgressLine(const char* command)
     : command_(command), enabled_(::isatty(STDERR_FILENO) == 1) {
@@ -69,16 +60,11 @@ void ProgressLine::finish(int64_t rows) {
   if (shown_) show(rows, true);  // the final count, on the line the count was on
 }
 
-void writeHeader(RowWriter& out, const Row& inputColumns, const std::vector<const char*>& added) {
-  if (out.format() == TableFormat::JsonLines) return;
-  std::vector<std::string_view> fields(inputColumns.begin(), inputColumns.end());
-  fields.insert(fields.end(), added.begin(), added.end());
-  out.writeRow(fields);
-}
-
-int finishBatch(const char* command, const RowReader& reader, std::FILE* in, RowWriter& out) {
+int finishBatch(const char* command, DataSet& ds, const RowReader& reader, std::FILE* in,
+                RowWriter& out) {
   const bool readFailed = reader.readError();
   closeBatchInput(in);
+  closeBatchData(ds);
   if (!out.finish()) {
     std::fprintf(stderr, "terrix-data %s: cannot write the output\n", command);
     return 1;

@@ -5,19 +5,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "apps/terrix-data/commands.h"
-#include "apps/terrix-data/table_io.h"
+#include "batch/table_io.h"
 
 int commandFindBatch(const Args& args);  // find --batch ...
-
-// tsv, csv or jsonl.
-std::optional<TableFormat> tableFormatNamed(const std::string& name);
-
-// A delimiter given as one character or as "tab".
-std::optional<char> delimiterNamed(const std::string& name);
 
 // The batch input: path, or standard input for "" and "-". Null after an
 // error line (the status is then in *status: the I/O error number).
@@ -26,14 +19,17 @@ void closeBatchInput(std::FILE* in);
 
 // Both record files of dir opened (fatal when one is missing), the keys
 // file unless keys is false, and terrix.ext when it is there: a file that is
-// there but cannot be used is reported and its columns stay empty. The files
-// close when the data set goes.
-DataSet openBatchData(const char* command, const std::string& dir, bool keys = true);
+// there but cannot be used is reported and its columns stay empty. nearest
+// builds the nearest-comune index.
+DataSet openBatchData(const char* command, const std::string& dir, bool keys = true,
+                      bool nearest = false);
+void closeBatchData(DataSet& ds);
 
-// The end of a batch run: the input closed, the output flushed.
+// The end of a batch run: input and data files closed, the output flushed.
 // 0, or 1 with a line on standard error when the output could not be
 // written or the input not read to its end.
-int finishBatch(const char* command, const RowReader& reader, std::FILE* in, RowWriter& out);
+int finishBatch(const char* command, DataSet& ds, const RowReader& reader, std::FILE* in,
+                RowWriter& out);
 
 // A count of rows on standard error, rewritten in place, when standard
 // error is a terminal and the run has taken more than a second.
@@ -52,6 +48,3 @@ class ProgressLine {
   bool shown_ = false;
   std::chrono::steady_clock::time_point start_, lastShown_;
 };
-
-// Where the output goes and the header row (TSV and CSV only).
-void writeHeader(RowWriter& out, const Row& inputColumns, const std::vector<const char*>& added);

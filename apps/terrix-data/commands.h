@@ -46,6 +46,10 @@ std::string defaultDataDir();
 bool takeDataDirOption(const char* command, Args& args, std::string& dir,
                        const std::string& fallback = defaultDataDir());
 
+// True when a looks like an option ("-x", "--word"); a negative number
+// ("-0.5", "-9:11") is a coordinate, not an option.
+bool isOption(const std::string& a);
+
 // True, after a usage error, when an argument left in args looks like an
 // option ("-x", "--word"): every option has been taken out before.
 bool refuseUnknownOptions(const char* command, const Args& args);
@@ -66,6 +70,11 @@ DataSet openDataFiles(const std::string& dir, bool keys = true);
 // and the files of dir open (fatal when one is missing).
 DataSet startOnMemoryConsole(UiContext& ui, MemoryConsole& console, const std::string& dir,
                              bool keys = true);
+
+// False, after the usage error every command gives for it, when the
+// latitude or the longitude has minutes or seconds of 60 or more: bad
+// latitude "45:75:00": minutes and seconds run from 0 to 59.
+bool refuseMinuteOf60(const char* command, const std::string& lat, const std::string& lon);
 
 // Takes flag out of args; true when it was there.
 bool takeFlag(Args& args, const char* flag);

@@ -83,7 +83,9 @@ constexpr CommandEntry Commands[] = {
      "                          the candidates as an array of objects\n"},
     {"near", commandNear, "near [-d DIR] [-n K] [--german] [--format F] LAT LON | --batch [FILE]",
      "Prints the K comuni (default 1) nearest to the point LAT LON (decimal degrees\n"
-     "such as 45.4642 9.19, or degrees:minutes:seconds such as 45:27:51 9:11:24),\n"
+     "such as 45.4642 9.19, or degrees:minutes:seconds such as 45:27:51 9:11:24, the\n"
+     "seconds optional; a sign or a hemisphere letter N S E W; minutes and seconds\n"
+     "0 to 59),\n"
      "nearest first: status, rank, distance_km (great-circle) and the columns of\n"
      "find --batch. --german gives the German names of the comuni that have one.\n"
      "With --batch, reads a point a line from FILE (standard input when it is\n"
@@ -104,8 +106,9 @@ constexpr CommandEntry Commands[] = {
      "map [-d DIR] [--keys KEYS] [--german] [--no-coast] [--texts FILE.tsv] -o FILE.png LAT "
      "LON",
      "Draws the F10 map around LAT LON (45:28:00 9:11:00, or decimal degrees such\n"
-     "as 45.4667 9.1833) after the map keys in KEYS (Z X + - P D L C, and < > ^ v for\n"
-     "the arrows), with the German names when --german is given, and writes the\n"
+     "as 45.4667 9.1833) after the map keys in KEYS (Z X + - P D L C, and < > ^ v or\n"
+     "{Left} {Right} {Up} {Down} for the arrows), with the German names when --german is given, "
+     "and writes the\n"
      "640x480 picture to FILE.png. The coast layer is drawn when DIR holds\n"
      "terrix.cst; --no-coast draws the classic picture: no coast layer (as without\n"
      "that file) and the small names as scaled strokes, not the small face. --texts also\n"

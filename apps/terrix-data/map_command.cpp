@@ -44,11 +44,6 @@ struct MapOptions {
   std::string lat, lon;
 };
 
-// A negative number ("-0.5", "-9:11") is a coordinate, not an option.
-bool isOption(const std::string& a) {
-  return a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9');
-}
-
 // Nothing, with *error set (or left empty when already reported), for a
 // command line that cannot be used.
 std::optional<MapOptions> parseOptions(Args args, std::string* error) {
@@ -115,6 +110,7 @@ int commandMap(const Args& args) {
   std::optional<MapOptions> o = parseOptions(args, &error);
   if (!o) return error.empty() ? ExitUsage : usageError("map", error);
 
+  if (!refuseMinuteOf60("map", o->lat, o->lon)) return ExitUsage;
   std::optional<CoordinateFieldTexts> lat = parseCoordinateText(o->lat, 2);
   std::optional<CoordinateFieldTexts> lon = parseCoordinateText(o->lon, 3);
   if (!lat || !lon) {
@@ -146,8 +142,10 @@ int commandMap(const Args& args) {
   }
   std::optional<std::string> keys = mapKeyScript(o->keys);
   if (!keys)
-    return usageError("map", "bad keys \"" + o->keys.substr(0, 40) +
-                                 "\": use Z X + - P D L C, and < > ^ v for the arrows");
+    return usageError(
+        "map",
+        "bad keys \"" + o->keys.substr(0, 40) +
+            "\": use Z X + - P D L C, and < > ^ v or {Left} {Right} {Up} {Down} for the arrows");
 
   // Fatal when missing; the coast when there is one, as in the program.
   const DataSet ds = openDataSet(o->dataDir, DataSetRequest{.keys = false, .coast = o->coast});
@@ -163,8 +161,9 @@ int commandMap(const Args& args) {
   writeCoordinateFields(ui, *lat, *lon);
 
   console.pushKeys(*keys);
-  console.pushKey(27);  // Esc: the map ends on the last frame
-  showMap(ds, ui);
+  console.pushKey(27);    // Esc: the map ends on the last frame
+  showMap(ds, ui, true);  // the position is checked above; the fields read as the classic form
+                          // reads them (45:99:99 carries)
   if (graphics.opens == 0) {  // the fields did not read back as coordinates
     std::fprintf(stderr, "terrix-data map: the map did not open\n");
     return 1;

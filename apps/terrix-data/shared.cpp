@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "apps/terrix-data/commands.h"
+#include "base/coordinate_text.h"
 #include "base/cp437.h"
 #include "commands/main_form.h"
 #include "data/data_directory.h"
@@ -37,6 +38,10 @@ bool takeDataDirOption(const char* command, Args& args, std::string& dir,
     }
   }
   return true;
+}
+
+bool isOption(const std::string& a) {
+  return a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9');
 }
 
 bool refuseUnknownOptions(const char* command, const Args& args) {
@@ -90,7 +95,8 @@ bool nameArgument(const char* command, const std::string& utf8, std::string& cp4
 }
 
 DataSet openDataFiles(const std::string& dir, bool keys) {
-  return openDataSet(dir, DataSetRequest{.keys = keys});  // fatal when missing
+  // fatal when missing; the extension with the keys, for today's province codes
+  return openDataSet(dir, DataSetRequest{.keys = keys, .extension = keys});
 }
 
 DataSet startOnMemoryConsole(UiContext& ui, MemoryConsole& console, const std::string& dir,
@@ -98,6 +104,24 @@ DataSet startOnMemoryConsole(UiContext& ui, MemoryConsole& console, const std::s
   ui.console = &console;
   prepareMainForm(ui);
   return openDataFiles(dir, keys);
+}
+
+bool refuseMinuteOf60(const char* command, const std::string& lat, const std::string& lon) {
+  const struct {
+    const char* what;
+    const std::string& text;
+    CoordinateAxis axis;
+  } coordinates[] = {{"latitude", lat, CoordinateAxis::Latitude},
+                     {"longitude", lon, CoordinateAxis::Longitude}};
+  for (const auto& c : coordinates) {
+    const CoordinateTextError e = parseCoordinate(c.text, c.axis).error;
+    if (e == CoordinateTextError::MinuteOf60) {
+      usageError(command, std::string("bad ") + c.what + " \"" + c.text.substr(0, 40) +
+                              "\": " + coordinateErrorText(e));
+      return false;
+    }
+  }
+  return true;
 }
 
 bool takeFlag(Args& args, const char* flag) {

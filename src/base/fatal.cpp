@@ -64,7 +64,11 @@ const char* ioErrorText(int code) {
 }
 
 void fatalIoError(int code, const char* fileName, const char* what) {
-  if (ThrowInstead) throw FatalIoErrorThrown{code};
+  if (ThrowInstead) {
+    std::string message = "fatal I/O error " + std::to_string(code) + ": " + what + " " +
+                          (fileName ? fileName : "") + ": " + ioErrorText(code);
+    throw FatalIoErrorThrown{code, std::move(message)};
+  }
   if (CleanupHook) CleanupHook();
   std::fprintf(stderr, "%s: fatal I/O error %d: %s %s: %s\n", ProgramName, code, what,
                fileName ? fileName : "", ioErrorText(code));

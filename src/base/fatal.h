@@ -9,6 +9,8 @@
 // terminal); tools and tests may install their own.
 #pragma once
 
+#include <string>
+
 constexpr int IoFileNotFound = 2;
 constexpr int IoAccessDenied = 5;
 constexpr int IoShortRead = 100;
@@ -43,8 +45,11 @@ const char* programName();
 // hook runs.
 [[noreturn]] void fatalIoError(int code, const char* fileName, const char* what);
 
-// For tests: instead of exiting, fatalIoError throws FatalIoErrorThrown.
+// For tests and for programs that embed the core (the Python module):
+// instead of exiting, fatalIoError throws FatalIoErrorThrown, with the
+// report it would have written after "<program>: ".
 struct FatalIoErrorThrown {
   int code;
+  std::string message;  // "fatal I/O error 2: opening terrix.nom: file not found"
 };
 void setFatalIoErrorThrows(bool throws);

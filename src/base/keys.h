@@ -7,6 +7,7 @@
 // that two-code form.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <utility>
@@ -74,6 +75,17 @@ constexpr Key charKey(uint8_t ch) {
 }
 constexpr Key extendedKey(uint8_t scan) {
   return Key{0, scan};
+}
+
+// The entry of a key table (any array of entries with a uint8_t code: a
+// character code, or the scan code in a table of extended keys) for code;
+// null when the table has none. Every key table of the core is looked up
+// through this.
+template <class Entry, std::size_t N>
+constexpr const Entry* findKeyEntry(const Entry (&table)[N], uint8_t code) {
+  for (const Entry& e : table)
+    if (e.code == code) return &e;
+  return nullptr;  // not a key of this table
 }
 
 // Keys waiting to be read, as the codes readKey returns one at a time: an

@@ -7,6 +7,7 @@
 #include "commands/main_form.h"
 #include "commands/messages.h"
 #include "data/format.h"
+#include "data/records.h"
 #include "forms/form.h"
 
 namespace {
@@ -15,14 +16,53 @@ namespace {
 constexpr uint8_t CoordinateFields[6] = {FieldLonDegrees, FieldLonMinutes, FieldLonSeconds,
                                          FieldLatDegrees, FieldLatMinutes, FieldLatSeconds};
 
+// The checks of each field, in field order: its name in the message, its
+// range (both ends inside), and whether a blank text is 0. The degrees are
+// those the record files' offsets reach from 35 N and 5 E.
+struct FieldRule {
+  const char* name;
+  int first, last;
+  bool blankIsZero;
+};
+
+constexpr FieldRule FieldRules[6] = {
+    {"Gradi di longitudine", 5, 23, false},  {"Primi di longitudine", 0, 59, true},
+    {"Secondi di longitudine", 0, 59, true}, {"Gradi di latitudine", 35, 53, false},
+    {"Primi di latitudine", 0, 59, true},    {"Secondi di latitudine", 0, 59, true},
+};
+
+// Where the offsets end within the last degree: 65535 seconds past the
+// origin is 18 degrees 12'15''. Code page 437: 0xF8 is the degree sign.
+constexpr const char* LongitudeTooFar =
+    "Longitudine oltre 23\xF8"
+    "12'15\"";
+constexpr const char* LatitudeTooFar =
+    "Latitudine oltre 53\xF8"
+    "12'15\"";
+constexpr int32_t LastOffset = 65535;
+
+// "Primi di latitudine: 0-59"
+Text rangeMessage(const FieldRule& rule) {
+  Text message(rule.name);
+  message += ": ";
+  message += std::to_string(rule.first);
+  message += "-";
+  message += std::to_string(rule.last);
+  return message;
+}
+
+int32_t secondsOf(uint8_t degrees, uint8_t minutes, uint8_t seconds) {
+  return degrees * 3600 + minutes * 60 + seconds;
+}
+
 std::string decimal(uint32_t n) {
   return std::to_string(n);
 }
 
 }  // namespace
 
-void showCoordinates(CommandContext& ui, char latSign, uint8_t latDeg, uint8_t latMin, uint8_t latSec, char lonSign,
-                     uint8_t lonDeg, uint8_t lonMin, uint8_t lonSec) {
+void showCoordinates(CommandContext& ui, char latSign, uint8_t latDeg, uint8_t latMin,
+                     uint8_t latSec, char lonSign, uint8_t lonDeg, uint8_t lonMin, uint8_t lonSec) {
   std::string lonDegrees = decimal(lonDeg);
   if (lonDegrees.size() < 3) lonDegrees.insert(0, 3 - lonDegrees.size(), ' ');
   std::string latDegrees = decimal(latDeg);
@@ -47,4 +87,33 @@ std::optional<TypedCoordinates> readTypedCoordinates(const CommandContext& ui) {
     value[i] = static_cast<uint8_t>(*n);                               // low 8 bits, no range check
   }
   return TypedCoordinates{value[0], value[1], value[2], value[3], value[4], value[5]};
+}
+
+CoordinateTexts typedCoordinateTexts(const CommandContext& ui) {
+  CoordinateTexts texts;
+  for (int i = 0; i < 6; ++i) texts[i] = fieldText(ui, CoordinateFields[i]);
+  return texts;
+}
+
+CoordinateReading checkCoordinateTexts(const CoordinateTexts& texts) {
+  uint8_t value[6];
+  for (int i = 0; i < 6; ++i) {
+    const FieldRule& rule = FieldRules[i];
+    std::optional<int32_t> n = parsePaddedDecimalNumber(texts[i].view());
+    if (!n && rule.blankIsZero && trimBlanks(texts[i]).empty()) n = 0;
+    if (!n || *n < rule.first || *n > rule.last) return {std::nullopt, rangeMessage(rule)};
+    value[i] = static_cast<uint8_t>(*n);  // within 0..59, or the degrees above
+  }
+  if (secondsOf(value[0], value[1], value[2]) - LongitudeOriginSeconds > LastOffset)
+    return {std::nullopt, Text(LongitudeTooFar)};
+  if (secondsOf(value[3], value[4], value[5]) - LatitudeOriginSeconds > LastOffset)
+    return {std::nullopt, Text(LatitudeTooFar)};
+  return {TypedCoordinates{value[0], value[1], value[2], value[3], value[4], value[5]}, {}};
+}
+
+CoordinateReading readCoordinateFields(const CommandContext& ui, bool classic) {
+  if (!classic) return checkCoordinateTexts(typedCoordinateTexts(ui));
+  std::optional<TypedCoordinates> typed = readTypedCoordinates(ui);
+  if (!typed) return {std::nullopt, messageText(MsgBadCoordinates)};
+  return {typed, {}};
 }

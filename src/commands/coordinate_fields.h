@@ -2,9 +2,11 @@
 // values, and read back as the six typed numbers (F5 and F10).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
+#include "base/text.h"
 #include "commands/command_context.h"
 
 // Numbers are padded on the left only, so that they read back as the same
@@ -23,3 +25,25 @@ struct TypedCoordinates {
 // invalid text (blank, a blank inside the number, any stray character): no
 // value then. Blanks before and after the number are allowed.
 std::optional<TypedCoordinates> readTypedCoordinates(const CommandContext& ui);
+
+// The six texts of fields 24, 26, 28, 34, 36, 38, in that order.
+using CoordinateTexts = std::array<Text, 6>;
+CoordinateTexts typedCoordinateTexts(const CommandContext& ui);
+
+// The six values, or the message field 41 shows instead.
+struct CoordinateReading {
+  std::optional<TypedCoordinates> value;
+  Text message;  // when there is no value
+};
+
+// The checked reading that F5 and F10 share. Each text is a whole number,
+// blanks around it allowed; a blank minutes or seconds field is 0; minutes
+// and seconds lie within 0-59; degrees, and the whole point, within what the
+// record files' offsets reach: 35 N to 53 12'15'' N, 5 E to 23 12'15'' E.
+// The first field that fails, in field order, is named with its range
+// ("Primi di latitudine: 0-59"); every message fits field 41.
+CoordinateReading checkCoordinateTexts(const CoordinateTexts& texts);
+
+// The form's reading: checkCoordinateTexts of the fields, or with classic
+// readTypedCoordinates and its one message, "Coordinate mancanti o errate".
+CoordinateReading readCoordinateFields(const CommandContext& ui, bool classic);

@@ -1,16 +1,67 @@
 // F8 and the language field of the main form.
 #include "commands/language_command.h"
 
+#include <string_view>
+#include <vector>
+
+#include "commands/coordinate_fields.h"
+#include "commands/lookup_command.h"
 #include "commands/main_form.h"
 #include "commands/messages.h"
+#include "data/format.h"
 #include "forms/form.h"
+#include "query/lookup.h"
+#include "query/partner_name.h"
+
+namespace {
+
+// Whether the form's fields 21 and 24..38 are those showMunicipality
+// writes for m.
+bool formShows(const CommandContext& ui, const Municipality& m) {
+  if (!m.hasCoordinates()) return false;
+  if (trimBlanks(fieldText(ui, FieldPlace)) != placeLine(m.province, m.region)) return false;
+  const std::optional<TypedCoordinates> typed = readTypedCoordinates(ui);
+  if (!typed) return false;
+  const LatLonDms dms = offsetsToDms(m.latOffset, m.lonOffset);
+  return typed->latDeg == dms.latDeg && typed->latMin == dms.latMin &&
+         typed->latSec == dms.latSec && typed->lonDeg == dms.lonDeg &&
+         typed->lonMin == dms.lonMin && typed->lonSec == dms.lonSec;
+}
+
+}  // namespace
 
 void showLanguageField(CommandContext& ui) {
   setFieldText(ui, FieldLanguage,
                messageText(ui.nameLanguage != LanguageItalian ? MsgGerman : MsgItalian));
 }
 
-void toggleNameLanguage(CommandContext& ui) {
+std::optional<Municipality> shownMunicipality(const DataSet& ds, CommandContext& ui) {
+  const RecordName name = recordNameOf(fieldText(ui, FieldName));
+  uint16_t first = 0;
+  std::vector<NameRecord> run;
+  if (!findNameRun(ds, name, &first, run, &ui.reads)) return std::nullopt;
+  for (std::size_t i = 0; i < run.size(); ++i) {  // twins: the one whose place is shown
+    const Municipality m =
+        readMunicipality(ds, static_cast<uint16_t>(first + i), run[i], &ui.reads);
+    if (formShows(ui, m)) return m;
+  }
+  return std::nullopt;
+}
+
+void toggleNameLanguage(const DataSet& ds, CommandContext& ui, bool classic) {
+  if (!classic) {
+    const std::optional<Municipality> shown = shownMunicipality(ds, ui);
+    const std::optional<Municipality> other =
+        shown ? otherLanguageName(ds, *shown, &ui.reads) : std::nullopt;
+    if (other) {  // as F1 on the other name: its fields, and the mode of its kind
+      clearFormValues(ui);
+      setFieldText(ui, FieldName, Text(std::string_view(other->name.data(), other->name.size())));
+      if (other->link != LinkState::Sound)
+        setFieldText(ui, FieldMessage, messageText(MsgFileError));
+      showMunicipality(ui, *other);
+      return;
+    }
+  }
   ui.nameLanguage = (ui.nameLanguage != LanguageItalian) ? LanguageItalian : LanguageGerman;
   showLanguageField(ui);
 }

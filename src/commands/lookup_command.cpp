@@ -36,7 +36,8 @@ void showMunicipality(CommandContext& ui, const Municipality& m) {
     setFieldText(ui, FieldPopulation, "");  // no population is known for it
   }
   setFieldText(ui, FieldPlace, placeLine(m.province, m.region));
-  setLanguageFromKind(ui.nameLanguage, m.kind);  // the name record's kind, not the coordinate record's
+  setLanguageFromKind(ui.nameLanguage,
+                      m.kind);  // the name record's kind, not the coordinate record's
   showLanguageField(ui);
 }
 
@@ -107,9 +108,9 @@ LookupOutcome lookupName(const DataSet& ds, CommandContext& ui) {
   return outcome;
 }
 
-LookupOutcome lookupNameAsStored(const DataSet& ds, CommandContext& ui) {
+LookupOutcome lookupNameAsStored(const DataSet& ds, CommandContext& ui, bool classic) {
   const Text query = upperText(fieldText(ui, FieldName));
-  clearFormValues(ui);
+  clearFormValues(ui, classic);
   setFieldText(ui, FieldName, query);
   const LookupAnswer answer = lookupExact(ds, query.view(), &ui.reads);
   if (const MessageId message = outcomeMessage(answer.outcome))

@@ -6,11 +6,10 @@
 // the field store.
 #pragma once
 
-#include "commands/command_context.h"
-#include "query/dataset.h"
-
 #include "base/text.h"
+#include "commands/command_context.h"
 #include "commands/messages.h"
+#include "query/dataset.h"
 #include "query/lookup.h"
 #include "query/municipality.h"
 
@@ -25,8 +24,9 @@ void lookupByName(const DataSet& ds, CommandContext& ui);
 LookupOutcome lookupName(const DataSet& ds, CommandContext& ui);
 // The lookup of the stored name alone, as the form did it before names were
 // matched: the first of several equal names as the probe meets it, the
-// coordinates blanked and the population kept when nothing is found.
-LookupOutcome lookupNameAsStored(const DataSet& ds, CommandContext& ui);
+// coordinates blanked and the population kept when nothing is found (blanked
+// too unless classic).
+LookupOutcome lookupNameAsStored(const DataSet& ds, CommandContext& ui, bool classic = true);
 
 // Fields 18, 21, 24..40 and 49 from a municipality; sets ui.nameLanguage from
 // its name's kind. Without coordinates (BadCoordIndex) the population is

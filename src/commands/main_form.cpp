@@ -3,9 +3,10 @@
 
 #include "commands/command_context.h"
 
-void clearFormValues(CommandContext& ui) {
+void clearFormValues(CommandContext& ui, bool classic) {
   clearInputFields(ui);
   setFieldText(ui, FieldPlace, "");
+  if (!classic) setFieldText(ui, FieldPopulation, "");
 }
 
 MainFormValues saveFormValues(const CommandContext& ui) {

@@ -39,8 +39,10 @@ enum : uint8_t {
   FieldLanguage = 49,
 };
 
-// Blanks every input field of the main form and the place line (field 21).
-void clearFormValues(CommandContext& ui);
+// Blanks every input field of the main form and the place line (field 21);
+// unless classic, the population (field 18) too, so that a new name never
+// stands beside the population of the comune shown before.
+void clearFormValues(CommandContext& ui, bool classic = false);
 
 // The texts of every field of the main form, to be put back as they were.
 struct MainFormValues {

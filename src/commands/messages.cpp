@@ -1,5 +1,6 @@
 // The message catalogue: one table of (id, text); an id missing from the
-// table has the empty text. Texts are code page 437 (all plain ASCII here).
+// table has the empty text. Texts are code page 437 (plain ASCII but for one
+// \x8D, i grave).
 #include "commands/messages.h"
 
 namespace {
@@ -31,6 +32,13 @@ constexpr MessageEntry Messages[] = {
     {23, "Nessun comune trovato!"},
     {31, "Coordinate mancanti o errate"},
     {40, "Z:Zoom-in X:Zoom-out P:punti/quadrati +/-:Popolazione C:coste Esc:fine"},
+    {41, "Z:Zoom-in X:Zoom-out frecce:sposta +/-:Popolazione P/D:punti/quadrati"},
+    {42, "L:ridisegna clic:scheda del comune Esc:fine"},
+    {43, "C:coste L:ridisegna clic:scheda del comune Esc:fine"},
+    {44, "punto al bordo: X per centrarlo"},
+    {45, " celle"},
+    {46, "coste: s\x8D"},
+    {47, "coste: no"},
 };
 
 }  // namespace

@@ -30,6 +30,14 @@ enum : MessageId {
   MsgNoMatch = 23,
   MsgBadCoordinates = 31,
   MsgMapHelpCoast = 40,  // the help line when the coast layer can be drawn
+  // The map beyond the classic picture: its two help lines name every key.
+  MsgMapKeys1 = 41,
+  MsgMapKeys2 = 42,       // without the coast layer
+  MsgMapKeys2Coast = 43,  // with it
+  MsgMapMarkAtEdge = 44,  // the typed point lies near the frame
+  MsgMapCells = 45,       // after the number of cells
+  MsgMapCoastOn = 46,
+  MsgMapCoastOff = 47,
 };
 
 // The text of id (code page 437), empty for an id without a text.

@@ -1,14 +1,24 @@
 // F5: the comune nearest to the longitude and latitude that stand in the
-// form, shown as F1 shows a comune.
+// form, shown as F1 shows a comune, with how far it is.
 #pragma once
 
+#include "base/text.h"
 #include "commands/command_context.h"
 #include "query/dataset.h"
 
-// Reads fields 24..38 as F10 reads them; invalid texts (or a latitude past
-// 90 degrees) give F10's message 31 in field 41 and change nothing else.
+// Comuni farther than this from the typed point are no answer to trust.
+constexpr double FarFromPointKm = 25;
+
+// Reads fields 24..38 with the check F10 uses (readCoordinateFields); a
+// refused reading puts its message in field 41 and changes nothing else.
 // Otherwise the nearest comune whose name the current language shows is
 // displayed: field 15 gets its stored name, the other fields what
-// showMunicipality writes (the coordinates become the comune's own), and
-// a name record that does not point back gives message 9 besides.
-void showNearest(const DataSet& ds, CommandContext& ui);
+// showMunicipality writes (the coordinates become the comune's own), field
+// 41 how far it is (distanceMessage), or message 9 for a name record that
+// does not point back. classic: the one message 31 for any refused reading
+// (and a latitude past 90 degrees), and no distance.
+void showNearest(const DataSet& ds, CommandContext& ui, bool classic = false);
+
+// Field 41's distance text: "Distanza dal punto: 3,2 km" (whole km from
+// 10 km on), and past FarFromPointKm "a 487 km: fuori dall'Italia?".
+Text distanceMessage(double km);

@@ -9,10 +9,13 @@
 // (2 + 1 + 31 + 2 + 2 + 1), so nothing wraps.
 #include "commands/search_listing.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
+#include "base/keys.h"
 #include "base/whole_number.h"
 #include "commands/lookup_command.h"
 #include "commands/main_form.h"
@@ -110,34 +113,208 @@ void chooseMatch(const DataSet& ds, CommandContext& ui, SearchListing& listing) 
   newLine(*ui.console);
 }
 
-void searchByText(const DataSet& ds, CommandContext& ui) {
+// ---------------------------------------------------------------------------
+// The paged listing
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Rows of a page: the header, the 20 entry rows, the prompt with the answer
+// below it (so that the line end of the answer scrolls nothing), and the
+// keys at the foot, where the form has its own.
+constexpr int HeaderRow = 1;
+constexpr int FirstEntryRow = 3;
+constexpr int ChoiceRow = 23;
+constexpr int AnswerRow = 24;
+constexpr int KeysRow = 25;
+constexpr int EntryWidth = 39;  // a number, a blank, the name, " (PC)"
+
+constexpr uint8_t PageEndScans[] = {ScanPgUp, ScanPgDn, 0};
+
+int pageCount(std::size_t names) {
+  return static_cast<int>((names + MatchesPerPage - 1) / MatchesPerPage);
+}
+
+int digitCount(std::size_t n) {
+  return static_cast<int>(std::to_string(n).size());
+}
+
+// "NNNN NAME (PC)": the number right-aligned in numberWidth (2 or more), the
+// name trimmed and cut so that the entry keeps to 39 characters.
+Text pagedEntry(const NameRecord& r, std::size_t number, int numberWidth) {
+  std::string digits = std::to_string(number);
+  digits.insert(0, static_cast<std::size_t>(std::max(0, numberWidth - digitCount(number))), ' ');
+  digits += ' ';
+  Text name = trimBlanks(Text(nameView(r)));
+  const std::size_t room = EntryWidth - static_cast<std::size_t>(numberWidth) - 6;
+  if (name.size() > room) name.length = room;
+  Text entry(digits);
+  entry += name;
+  entry += " (";
+  entry += provinceCode(r.province);
+  entry += ")";
+  return entry;
+}
+
+void writeAt(Console& con, int column, int row, std::string_view text) {
+  moveCursor(con, column, row);
+  writeText(con, text);
+}
+
+// One page on a cleared screen: its header, its entries numbered on from
+// the pages before, and the prompt naming the numbers and keys it takes.
+void drawPage(Console& con, const std::vector<ListedName>& names, int page) {
+  const int pages = pageCount(names.size());
+  const std::size_t first = static_cast<std::size_t>(page) * MatchesPerPage;
+  const std::size_t last = std::min(names.size(), first + MatchesPerPage);
+  const int numberWidth = std::max(2, digitCount(names.size()));
+  clearScreen(con);
+  writeAt(con, 1, HeaderRow, listingHeader(page + 1, pages, names.size()).view());
+  for (std::size_t i = first; i < last; ++i) {
+    const int slot = static_cast<int>(i - first);
+    writeAt(con, slot % 2 == 0 ? 1 : SecondColumn, FirstEntryRow + slot / 2,
+            pagedEntry(names[i].record, i + 1, numberWidth).view());
+  }
+  Text choice = messageText(MsgChoosePrompt1);
+  choice += " (";
+  choice += std::to_string(first + 1);
+  if (last > first + 1) {
+    choice += "-";
+    choice += std::to_string(last);
+  }
+  choice += ")";
+  writeAt(con, 1, ChoiceRow, choice.view());
+  Text keys(page + 1 == pages ? "Invio a vuoto: fine" : "Invio a vuoto: pagina seguente");
+  if (page > 0) keys += "   PgUp: pagina precedente";
+  keys += "   Esc: torna al modulo";
+  writeAt(con, 1, KeysRow, keys.view());
+  writeAt(con, 1, AnswerRow, messageText(MsgChooseNumber).view());  // the cursor waits after it
+}
+
+}  // namespace
+
+Text listingHeader(int page, int pages, std::size_t names) {
+  char text[80];
+  std::snprintf(text, sizeof text, "Pagina %d di %d - %zu %s", page, pages, names,
+                names == 1 ? "comune" : "comuni");
+  return Text(text);
+}
+
+PagedChoice choosePaged(Console& con, const std::vector<ListedName>& names) {
+  PagedChoice result;
+  const int pages = pageCount(names.size());
+  int page = 0;
+  while (page < pages) {
+    drawPage(con, names, page);
+    bool escaped = false;
+    uint8_t endScan = 0;
+    const Text answer = readLine(con, &escaped, PageEndScans, &endScan);
+    if (escaped) {
+      result.escaped = true;
+      return result;
+    }
+    if (endScan == ScanPgUp) {
+      page = std::max(0, page - 1);
+      continue;
+    }
+    if (endScan == ScanPgDn || trimBlanks(answer).empty()) {
+      if (endScan == ScanPgDn && page + 1 == pages) continue;  // stays on the last page
+      ++page;  // Enter alone after the last page ends the listing
+      continue;
+    }
+    const std::optional<int32_t> number = parsePaddedDecimalNumber(answer.view());
+    const std::size_t first = static_cast<std::size_t>(page) * MatchesPerPage;
+    const std::size_t last = std::min(names.size(), first + MatchesPerPage);
+    if (number && *number >= 1 && static_cast<std::size_t>(*number) > first &&
+        static_cast<std::size_t>(*number) <= last) {
+      result.chosen = *number - 1;
+      return result;
+    }
+    // any other answer: the same page again
+  }
+  return result;
+}
+
+namespace {
+
+// F2 unless classic: every match collected, then the pages to choose from.
+void searchPaged(const DataSet& ds, CommandContext& ui, const Text& query,
+                 const MainFormValues& before) {
+  prepareListingScreen(*ui.console);
+  std::vector<ListedName> names;
+  const Text key = matchKey(query.view());
+  scanNamesMatching(
+      ds, query.view(), key.view(),
+      [&names](uint16_t index, const NameRecord& r) {
+        names.push_back({index, r});
+        return true;
+      },
+      &ui.reads);
+  if (names.empty()) {
+    setFieldText(ui, FieldMessage, messageText(MsgNoMatch));
+    return;
+  }
+  const PagedChoice choice = choosePaged(*ui.console, names);
+  if (choice.escaped) {
+    restoreFormValues(ui, before);
+    return;
+  }
+  if (choice.chosen < 0) return;
+  const ListedName& chosen = names[static_cast<std::size_t>(choice.chosen)];
+  setFieldText(ui, FieldName, Text(nameView(chosen.record)));  // all 35 characters as stored
+  const Municipality m = readMunicipality(ds, chosen.index, chosen.record, &ui.reads);
+  if (!m.hasCoordinates()) setFieldText(ui, FieldMessage, messageText(MsgFileError));
+  showMunicipality(ui, m);
+}
+
+}  // namespace
+
+void searchByText(const DataSet& ds, CommandContext& ui, bool classic) {
   const MainFormValues before = saveFormValues(ui);  // what Esc at the prompt gives back
   Text query = trimBlanks(upperText(fieldText(ui, FieldName)));
   if (query.size() > RecordNameLength) query.length = RecordNameLength;
-  clearFormValues(ui);
+  clearFormValues(ui, classic);
   setFieldText(ui, FieldName, query);
   if (query.empty()) {
     setFieldText(ui, FieldMessage, messageText(MsgNameMissing));
     return;
   }
+  if (!classic) {
+    searchPaged(ds, ui, query, before);
+    return;
+  }
   SearchListing listing;
   prepareListingScreen(*ui.console);
   const Text key = matchKey(query.view());
-  const int32_t matches =
-      scanNamesMatching(
-          ds, query.view(), key.view(),
-          [&](uint16_t index, const NameRecord& r) {
-            listMatch(ds, ui, listing, index, r);
-            return !listing.choiceMade && !listing.escaped;
-          },
-          &ui.reads);
-  if (!listing.choiceMade && !listing.escaped && listing.pendingMatches > 0) chooseMatch(ds, ui, listing);
+  const int32_t matches = scanNamesMatching(
+      ds, query.view(), key.view(),
+      [&](uint16_t index, const NameRecord& r) {
+        listMatch(ds, ui, listing, index, r);
+        return !listing.choiceMade && !listing.escaped;
+      },
+      &ui.reads);
+  if (!listing.choiceMade && !listing.escaped && listing.pendingMatches > 0)
+    chooseMatch(ds, ui, listing);
   if (listing.escaped) restoreFormValues(ui, before);
   if (matches == 0) setFieldText(ui, FieldMessage, messageText(MsgNoMatch));
 }
 
 int chooseCandidate(const DataSet& ds, CommandContext& ui,
-                    const std::vector<Municipality>& candidates) {
+                    const std::vector<Municipality>& candidates, bool classic) {
+  if (!classic) {
+    std::vector<ListedName> names;
+    for (const Municipality& m : candidates) {
+      NameRecord r;
+      r.region = m.region;
+      r.province = m.province;
+      r.coordIndex = m.coordIndex;
+      r.kind = m.kind;
+      r.name = m.name;
+      names.push_back({m.nameIndex, r});
+    }
+    prepareListingScreen(*ui.console);
+    return names.empty() ? -1 : choosePaged(*ui.console, names).chosen;
+  }
   SearchListing listing;
   listing.showChoice = false;
   prepareListingScreen(*ui.console);
@@ -151,7 +328,8 @@ int chooseCandidate(const DataSet& ds, CommandContext& ui,
     listMatch(ds, ui, listing, m.nameIndex, r);
     if (listing.choiceMade || listing.escaped) break;
   }
-  if (!listing.choiceMade && !listing.escaped && listing.pendingMatches > 0) chooseMatch(ds, ui, listing);
+  if (!listing.choiceMade && !listing.escaped && listing.pendingMatches > 0)
+    chooseMatch(ds, ui, listing);
   if (!listing.choiceMade) return -1;
   for (std::size_t i = 0; i < candidates.size(); ++i)
     if (candidates[i].nameIndex == listing.chosenIndex) return static_cast<int>(i);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/text.h"
 #include "commands/command_context.h"
 #include "data/records.h"
 #include "query/dataset.h"
@@ -35,7 +36,9 @@ struct SearchListing {
 };
 
 // F2: field 15 -> the listing, then possibly the chosen municipality.
-void searchByText(const DataSet& ds, CommandContext& ui);
+// classic: the one pass of 40-match pages the classic program shows, and
+// the population of the comune shown before kept; otherwise choosePaged.
+void searchByText(const DataSet& ds, CommandContext& ui, bool classic = false);
 
 // The number prompt over the current page; resets the page.
 void chooseMatch(const DataSet& ds, CommandContext& ui, SearchListing& listing);
@@ -43,6 +46,27 @@ void chooseMatch(const DataSet& ds, CommandContext& ui, SearchListing& listing);
 // F1's listing of several candidates: the listing screen and prompt of F2
 // with just those names, in the order given. Returns the position of the
 // chosen one, or -1 when the listing ended without a choice (Esc, or an
-// empty answer at the last prompt). Shows nothing in the form.
+// empty answer at the last prompt). Shows nothing in the form. Unless
+// classic, on the pages of choosePaged.
 int chooseCandidate(const DataSet& ds, CommandContext& ui,
-                    const std::vector<Municipality>& candidates);
+                    const std::vector<Municipality>& candidates, bool classic = false);
+
+// The paged listing (F2 unless classic): all the matches are known before
+// the first page, so each page says where it is ("Pagina 2 di 21 - 814
+// comuni"), numbers run on across pages (41-80 on page 2) and the prompt
+// takes a number of the page shown, Enter alone (or PgDn) for the next
+// page, PgUp for the one before, Esc back to the form. Each page is drawn
+// on a cleared screen; a number not on the page, or any other answer,
+// draws the page again. Enter alone on the last page ends the listing.
+struct ListedName {
+  uint16_t index = 0;  // the record's number
+  NameRecord record;
+};
+struct PagedChoice {
+  int chosen = -1;       // position in the names, or -1 for none
+  bool escaped = false;  // Esc
+};
+PagedChoice choosePaged(Console& con, const std::vector<ListedName>& names);  // names not empty
+
+// The header of page `page` (from 1) of `pages`: "Pagina 2 di 21 - 814 comuni".
+Text listingHeader(int page, int pages, std::size_t names);

@@ -127,9 +127,12 @@ constexpr const char* FieldNames[] = {"istat",  "name",     "kind",      "provin
 constexpr std::size_t FieldCount = std::size(FieldNames);
 
 // Parses one data line into row; returns "FIELD: what" or empty.
-std::string parseRow(std::string_view line, bool extended, TableRow& row) {
+std::string parseRow(std::string_view line, int extended, TableRow& row) {
   auto f = splitTabs(line);
-  const std::size_t expected = FieldCount + (extended ? ExtensionColumnCount : 0);
+  const std::size_t expected =
+      FieldCount + (extended == 0   ? 0
+                    : extended == 1 ? ExtensionColumnCount
+                                    : ExtensionColumnCount + TodayColumnCount);
   if (f.size() != expected)
     return std::to_string(f.size()) + " tab-separated fields, expected " + std::to_string(expected);
   auto fail = [](int field, const std::string& what) {
@@ -156,8 +159,10 @@ std::string parseRow(std::string_view line, bool extended, TableRow& row) {
   if (!(what = parseWhole(f[7], 0, MaxInhabitants, v)).empty()) return fail(7, what);
   row.population = populationUnits(v);
   row.inhabitants = v;
-  if (extended) return parseExtensionColumns(std::span(f).subspan(FieldCount), row);
-  return {};
+  if (extended == 0) return {};
+  what = parseExtensionColumns(std::span(f).subspan(FieldCount, ExtensionColumnCount), row);
+  if (!what.empty() || extended == 1) return what;
+  return parseTodayColumns(std::span(f).subspan(FieldCount + ExtensionColumnCount), row);
 }
 
 }  // namespace
@@ -187,7 +192,7 @@ struct TableParser {
   std::vector<TableRow>& rows;
   int lineNumber = 0;
   bool sawHeader = false;
-  bool extended = false;                       // the header has the extension's columns
+  int extended = 0;  // 1: the header has the extension's columns, 2: today's facts too
   std::unordered_map<std::string, int> lines;  // a row's text -> its first line
   std::map<std::pair<std::string, uint8_t>, std::vector<std::size_t>> names;  // stored, province
   std::unordered_map<std::string, std::vector<std::size_t>> comuni;           // by ISTAT code
@@ -246,8 +251,9 @@ struct TableParser {
       return fail(error, "longer than " + std::to_string(MaxTableLineBytes) + " bytes");
     if (lineNumber == 1) {
       if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);  // BOM
-      extended = line == std::string(ComuniTableHeader) + "\t" + ComuniTableExtraHeader;
-      if (line != ComuniTableHeader && !extended)
+      const std::string extra = std::string(ComuniTableHeader) + "\t" + ComuniTableExtraHeader;
+      extended = line == extra ? 1 : line == extra + "\t" + ComuniTableTodayHeader ? 2 : 0;
+      if (line != ComuniTableHeader && extended == 0)
         return fail(error, "the header is not '" + std::string(ComuniTableHeader) + "' (tabs)");
       sawHeader = true;
       return true;

@@ -5,6 +5,8 @@
 //   istat name kind province region latitude longitude population
 // optionally followed by the columns only terrix.ext takes up
 //   current_code current_province istat_name
+// and after them, optionally, today's facts (tools/convert_sources.py)
+//   current_region catastale cap population_date population_source
 // It is read as a stream of lines of at most MaxTableLineBytes, and every
 // line is checked before anything is written; the first bad line stops the
 // build with its line number, the field and what is wrong (quoting at most
@@ -36,6 +38,8 @@
 constexpr const char* ComuniTableHeader =
     "istat\tname\tkind\tprovince\tregion\tlatitude\tlongitude\tpopulation";
 constexpr const char* ComuniTableExtraHeader = "current_code\tcurrent_province\tistat_name";
+constexpr const char* ComuniTableTodayHeader =
+    "current_region\tcatastale\tcap\tpopulation_date\tpopulation_source";
 constexpr std::size_t MaxTableLineBytes = 1024;    // far above any real line
 constexpr uint32_t MaxInhabitants = 65535u * 50u;  // 16-bit population units
 
@@ -51,10 +55,15 @@ struct TableRow {
   uint16_t lonOffset = 0;   // arc-seconds east of 5 E
   uint16_t population = 0;  // units of 50 inhabitants, 0 unknown
   // For terrix.ext only (extension_table.h):
-  uint32_t inhabitants = 0;     // as written
-  std::string currentCode;      // today's province code, empty when not given
-  std::string currentProvince;  // today's province name (UTF-8)
-  std::string istatName;        // the full name when name is a short form (UTF-8)
+  uint32_t inhabitants = 0;      // as written
+  std::string currentCode;       // today's province code, empty when not given
+  std::string currentProvince;   // today's province name (UTF-8)
+  std::string istatName;         // the full name when name is a short form (UTF-8)
+  std::string currentRegion;     // ISTAT's region name of today (UTF-8), or empty
+  std::string catastale;         // the cadastral code ("H501"), or empty
+  std::string caps;              // CAPs and runs of CAPs ("00118-00199"), or empty
+  std::string populationDate;    // the date of the figure ("2021-01-01"), or empty
+  std::string populationSource;  // who gives the figure ("ISTAT"), or empty
 };
 
 struct BuiltRecords {

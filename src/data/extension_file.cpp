@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <cassert>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "base/cp437.h"
 #include "base/fatal.h"
@@ -45,20 +47,7 @@ std::array<TextSpan, ExtensionTextCount> entrySpans(const uint8_t* entry) {
 }
 
 void setText(ExtensionEntry& e, int t, std::string text) {
-  switch (t) {
-    case 0:
-      e.istat = std::move(text);
-      break;
-    case 1:
-      e.name = std::move(text);
-      break;
-    case 2:
-      e.currentCode = std::move(text);
-      break;
-    default:
-      e.currentProvince = std::move(text);
-      break;
-  }
+  *e.text(t) = std::move(text);
 }
 
 int64_t poolStart(uint32_t count) {
@@ -76,7 +65,41 @@ bool validUtf8Text(std::string_view s) {
   return d.pending == 0;
 }
 
+bool isCap(std::string_view s) {
+  return s.size() == 5 && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
+
+bool validCapList(std::string_view text) {
+  if (text.empty()) return true;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t blank = text.find(' ', start);
+    const std::string_view item = text.substr(start, blank - start);
+    const std::size_t dash = item.find('-');
+    if (dash == std::string_view::npos) {
+      if (!isCap(item)) return false;
+    } else if (!isCap(item.substr(0, dash)) || !isCap(item.substr(dash + 1)) ||
+               item.substr(dash + 1) <= item.substr(0, dash)) {
+      return false;  // a run goes upwards
+    }
+    if (blank == std::string_view::npos) return true;
+    start = blank + 1;
+  }
+}
+
+std::string* ExtensionEntry::text(int t) {
+  return const_cast<std::string*>(std::as_const(*this).text(t));
+}
+
+const std::string* ExtensionEntry::text(int t) const {
+  assert(t >= 0 && t < ExtensionTextCount);
+  const std::string* texts[ExtensionTextCount] = {
+      &istat,     &name, &currentCode,    &currentProvince, &currentRegion,
+      &catastale, &caps, &populationDate, &populationSource};
+  return texts[t];
+}
 
 // ---------------------------------------------------------------------------
 // Bytes
@@ -96,8 +119,8 @@ std::string extensionFileBytes(const std::vector<ExtensionEntry>& entries,
   };
   for (const ExtensionEntry& e : entries) {
     putU32(out, e.population);
-    for (const std::string* text : {&e.istat, &e.name, &e.currentCode, &e.currentProvince}) {
-      const TextSpan span = place(*text);
+    for (int t = 0; t < ExtensionTextCount; ++t) {
+      const TextSpan span = place(*e.text(t));
       putU32(out, span.offset);
       out.push_back(static_cast<char>(span.length));
     }
@@ -150,17 +173,16 @@ int64_t checkExtensionBytes(std::string_view ext, std::string_view namesFileByte
     return count;
   }
   static constexpr const char* TextNames[ExtensionTextCount] = {
-      "ISTAT code", "name", "current province code", "current province"};
+      "ISTAT code",     "name", "current province code", "current province", "current region",
+      "cadastral code", "CAPs", "population date",       "population source"};
   for (uint32_t i = 0; i < entries; ++i) {
     const std::optional<ExtensionEntry> e = decodeExtensionEntry(ext, i);
     if (!e) {
       fault(i, "a text lies outside the file");
       continue;
     }
-    const std::string* texts[ExtensionTextCount] = {&e->istat, &e->name, &e->currentCode,
-                                                    &e->currentProvince};
     for (int t = 0; t < ExtensionTextCount; ++t)
-      if (!validUtf8Text(*texts[t]))
+      if (!validUtf8Text(*e->text(t)))
         fault(i, std::string(TextNames[t]) + " is not UTF-8 text without controls");
     if (e->istat.empty() || e->istat.find_first_not_of("0123456789") != std::string::npos)
       fault(i, "ISTAT code '" + e->istat + "' is not digits");
@@ -172,6 +194,7 @@ int64_t checkExtensionBytes(std::string_view ext, std::string_view namesFileByte
     if (!codeOk) fault(i, "current province code '" + e->currentCode + "' is not two capitals");
     if (e->currentCode.empty() != e->currentProvince.empty())
       fault(i, "current province code and name: one without the other");
+    if (!validCapList(e->caps)) fault(i, "CAPs '" + e->caps + "' are not CAPs or runs of them");
   }
   return count;
 }

@@ -1,20 +1,22 @@
 // terrix.ext: what the two record files do not hold about each name (its
-// ISTAT code, the name as ISTAT writes it in UTF-8, the province of today
-// and the exact census population), one entry per name record.
+// ISTAT code, the name as written in UTF-8, the province and region of
+// today, the cadastral code, the CAPs, and the exact population with its
+// date and source), one entry per name record.
 //
 // The file is optional: without it every program works as before, and the
 // data tools leave those columns empty. It is plain (not scrambled),
 // little-endian, and mapped read-only like the record files:
 //
-//   header, 16 bytes:  0 "TRXEXT" 0x01 0x00   signature and format version
+//   header, 16 bytes:  0 "TRXEXT" 0x02 0x00   signature and format version
 //                      8 u32 entry count      equals the names file's records
 //                     12 u32 CRC-32 of terrix.nom as built beside it
-//   entry i, 24 bytes at 16 + 24 i, for name record i:
+//   entry i, 49 bytes at 16 + 49 i, for name record i:
 //                      0 u32 population       inhabitants, 0 = unknown
-//                      4 u32 offset, 8 u8 length      ISTAT code
-//                      9 u32 offset, 13 u8 length     UTF-8 name
-//                     14 u32 offset, 18 u8 length     current province code
-//                     19 u32 offset, 23 u8 length     current province name
+//   then nine texts, text t at 4 + 5 t: u32 offset, u8 length, in this order:
+//                      ISTAT code, UTF-8 name, current province code,
+//                      current province name, current region name,
+//                      cadastral code, CAPs ("20121-20162 20100"),
+//                      population date (YYYY-MM-DD), population source
 //   the text pool:     the texts the entries point at, offsets counted from
 //                      the first byte after the last entry; shared texts are
 //                      stored once.
@@ -32,10 +34,10 @@
 #include "data/records.h"
 
 constexpr const char* ExtensionFileName = "terrix.ext";
-constexpr char ExtensionSignature[8] = {'T', 'R', 'X', 'E', 'X', 'T', 1, 0};
+constexpr char ExtensionSignature[8] = {'T', 'R', 'X', 'E', 'X', 'T', 2, 0};
 constexpr int ExtensionHeaderSize = 16;
-constexpr int ExtensionEntrySize = 24;
-constexpr int ExtensionTextCount = 4;
+constexpr int ExtensionTextCount = 9;
+constexpr int ExtensionEntrySize = 4 + 5 * ExtensionTextCount;
 constexpr int64_t MaxExtensionFileBytes = 64 << 20;  // far above what 65,536 entries need
 
 // One entry, its texts as stored (UTF-8 or ASCII, at most 255 bytes each).
@@ -45,9 +47,22 @@ struct ExtensionEntry {
   std::string name;         // "Cantù"
   std::string currentCode;  // "CO"; empty when the table did not give it
   std::string currentProvince;
+  std::string currentRegion;     // "Emilia-Romagna"; empty when the table did not give it
+  std::string catastale;         // "H501"
+  std::string caps;              // "00118-00199"
+  std::string populationDate;    // "2021-01-01": the date of population
+  std::string populationSource;  // "ISTAT"
+
+  // The texts in file order.
+  std::string* text(int t);
+  const std::string* text(int t) const;
 };
 
 // --- the bytes (pure; the builder and the checker) ---
+
+// Whether text is a list of CAPs as stored: five digits each or a run
+// "first-last" going upwards, blank-separated (empty is).
+bool validCapList(std::string_view text);
 
 // The whole file for entries (in names-file order) built beside a names
 // file of the given bytes.

@@ -1,6 +1,7 @@
 // The extension's table columns and entries.
 #include "data/extension_table.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "base/cp437.h"
@@ -28,7 +29,37 @@ std::string checkText(std::string_view s) {
   return {};
 }
 
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 }  // namespace
+
+std::string parseTodayColumns(std::span<const std::string_view> f, TableRow& row) {
+  assert(f.size() == TodayColumnCount);
+  const std::string_view region = f[0], catastale = f[1], caps = f[2], date = f[3], source = f[4];
+  std::string what = checkText(region);
+  if (!what.empty()) return "current_region: " + what;
+  if (!catastale.empty() && !(catastale.size() == 4 && isCapital(catastale[0]) &&
+                              std::all_of(catastale.begin() + 1, catastale.end(), isDigit)))
+    return "catastale: '" + std::string(catastale) + "' is not a capital and three digits";
+  if (caps.size() > MaxTextBytes || !validCapList(caps))
+    return "cap: not CAPs of five digits or runs of them, blank-separated";
+  const bool dateOk =
+      date.empty() || (date.size() == 10 && date[4] == '-' && date[7] == '-' &&
+                       std::all_of(date.begin(), date.begin() + 4, isDigit) && isDigit(date[5]) &&
+                       isDigit(date[6]) && isDigit(date[8]) && isDigit(date[9]));
+  if (!dateOk) return "population_date: '" + std::string(date) + "' is not YYYY-MM-DD";
+  if (!(what = checkText(source)).empty()) return "population_source: " + what;
+  if (date.empty() != source.empty())
+    return "population_source: the date and the source go together";
+  row.currentRegion = std::string(region);
+  row.catastale = std::string(catastale);
+  row.caps = std::string(caps);
+  row.populationDate = std::string(date);
+  row.populationSource = std::string(source);
+  return {};
+}
 
 std::string parseExtensionColumns(std::span<const std::string_view> f, TableRow& row) {
   assert(f.size() == ExtensionColumnCount);
@@ -59,6 +90,11 @@ std::vector<ExtensionEntry> extensionEntries(const std::vector<TableRow>& rows,
     e.name = r.istatName.empty() ? cp437ToUtf8(r.name) : r.istatName;
     e.currentCode = r.currentCode;
     e.currentProvince = r.currentProvince;
+    e.currentRegion = r.currentRegion;
+    e.catastale = r.catastale;
+    e.caps = r.caps;
+    e.populationDate = r.populationDate;
+    e.populationSource = r.populationSource;
     entries.push_back(std::move(e));
   }
   return entries;

@@ -6,8 +6,15 @@
 //   current_province  today's province name (UTF-8), empty with the code
 //   istat_name        the name as ISTAT writes it when the name column holds
 //                     a short form of it, otherwise empty
-// A described table without them still gets a terrix.ext: the ISTAT code,
-// the name and the population are in every table.
+// and, after them, today's facts:
+//   current_region    ISTAT's region name of today (UTF-8)
+//   catastale         the cadastral code: a capital and three digits
+//   cap               the CAPs: five digits each, or a run "first-last" of
+//                     them, blank-separated
+//   population_date   the date of the population figure, YYYY-MM-DD
+//   population_source who gives the figure ("ISTAT")
+// each of them possibly empty. A described table without them still gets a
+// terrix.ext: the ISTAT code, the name and the population are in every table.
 #pragma once
 
 #include <span>
@@ -19,9 +26,13 @@
 #include "data/extension_file.h"
 
 constexpr std::size_t ExtensionColumnCount = 3;
+constexpr std::size_t TodayColumnCount = 5;
 
 // Parses the three columns into row; returns "FIELD: what" or empty.
 std::string parseExtensionColumns(std::span<const std::string_view> fields, TableRow& row);
+// Parses the five columns of today's facts into row; returns "FIELD: what"
+// or empty.
+std::string parseTodayColumns(std::span<const std::string_view> fields, TableRow& row);
 
 // One entry per name record, in names-file order.
 std::vector<ExtensionEntry> extensionEntries(const std::vector<TableRow>& rows,

@@ -71,17 +71,28 @@ uint8_t readKey(Console& con) {
 }
 
 Text readLine(Console& con, bool* escaped) {
+  return readLine(con, escaped, nullptr, nullptr);
+}
+
+Text readLine(Console& con, bool* escaped, const uint8_t* endScans, uint8_t* endScan) {
   TextScreen& s = con.screen;
   Text line;
   if (escaped) *escaped = false;
+  if (endScan) *endScan = 0;
   const int startColumn = s.cursorColumn;
   const EscapeUse outerEscapeUse = s.escapeUse;
   // Esc is one more control character here, unless it ends the line
   s.escapeUse = escaped ? EscapeUse::LeaveList : EscapeUse::Nothing;
   for (;;) {
     uint8_t ch = con.readKey();
-    if (ch == 0) {  // extended keys mean nothing here: drop the scan code
-      con.readKey();
+    if (ch == 0) {  // extended keys mean nothing here, unless they end the line
+      const uint8_t scan = con.readKey();
+      for (const uint8_t* e = endScans; e != nullptr && *e != 0; ++e)
+        if (*e == scan && endScan != nullptr) {
+          *endScan = scan;
+          s.escapeUse = outerEscapeUse;
+          return {};
+        }
       continue;
     }
     if (ch == CharEnter) break;

@@ -10,8 +10,9 @@
 //
 // Beyond the classic keys: Ctrl-U blanks the field under the cursor and
 // Ctrl-K blanks it from the cursor to its end (the line-editing keys of
-// shells), and st.ui.replaceOnTyping lets a name a command wrote be typed over
-// without first deleting it.
+// shells), replaceOnTyping (forms/form_context.h) lets a name a command wrote
+// be typed over without first deleting it, and InputRules can take the Tab
+// typed after a field that filled as already done.
 #include "forms/input.h"
 
 #include <cassert>
@@ -93,16 +94,11 @@ constexpr KeyEntry ExtendedKeys[] = {
 struct InputState {
   FormContext& ui;
   Console& con;
+  InputRules rules;
   uint8_t currentField = 0;
   bool insertMode = false;
+  bool movedOnByItself = false;  // the last key filled a field and the cursor moved on
 };
-
-template <size_t N>
-const KeyEntry* findKey(const KeyEntry (&table)[N], uint8_t code) {
-  for (const KeyEntry& e : table)
-    if (e.code == code) return &e;
-  return nullptr;  // not a key of this table
-}
 
 // p: the cursor's index within field f, from 1.
 int cursorIndex(const Console& con, const FormField& f) {
@@ -137,8 +133,10 @@ void typeCharacter(InputState& st, uint8_t c) {
     redrawField(st.con, f);
     moveCursor(st.con, x + 1, f.row);
   }
-  if (cursorColumn(st.con) - f.column == f.width)  // just passed the last character
+  if (cursorColumn(st.con) - f.column == f.width) {  // just passed the last character
     st.currentField = nextInputField(st.ui, st.currentField);
+    st.movedOnByItself = true;
+  }
 }
 
 void deleteLeft(const InputState& st) {
@@ -170,8 +168,8 @@ void clearFrom(const InputState& st, int p) {
 
 // The first character typed over a name a command wrote replaces it whole.
 void replaceIfWritten(const InputState& st) {
-  const bool replace =
-      st.ui.replaceOnTyping == st.currentField && cursorIndex(st.con, formField(st.ui, st.currentField)) == 1;
+  const bool replace = st.ui.replaceOnTyping == st.currentField &&
+                       cursorIndex(st.con, formField(st.ui, st.currentField)) == 1;
   st.ui.replaceOnTyping = 0;
   if (replace) clearFrom(st, 1);
 }
@@ -242,17 +240,20 @@ void apply(InputState& st, const KeyEntry& key) {
 void handleKey(InputState& st) {
   const uint8_t ch = readKey(st.con);
   st.ui.actionCode = 0;
+  const bool movedOnByItself = st.movedOnByItself;
+  st.movedOnByItself = false;  // only the very next key can be the Tab that follows
+  if (ch == CharTab && movedOnByItself && st.rules.tabAfterFullField) return;  // already there
   const KeyEntry* key = nullptr;
   if (ch == 0) {
-    key = findKey(ExtendedKeys, readKey(st.con));
+    key = findKeyEntry(ExtendedKeys, readKey(st.con));
   } else if (ch >= 32) {
     replaceIfWritten(st);
     typeCharacter(st, ch);
     return;
   } else {
-    key = findKey(CharacterKeys, ch);
+    key = findKeyEntry(CharacterKeys, ch);
   }
-  if (key == nullptr) return;                                 // any other key changes nothing
+  if (key == nullptr) return;                                       // any other key changes nothing
   if (key->effect != KeyEffect::EndRun) st.ui.replaceOnTyping = 0;  // moved or edited first
   apply(st, *key);
 }
@@ -289,10 +290,10 @@ void setBlockCursor(Console& con) {
   setCursorShape(con, 0, 15);
 }
 
-void runForm(FormContext& ui) {
+void runForm(FormContext& ui, const InputRules& rules) {
   const uint8_t savedAttribute = currentAttribute(*ui.console);
   drawForm(ui);  // actionCode := 0
-  InputState st{ui, *ui.console};
+  InputState st{ui, *ui.console, rules};
   st.currentField = nextInputField(ui, ui.form.fieldCount);  // first input field from field 1
   while (ui.actionCode == 0) handleKey(st);
   setCurrentAttribute(*ui.console, savedAttribute);

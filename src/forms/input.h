@@ -29,11 +29,19 @@ enum : uint8_t {
 // sets it; runForm clears it at the first key that does not end the run.
 // Keys that end the run leave it as it is.
 
+// How forgiving the loop is beyond the classic keys.
+struct InputRules {
+  // A Tab typed right after a full field moved the cursor on by itself
+  // stays in the field it moved to, instead of skipping it: people type
+  // Tab after every value whether or not the field filled.
+  bool tabAfterFullField = false;
+};
+
 // Redraws the whole form, puts the cursor on the first input field in
 // overwrite mode and edits until an action key. On return the console's
 // current attribute is as it was on entry, and a run that ended in insert
 // mode has put the underline cursor back.
-void runForm(FormContext& ui);
+void runForm(FormContext& ui, const InputRules& rules = {});
 
 // The next (previous) input field after `from` in field order, wrapping
 // around; `from` itself when no other field is an input field. Moves the

@@ -24,3 +24,12 @@ MapCentre snapToLattice(const TypedCoordinates& t) {
   c.centreLon = static_cast<uint16_t>(bandMiddle(lonTotal, CellLon) - LongitudeOriginSeconds);
   return c;
 }
+
+MapCentre typedPoint(const TypedCoordinates& t) {
+  int32_t latTotal = t.latDeg * 3600 + t.latMin * 60 + t.latSec;
+  int32_t lonTotal = t.lonDeg * 3600 + t.lonMin * 60 + t.lonSec;
+  MapCentre c;
+  c.centreLat = static_cast<uint16_t>(latTotal - LatitudeOriginSeconds);
+  c.centreLon = static_cast<uint16_t>(lonTotal - LongitudeOriginSeconds);
+  return c;
+}

@@ -11,3 +11,5 @@
 // The centre of the lattice cell holding the typed point, as offsets from
 // 35 N / 5 E; a point south or west of those wraps around.
 MapCentre snapToLattice(const TypedCoordinates& typed);
+// The typed point itself as offsets (wrapped the same way), unsnapped.
+MapCentre typedPoint(const TypedCoordinates& typed);

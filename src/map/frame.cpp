@@ -5,6 +5,10 @@
 // survives from one redraw to the next. Each text and line is drawn in its
 // layer role (layer.h), so a screen that shows texts as characters knows
 // what each one is.
+//
+// Beyond the classic picture (ui.mapView.classic off) the frame also carries
+// the typed point's line, a scale bar of a round length labelled with it,
+// the zoom level and the coast switch, and help lines naming every key.
 #include "map/frame.h"
 
 #include <cassert>
@@ -16,6 +20,7 @@
 #include "map/coast_layer.h"
 #include "map/graphics.h"
 #include "map/map_view.h"
+#include "map/marker.h"
 #include "map/ui_context.h"
 
 namespace {
@@ -48,32 +53,88 @@ void drawTitles(const DataSet& ds, UiContext& ui) {
   role(ui, LayerKind::Title);
   drawText(*ui.graphics, (v.screenWidth - textWidth(*ui.graphics, "TERRIX")) / 2, 10, "TERRIX");
   setTextStyle(*ui.graphics, FontId::Bitmap, 1);
-  Text help = messageText(coastLayerAvailable(ds) ? MsgMapHelpCoast : MsgMapHelp);
+  if (v.classic) {
+    Text help = messageText(coastLayerAvailable(ds) ? MsgMapHelpCoast : MsgMapHelp);
+    role(ui, LayerKind::Help);
+    drawText(*ui.graphics, (v.screenWidth - textWidth(*ui.graphics, help.view())) / 2, 450,
+             help.view());
+    role(ui, LayerKind::Note);
+    drawText(*ui.graphics, v.frameLeft, v.frameTop - 11, VersionText);
+    drawText(*ui.graphics, 216, 42, CreditText);
+    return;
+  }
+  // Every key on two lines; the notes in the top corner, leaving the line
+  // above the frame to the typed point.
+  Text keys1 = messageText(MsgMapKeys1);
+  Text keys2 = messageText(coastLayerAvailable(ds) ? MsgMapKeys2Coast : MsgMapKeys2);
   role(ui, LayerKind::Help);
-  drawText(*ui.graphics, (v.screenWidth - textWidth(*ui.graphics, help.view())) / 2, 450, help.view());
+  drawText(*ui.graphics, (v.screenWidth - textWidth(*ui.graphics, keys1.view())) / 2, 440,
+           keys1.view());
+  drawText(*ui.graphics, (v.screenWidth - textWidth(*ui.graphics, keys2.view())) / 2, 452,
+           keys2.view());
   role(ui, LayerKind::Note);
-  drawText(*ui.graphics, v.frameLeft, v.frameTop - 11, VersionText);
-  drawText(*ui.graphics, 216, 42, CreditText);
+  drawText(*ui.graphics, 4, 1, std::string(VersionText) + "  " + CreditText);
+}
+
+// The typed point's name and coordinates on the line above the frame, left
+// of the threshold, and the hint when it lies near the frame's edge.
+void drawPlace(UiContext& ui, int thresholdLeft) {
+  const MapState& v = ui.mapView;
+  std::string place = placeLine(v, thresholdLeft - v.frameLeft - 16);
+  if (!place.empty()) {
+    role(ui, LayerKind::Threshold);
+    setDrawColor(*ui.graphics, MarkerColour);
+    drawText(*ui.graphics, v.frameLeft, v.frameTop - 11, place);
+    setDrawColor(*ui.graphics, White);
+  }
+  if (markNearEdge(v)) {
+    role(ui, LayerKind::Note);
+    Text hint = messageText(MsgMapMarkAtEdge);
+    setDrawColor(*ui.graphics, MarkerColour);
+    drawText(*ui.graphics, 8, 468, hint.view());
+    setDrawColor(*ui.graphics, White);
+  }
 }
 
 // "Pop.minima=" and the threshold in inhabitants, right-aligned on the
-// frame's east edge.
-void drawThreshold(UiContext& ui) {
+// frame's east edge. Returns where the text starts.
+int drawThreshold(UiContext& ui) {
   const MapState& v = ui.mapView;
   auto inhabitants = static_cast<uint16_t>(v.minPopulation * 50);
   std::string text = "Pop.minima=" + std::to_string(inhabitants);
   role(ui, LayerKind::Threshold);
-  drawText(*ui.graphics, v.frameLeft + v.frameWidth - textWidth(*ui.graphics, text), v.frameTop - 11, text);
+  const int left = v.frameLeft + v.frameWidth - textWidth(*ui.graphics, text);
+  drawText(*ui.graphics, left, v.frameTop - 11, text);
+  return left;
 }
 
-void drawScaleBar(UiContext& ui) {
-  int length = scaleBarLength(ui.mapView);
-  role(ui, LayerKind::Scale);
-  drawText(*ui.graphics, 280, 468, "Km: ");
+void drawBar(UiContext& ui, int length) {
   role(ui, LayerKind::Picture);  // the bar itself is part of the picture
   drawLine(*ui.graphics, 320, 466, 320, 476);
   drawLine(*ui.graphics, 320, 471, 320 + length, 471);
   drawLine(*ui.graphics, 320 + length, 466, 320 + length, 476);
+}
+
+void drawScaleBar(const DataSet& ds, UiContext& ui) {
+  const MapState& v = ui.mapView;
+  if (v.classic) {
+    role(ui, LayerKind::Scale);
+    drawText(*ui.graphics, 280, 468, "Km: ");
+    drawBar(ui, scaleBarLength(ui.mapView));
+    return;
+  }
+  const ScaleChoice scale = chooseScale(kilometrePixels(v));
+  const std::string text = std::to_string(scale.kilometres) + " km";
+  role(ui, LayerKind::Scale);
+  drawText(*ui.graphics, 316 - textWidth(*ui.graphics, text), 468, text);
+  drawBar(ui, scale.pixels);
+  // The zoom level and the coast switch, right-aligned on the frame's east edge.
+  std::string status = std::to_string(v.cellCount) + std::string(messageText(MsgMapCells).view());
+  if (coastLayerAvailable(ds))
+    status +=
+        "  " + std::string(messageText(ui.coastShown ? MsgMapCoastOn : MsgMapCoastOff).view());
+  role(ui, LayerKind::Threshold);
+  drawText(*ui.graphics, v.frameLeft + v.frameWidth - textWidth(*ui.graphics, status), 468, status);
 }
 
 // Dotted lattice lines inside the frame; none with 1 cell or 11 and more.
@@ -142,6 +203,23 @@ void drawLabels(UiContext& ui) {
 
 }  // namespace
 
+double kilometrePixels(const MapState& v) {
+  double arcSecondsPerKm = 3600 / v.kmPerDegreeLon;
+  auto span = static_cast<uint16_t>(v.eastLon - v.westLon);
+  return v.frameWidth * (arcSecondsPerKm / span);
+}
+
+ScaleChoice chooseScale(double pixelsPerKm) {
+  constexpr int Lengths[] = {1, 2, 5, 10, 20, 50, 100};  // kilometres a bar may show
+  ScaleChoice c;
+  for (int km : Lengths) {
+    c.kilometres = km;
+    c.pixels = static_cast<int>(roundHalfAway(km * pixelsPerKm));
+    if (c.pixels >= MinScalePixels) break;
+  }
+  return c;
+}
+
 int16_t scaleBarLength(const MapState& v) {
   double arcSecondsPerKm = 3600 / v.kmPerDegreeLon;
   auto span = static_cast<uint16_t>(v.eastLon - v.westLon);
@@ -154,12 +232,13 @@ void drawMapFrame(const DataSet& ds, UiContext& ui) {
   setBackgroundColor(*ui.graphics, Blue);
   clearGraphics(*ui.graphics);
   drawCoastLayer(ds, ui);  // under everything else; nothing without the coast file
-  drawOutline(ui);     // the line style is solid here: the grid restores it
+  drawOutline(ui);         // the line style is solid here: the grid restores it
   v.cellCount = static_cast<uint8_t>(static_cast<uint16_t>(v.eastLon - v.westLon) / CellLon);
   assert(v.cellCount % 2 == 1 && v.cellCount <= 15);
   drawTitles(ds, ui);
-  drawThreshold(ui);
-  drawScaleBar(ui);
+  const int thresholdLeft = drawThreshold(ui);
+  if (!v.classic) drawPlace(ui, thresholdLeft);
+  drawScaleBar(ds, ui);
   drawGrid(ui);
   drawLabels(ui);
 }

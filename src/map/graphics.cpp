@@ -51,7 +51,8 @@ void drawLine(Graphics& g, int x1, int y1, int x2, int y2) {
 void drawRectangle(Graphics& g, int x1, int y1, int x2, int y2) {
   rasterRectangle(g.raster, x1, y1, x2, y2);
 }
-void drawLineInBox(Graphics& g, int x1, int y1, int x2, int y2, int left, int top, int right, int bottom) {
+void drawLineInBox(Graphics& g, int x1, int y1, int x2, int y2, int left, int top, int right,
+                   int bottom) {
   rasterLineInBox(g.raster, x1, y1, x2, y2, left, top, right, bottom);
 }
 void setLineStyle(Graphics& g, LineStyle style) {
@@ -65,6 +66,9 @@ void setTextScale(Graphics& g, int multX, int divX, int multY, int divY) {
 }
 int textWidth(const Graphics& g, std::string_view cp437) {
   return rasterTextWidth(g.raster, cp437);
+}
+PixelBox textBounds(const Graphics& g, int x, int y, std::string_view cp437) {
+  return rasterTextBounds(g.raster, x, y, cp437);
 }
 void drawText(Graphics& g, int x, int y, std::string_view cp437) {
   rasterText(g.raster, x, y, cp437);

@@ -86,12 +86,15 @@ void drawLine(Graphics& g, int x1, int y1, int x2, int y2);
 void drawRectangle(Graphics& g, int x1, int y1, int x2, int y2);
 // drawLine, but only its pixels inside the inclusive box left..right x
 // top..bottom (the coast layer keeps to the map area this way).
-void drawLineInBox(Graphics& g, int x1, int y1, int x2, int y2, int left, int top, int right, int bottom);
+void drawLineInBox(Graphics& g, int x1, int y1, int x2, int y2, int left, int top, int right,
+                   int bottom);
 void setLineStyle(Graphics& g, LineStyle style);
 void setTextStyle(Graphics& g, FontId font, int size);
 void setTextScale(Graphics& g, int multX, int divX, int multY, int divY);
 int textWidth(const Graphics& g, std::string_view cp437);
 void drawText(Graphics& g, int x, int y, std::string_view cp437);
+// The box drawText(x, y, cp437) would give the text, without drawing it.
+PixelBox textBounds(const Graphics& g, int x, int y, std::string_view cp437);
 // The pixels the last text drawn spans: its letters (trailing blanks left
 // out) and every pixel it set; empty before any text.
 PixelBox lastTextBox(const Graphics& g);

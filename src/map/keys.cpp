@@ -101,15 +101,9 @@ constexpr KeyEntry ExtendedKeys[] = {
     {ScanGraphicsClick, pickAtClick},
 };
 
-const KeyEntry* findKey(const KeyEntry* first, const KeyEntry* last, uint8_t code) {
-  for (const KeyEntry* e = first; e != last; ++e)
-    if (e->code == code) return e;
-  return nullptr;  // not a key of the table
-}
-
 void applyExtendedKey(UiContext& ui) {
   uint8_t second = readKey(*ui.console);  // not upper-cased
-  const KeyEntry* e = findKey(std::begin(ExtendedKeys), std::end(ExtendedKeys), second);
+  const KeyEntry* e = findKeyEntry(ExtendedKeys, second);
   if (e != nullptr) e->apply(ui);  // other extended keys change nothing
 }
 
@@ -123,12 +117,12 @@ uint8_t readMapKey(const DataSet& ds, UiContext& ui) {
   for (;;) {
     uint8_t code = upperAscii(readKey(*ui.console));
     if (code == 'C' && !coastLayerAvailable(ds)) continue;  // no coast file: not a key
-    if (findKey(std::begin(MapKeys), std::end(MapKeys), code) != nullptr) return code;
+    if (findKeyEntry(MapKeys, code) != nullptr) return code;
   }
 }
 
 void applyMapKey(UiContext& ui, uint8_t key) {
   ui.picked.reset();
-  const KeyEntry* e = findKey(std::begin(MapKeys), std::end(MapKeys), key);
+  const KeyEntry* e = findKeyEntry(MapKeys, key);
   if (e != nullptr) e->apply(ui);
 }

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "base/rounding.h"
 #include "commands/lookup_command.h"
@@ -16,6 +17,7 @@
 #include "map/frame.h"
 #include "map/graphics.h"
 #include "map/keys.h"
+#include "map/marker.h"
 #include "map/plot.h"
 #include "map/ui_context.h"
 #include "query/municipality.h"
@@ -83,7 +85,10 @@ int16_t mapY(const MapState& v, uint16_t latOffset) {
 std::optional<MapHit> runMapLoop(const DataSet& ds, UiContext& ui) {
   for (;;) {
     drawMapFrame(ds, ui);
-    plotMunicipalities(ds, ui);
+    std::vector<PixelBox> obstacles;
+    if (std::optional<PixelBox> marker = markerBox(ui.mapView)) obstacles.push_back(*marker);
+    plotMunicipalities(ds, ui, obstacles);
+    drawMarker(*ui.graphics, ui.mapView);
     uint8_t key = readMapKey(ds, ui);
     applyMapKey(ui, key);
     if (key == CharEsc) return std::nullopt;  // no redraw after Esc
@@ -102,10 +107,11 @@ void showPickedComune(const DataSet& ds, UiContext& ui, const MapHit& hit) {
   showMunicipality(ui, m);
 }
 
-void showMap(const DataSet& ds, UiContext& ui) {
-  std::optional<TypedCoordinates> typed = readTypedCoordinates(ui);
+void showMap(const DataSet& ds, UiContext& ui, bool classic) {
+  const CoordinateReading reading = readCoordinateFields(ui, classic);  // the check F5 shares
+  const std::optional<TypedCoordinates>& typed = reading.value;
   if (!typed) {
-    setFieldText(ui, FieldMessage, messageText(MsgBadCoordinates));
+    setFieldText(ui, FieldMessage, reading.message);
     return;  // still in text mode
   }
   MapCentre centre = snapToLattice(*typed);
@@ -117,6 +123,17 @@ void showMap(const DataSet& ds, UiContext& ui) {
   }
   openMapView(ui.mapView, centre, static_cast<uint16_t>(graphicsMaxX(*ui.graphics) + 1),
               static_cast<uint16_t>(graphicsMaxY(*ui.graphics) + 1));
+  MapState& v = ui.mapView;
+  v.classic = ui.graphics->raster.classicGlyphs;
+  if (!v.classic) {
+    const MapCentre point = typedPoint(*typed);
+    v.marked = true;
+    v.markLat = point.centreLat;
+    v.markLon = point.centreLon;
+    v.markName = comuneNameAt(ds, ui, point.centreLat, point.centreLon);
+    v.openLat = centre.centreLat;
+    v.openLon = centre.centreLon;
+  }
   std::optional<MapHit> picked = runMapLoop(ds, ui);
   closeGraphics(*ui.graphics);
   if (picked) showPickedComune(ds, ui, *picked);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "map/hits.h"
 #include "query/dataset.h"
@@ -34,6 +35,17 @@ struct MapState {
   double frameRatio = 0;
   uint16_t frameLeft = 0, frameTop = 0;  // north-west corner of the map area
   uint16_t frameWidth = 0, frameHeight = 0;
+  // The picture as first made, exactly (--classic, --no-coast, and the
+  // tests of its pixels): names beside their symbols wherever they fall, no
+  // marker, no filled water. Off: names placed clear of each other, the
+  // typed point marked.
+  bool classic = true;
+  // The point the map was opened on, as typed (not snapped), for its marker
+  // and for the name always drawn first.
+  bool marked = false;
+  uint16_t markLat = 0, markLon = 0;
+  std::string markName;               // the comune standing there, trimmed, or empty
+  uint16_t openLat = 0, openLon = 0;  // the centre of the opening window
 };
 
 // Lattice steps, in arc-seconds.
@@ -49,10 +61,11 @@ struct MapCentre {
 
 // F10: reads fields 24..38, opens graphics and runs the map until Esc or a
 // click on a comune, which the form then shows as a lookup of its name
-// would. On invalid coordinates writes message 31 into field 41 and returns
-// at once; when graphics cannot be opened shows the failure screen and
-// returns.
-void showMap(const DataSet& ds, UiContext& ui);
+// would. Coordinates the form's check refuses (readCoordinateFields; with
+// classic, message 31 for any invalid text) put its message into field 41
+// and it returns at once; when graphics cannot be opened it shows the
+// failure screen and returns.
+void showMap(const DataSet& ds, UiContext& ui, bool classic = false);
 
 // Sets every field of v for a fresh opening around centre on a screen
 // of the given size: the 3x3-cell window, squares, no threshold, the scale

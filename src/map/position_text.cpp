@@ -2,9 +2,14 @@
 // coordinate text into the form's fields, key letters into console codes.
 #include "map/position_text.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
+#include "base/coordinate_text.h"
+#include "base/key_names.h"
+#include "base/keys.h"
 #include "base/rounding.h"
 #include "commands/main_form.h"
 #include "forms/form.h"
@@ -46,60 +51,47 @@ std::optional<std::string> degreesText(std::string_view text, int width) {
   return padLeft(s, width);
 }
 
-std::optional<CoordinateFieldTexts> parseDms(std::string_view text, int width) {
-  std::string_view parts[3] = {text, "0", "0"};
-  int count = 1;
-  for (std::size_t colon; (colon = parts[count - 1].find(':')) != std::string_view::npos;) {
-    if (count == 3) return std::nullopt;  // more than three parts
-    parts[count] = parts[count - 1].substr(colon + 1);
-    parts[count - 1] = parts[count - 1].substr(0, colon);
-    ++count;
-  }
-  std::optional<std::string> d = degreesText(parts[0], width);
-  std::optional<std::string> m = partText(parts[1]);
-  std::optional<std::string> s = partText(parts[2]);
-  if (!d || !m || !s) return std::nullopt;
-  return CoordinateFieldTexts{*d, *m, *s};
-}
-
-// Decimal degrees, rounded to the nearest arc-second.
-std::optional<CoordinateFieldTexts> parseDecimal(std::string_view text, int width) {
-  bool negative = !text.empty() && text[0] == '-';
-  std::string_view body = negative ? text.substr(1) : text;
-  std::size_t dot = body.find('.');
-  std::string_view whole = body.substr(0, dot);
-  std::string_view fraction = dot == std::string_view::npos ? "" : body.substr(dot + 1);
-  if (!allDigits(whole) || (dot != std::string_view::npos && !allDigits(fraction)) ||
-      whole.size() > 3 || fraction.size() > 9)
-    return std::nullopt;
-  double value = std::stod(std::string(whole) + "." + std::string(fraction) + "0");
-  int64_t seconds = roundHalfAway(value * 3600);
-  std::string degrees = std::to_string(seconds / 3600);
-  std::string minutes = std::to_string(seconds % 3600 / 60);
-  std::string secs = std::to_string(seconds % 60);
-  std::optional<std::string> d = degreesText((negative ? "-" : "") + degrees, width);
-  if (!d) return std::nullopt;
-  return CoordinateFieldTexts{*d, *partText(minutes), *partText(secs)};
-}
-
 struct ScriptEntry {
-  char letter;
-  const char* codes;  // what the console gives for it
-  int length;
+  uint8_t code;  // the letter, upper-cased
+  Key key;       // what the console gives for it
 };
 
-// Map keys by letter; the arrows are 0 then their scan code.
+// Map keys by letter; < > ^ v are the arrows.
 constexpr ScriptEntry ScriptKeys[] = {
-    {'Z', "Z", 1},      {'X', "X", 1},      {'+', "+", 1},      {'-', "-", 1},
-    {'P', "P", 1},      {'D', "D", 1},      {'L', "L", 1},      {'<', "\0\x4B", 2},
-    {'>', "\0\x4D", 2}, {'^', "\0\x48", 2}, {'V', "\0\x50", 2}, {'C', "C", 1},
+    {'Z', charKey('Z')},           {'X', charKey('X')},        {'+', charKey('+')},
+    {'-', charKey('-')},           {'P', charKey('P')},        {'D', charKey('D')},
+    {'L', charKey('L')},           {'C', charKey('C')},        {'<', extendedKey(ScanLeft)},
+    {'>', extendedKey(ScanRight)}, {'^', extendedKey(ScanUp)}, {'V', extendedKey(ScanDown)},
 };
+
+// The named keys a map script may hold: the arrows.
+bool mapNamedKey(Key key) {
+  return key == extendedKey(ScanLeft) || key == extendedKey(ScanRight) ||
+         key == extendedKey(ScanUp) || key == extendedKey(ScanDown);
+}
+
+void appendKey(std::string& codes, Key key) {
+  codes += static_cast<char>(key.ch);
+  if (key.ch == 0) codes += static_cast<char>(key.scan);
+}
 
 }  // namespace
 
-std::optional<CoordinateFieldTexts> parseCoordinateText(std::string_view text, int degreesWidth) {
-  if (text.find(':') != std::string_view::npos) return parseDms(text, degreesWidth);
-  return parseDecimal(text, degreesWidth);
+std::optional<CoordinateFieldTexts> parseCoordinateText(std::string_view text, int degreesWidth,
+                                                        CoordinateTextError* error) {
+  assert(degreesWidth == 2 || degreesWidth == 3);
+  const CoordinateText c = parseCoordinate(
+      text, degreesWidth == 2 ? CoordinateAxis::Latitude : CoordinateAxis::Longitude);
+  if (error != nullptr) *error = c.error;
+  // Beyond 90 or 180 is the map's to judge (it holds a smaller range).
+  if (!c.ok() && c.error != CoordinateTextError::OutOfRange) return std::nullopt;
+  const int64_t seconds = roundHalfAway(std::fabs(c.degrees) * 3600);  // to the nearest second
+  const bool negative = std::signbit(c.degrees);
+  std::optional<std::string> d =
+      degreesText((negative ? "-" : "") + std::to_string(seconds / 3600), degreesWidth);
+  if (!d) return std::nullopt;
+  return CoordinateFieldTexts{*d, *partText(std::to_string(seconds % 3600 / 60)),
+                              *partText(std::to_string(seconds % 60))};
 }
 
 int64_t coordinateSeconds(const CoordinateFieldTexts& texts) {
@@ -120,14 +112,22 @@ void writeCoordinateFields(FormContext& ui, const CoordinateFieldTexts& lat,
 }
 
 std::optional<std::string> mapKeyScript(std::string_view keys) {
+  std::vector<KeyScriptStep> steps;
+  std::string error;
+  if (!splitKeyScript(keys, steps, &error)) return std::nullopt;
   std::string codes;
-  for (char c : keys) {
-    char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-    const ScriptEntry* found = nullptr;
-    for (const ScriptEntry& e : ScriptKeys)
-      if (e.letter == upper) found = &e;
-    if (found == nullptr) return std::nullopt;
-    codes.append(found->codes, static_cast<std::size_t>(found->length));
+  for (const KeyScriptStep& step : steps) {
+    if (step.kind == KeyScriptStep::Kind::NamedKey && mapNamedKey(step.key)) {
+      appendKey(codes, step.key);
+      continue;
+    }
+    if (step.kind != KeyScriptStep::Kind::Text) return std::nullopt;  // no clicks, no F1 ...
+    for (char c : step.text) {
+      const auto upper = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
+      const ScriptEntry* e = findKeyEntry(ScriptKeys, upper);
+      if (e == nullptr) return std::nullopt;
+      appendKey(codes, e->key);
+    }
   }
   return codes;
 }

@@ -2,6 +2,8 @@
 // of one data directory, checked as every data file is (data/data_file.h).
 #include "query/dataset.h"
 
+#include "query/nearest.h"
+
 DataSet openDataSet(const std::string& dir, const DataSetRequest& request) {
   DataSet ds;
   ds.dir = dir;
@@ -14,6 +16,11 @@ DataSet openDataSet(const std::string& dir, const DataSetRequest& request) {
   if (request.extension)
     ds.extension = openExtensionFile(dataFilePath(dir, ExtensionFileName), ds.names,
                                      ds.extensionFile, ds.extensionWhy);
+  if (request.nearest) ds.nearest = readNearestIndex(ds);  // every coordinate record, once
   if (request.coast) ds.hasCoast = openCoastFile(dataFilePath(dir, CoastFileName), ds.coast);
   return ds;
+}
+
+void closeDataSet(DataSet& ds) {
+  ds = DataSet{};
 }

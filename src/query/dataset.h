@@ -26,22 +26,24 @@
 #include "data/extension_file.h"
 #include "data/records.h"
 #include "query/keys_file.h"
+#include "query/nearest_index.h"
 
 // Which of the optional files to open beside the two record files.
 struct DataSetRequest {
   bool keys = true;        // terrix.key, when there is one: else exact names only
   bool extension = false;  // terrix.ext, when there is one (the data tools' columns)
   bool coast = false;      // terrix.cst, when there is one and usable (the map's layer)
+  bool nearest = false;    // the nearest-comune index, built from terrix.coo (about 2 ms)
 };
 
 // Move-only (it owns the mappings and the coast file's descriptor); the
 // files close when it goes. The counts and flags are those of the files,
 // set once at the opening.
 struct DataSet {
-  std::string dir;    // as given; "" is the current directory
-  RecordFile names;   // terrix.nom
-  RecordFile coords;  // terrix.coo
-  KeysIndex keys;     // terrix.key; not available without one, or when not asked for
+  std::string dir;              // as given; "" is the current directory
+  RecordFile names;             // terrix.nom
+  RecordFile coords;            // terrix.coo
+  KeysIndex keys;               // terrix.key; not available without one, or when not asked for
   ExtensionFile extensionFile;  // terrix.ext; open only when extension is Open
   CoastFile coast;              // terrix.cst; open only when hasCoast
   int32_t nameCount = 0;        // names.count
@@ -50,6 +52,7 @@ struct DataSet {
   ExtensionState extension = ExtensionState::Absent;
   std::string extensionWhy;  // why it was refused, when it was
   bool hasCoast = false;     // coast.open()
+  NearestIndex nearest;      // built at open when asked (nearest.built), read-only after
 };
 
 // Opens the files of dir, in this order: the names file, the coordinates
@@ -60,3 +63,7 @@ struct DataSet {
 // that does not belong to the names file is only refused (extension,
 // extensionWhy), a coast file that cannot be used only left out.
 DataSet openDataSet(const std::string& dir, const DataSetRequest& request = {});
+
+// Closes what openDataSet opened (as the data set going out of scope does);
+// ds is empty afterwards.
+void closeDataSet(DataSet& ds);

@@ -1,22 +1,18 @@
-// The comuni nearest to a point: a search of the coordinates file in its
-// latitude order, not a pass over every record.
+// The comuni nearest to a point: a search of the spatial index of the
+// coordinate records (query/nearest_index.h), each answer read with its name
+// record.
 //
-// The binary search of the map finds where the point's latitude falls; the
-// search then reads outwards, north and south in turn, always the nearer of
-// the two next records in latitude. A record that lies d degrees of
-// latitude away is at least R * d (radians) away on the sphere, whatever
-// its longitude, so a direction ends as soon as that bound passes the k-th
-// best distance found: every record it has not read is farther still. The
-// answer is exactly the brute-force one over every record, with far fewer
-// reads.
+// The index is built once, when the data set is opened with
+// DataSetRequest::nearest (readNearestIndex), and only read after. The answer is exactly the one a
+// pass over every record gives: the same distances, ties in coordinate-record order.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "query/dataset.h"
 #include "query/municipality.h"
-
-constexpr double EarthRadiusKm = 6371.0088;  // mean radius (IUGG)
+#include "query/nearest_index.h"
 
 struct Neighbour {
   Municipality municipality;  // with its name record
@@ -24,23 +20,24 @@ struct Neighbour {
 };
 
 struct NearestReads {
-  int64_t coordRecords = 0;
+  int64_t pointsMeasured = 0;  // index points whose distance was looked at
   int64_t nameRecords = 0;
 };
 
-// Great-circle (haversine) distance between two points in decimal degrees.
-double greatCircleKm(double lat1, double lon1, double lat2, double lon2);
-
-// A record's position in decimal degrees.
-double latitudeOf(uint16_t latOffset);
-double longitudeOf(uint16_t lonOffset);
+// The index of the data set's coordinates file: reads every record once, in
+// order. Fatal on a read failure, like any read.
+NearestIndex readNearestIndex(const DataSet& ds);
 
 // The k coordinate records nearest to the point (latitude -90..90, any
 // longitude) whose kind the name language shows (isNameShownIn), nearest
 // first; equal distances in coordinate-record order. Records whose name
-// index lies outside the names file are passed over. Each answer is read
-// with its name record; a name record that does not point back at its
-// coordinate record gives link BadBackReference. reads, when given, gets
-// the records this search read.
+// index lay outside the names file when the index was built are passed
+// over. Each answer is read with its name record; a name record that does
+// not point back at its coordinate record gives link BadBackReference.
+// reads, when given, gets the work this search did.
+std::vector<Neighbour> findNearest(const DataSet& ds, const NearestIndex& index, double lat,
+                                   double lon, int k, uint8_t language,
+                                   NearestReads* reads = nullptr);
+// The same from the data set's index; ds was opened with its nearest index.
 std::vector<Neighbour> findNearest(const DataSet& ds, double lat, double lon, int k,
                                    uint8_t language, NearestReads* reads = nullptr);

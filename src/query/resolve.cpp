@@ -5,29 +5,37 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/extension_file.h"
 #include "data/tables.h"
 #include "query/keys_file.h"
 #include "query/lookup.h"
 #include "query/match_key.h"
+#include "query/name_forms.h"
 
 namespace {
 
+// What every step reads: the data set, and the caller's counter (or none).
+struct Reader {
+  const DataSet& ds;
+  RecordReads* reads;
+};
+
 // The names of the resolution, read in file order.
-void readCandidates(const DataSet& ds, std::vector<uint16_t> indexes, Resolution& res,
-                    RecordReads* reads) {
+void readCandidates(const Reader& rd, std::vector<uint16_t> indexes, Resolution& res) {
   std::sort(indexes.begin(), indexes.end());
   indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-  for (uint16_t i : indexes) res.candidates.push_back(readMunicipality(ds, i, readNameAt(ds, i, reads), reads));
+  for (uint16_t i : indexes)
+    res.candidates.push_back(readMunicipality(rd.ds, i, readNameAt(rd.ds, i, rd.reads), rd.reads));
 }
 
 // Step 1: the stored name and its twins.
-bool resolveExact(const DataSet& ds, const Text& query, Resolution& res, RecordReads* reads) {
+bool resolveExact(const Reader& rd, const Text& query, Resolution& res) {
   uint16_t first = 0;
   std::vector<NameRecord> run;
-  if (!findNameRun(ds, recordNameOf(query), &first, run, reads)) return false;
+  if (!findNameRun(rd.ds, recordNameOf(query), &first, run, rd.reads)) return false;
   for (std::size_t k = 0; k < run.size(); ++k)
     res.candidates.push_back(
-        readMunicipality(ds, static_cast<uint16_t>(first + k), run[k], reads));
+        readMunicipality(rd.ds, static_cast<uint16_t>(first + k), run[k], rd.reads));
   res.match = ResolveMatch::Exact;
   return true;
 }
@@ -35,54 +43,124 @@ bool resolveExact(const DataSet& ds, const Text& query, Resolution& res, RecordR
 // The name records a run of sorted keys leads to, those of province alone
 // when it is not 0. Indexes beyond the names file (a damaged keys file) lead
 // nowhere.
-std::vector<uint16_t> namesOfRun(const DataSet& ds, const KeyRun& run, uint8_t province,
-                                 RecordReads* reads) {
+std::vector<uint16_t> namesOfRun(const Reader& rd, const KeyRun& run, uint8_t province) {
   std::vector<uint16_t> indexes;
-  for (const KeyRecord& k : readKeyRun(ds.keys, run, reads))
-    if (k.nameIndex < ds.nameCount) indexes.push_back(k.nameIndex);
+  for (const KeyRecord& k : readKeyRun(rd.ds.keys, run, rd.reads))
+    if (k.nameIndex < rd.ds.nameCount) indexes.push_back(k.nameIndex);
   if (province != 0)
-    std::erase_if(indexes, [&](uint16_t i) { return readNameAt(ds, i, reads).province != province; });
+    std::erase_if(indexes,
+                  [&](uint16_t i) { return readNameAt(rd.ds, i, rd.reads).province != province; });
   return indexes;
 }
 
+// The comuni whose own name (or its spelling) shares the key of a stored
+// name found exactly, after the exact ones: Paterno (PZ) then Paternò (CT).
+// A common name with that key is not one: the stored name wins.
+void addTwinsByKey(const Reader& rd, const Text& key, Resolution& res) {
+  std::vector<uint16_t> twins;
+  for (const KeyRecord& k :
+       readKeyRun(rd.ds.keys, findKeyRun(rd.ds.keys, key.view(), rd.reads), rd.reads)) {
+    if (k.nameIndex >= rd.ds.nameCount || k.origin == KeyOfCommon) continue;
+    const bool listed =
+        std::any_of(res.candidates.begin(), res.candidates.end(),
+                    [&k](const Municipality& m) { return m.nameIndex == k.nameIndex; });
+    if (!listed) twins.push_back(k.nameIndex);
+  }
+  readCandidates(rd, twins, res);
+}
+
 // Steps 1 to 3 on the whole text.
-bool resolveWhole(const DataSet& ds, const Text& query, bool exactOnly, Resolution& res,
-                  RecordReads* reads) {
+bool resolveWhole(const Reader& rd, const Text& query, bool exactOnly, Resolution& res) {
   Text right = query;  // without the trailing blanks the field pads it with
   while (right.length > 0 && right.chars[right.length - 1] == ' ') --right.length;
-  if ((exactOnly || right.size() <= RecordNameLength) && resolveExact(ds, query, res, reads))
+  if ((exactOnly || right.size() <= RecordNameLength) && resolveExact(rd, query, res)) {
+    if (!exactOnly && rd.ds.hasKeys) addTwinsByKey(rd, matchKey(query.view()), res);
     return true;
-  if (exactOnly || !ds.hasKeys) return false;
+  }
+  if (exactOnly || !rd.ds.hasKeys) return false;
   const Text key = matchKey(query.view());
-  std::vector<uint16_t> names = namesOfRun(ds, findKeyRun(ds.keys, key.view(), reads), 0, reads);
+  std::vector<uint16_t> names = namesOfRun(rd, findKeyRun(rd.ds.keys, key.view(), rd.reads), 0);
   res.match = ResolveMatch::Key;
   if (names.empty() && right.size() == RecordNameLength) {  // cut by the field
-    names = namesOfRun(ds, findKeyPrefixRun(ds.keys, key.view(), reads), 0, reads);
+    names = namesOfRun(rd, findKeyPrefixRun(rd.ds.keys, key.view(), rd.reads), 0);
     res.match = ResolveMatch::Prefix;
   }
   if (names.empty()) {
     res.match = ResolveMatch::None;
     return false;
   }
-  readCandidates(ds, names, res, reads);
+  readCandidates(rd, names, res);
   return true;
 }
 
-// Step 4: a province code as the last word of the key, after at least one
-// other word.
-bool resolveWithProvince(const DataSet& ds, const Text& query, Resolution& res,
-                         RecordReads* reads) {
+// True when m lies in the province of code: by the records' own code
+// ("MI" for Monza) or, with the extension file, by today's ("MB").
+bool inProvinceOfCode(const Reader& rd, const Municipality& m, std::string_view code) {
+  if (provinceCode(m.province) == code) return true;
+  const std::optional<ExtensionEntry> e = readExtension(rd.ds.extensionFile, m.nameIndex, rd.reads);
+  return e && e->currentCode == code;
+}
+
+// The names the sorted keys equal to key lead to, appended to names.
+void appendNamesOfKey(const Reader& rd, std::string_view key, std::vector<uint16_t>& names) {
+  if (key.empty()) return;
+  const std::vector<uint16_t> more = namesOfRun(rd, findKeyRun(rd.ds.keys, key, rd.reads), 0);
+  names.insert(names.end(), more.begin(), more.end());
+}
+
+// Step 4: the readings of the key (query/name_forms.h), all of them, their
+// candidates together in file order: an article after the name, and a
+// province code as the last word, with or without an article before it.
+bool resolveReadings(const Reader& rd, const Text& query, Resolution& res) {
   const Text key = matchKey(query.view());
-  const std::string_view k = key.view();
-  const std::size_t blank = k.rfind(' ');
-  if (blank == std::string_view::npos || k.size() - blank - 1 != 2) return false;
-  const uint8_t province = provinceOfCode(k.substr(blank + 1));
-  if (province == 0) return false;
-  const std::vector<uint16_t> names = namesOfRun(ds, findKeyRun(ds.keys, k.substr(0, blank), reads), province, reads);
-  if (names.empty()) return false;
-  readCandidates(ds, names, res, reads);
-  res.match = ResolveMatch::Key;
-  res.province = province;
+  std::vector<uint16_t> byArticle;
+  appendNamesOfKey(rd, articleFirst(key.view()), byArticle);
+  const KeyAndCode split = splitTrailingCode(key.view());
+  std::vector<uint16_t> byCode;
+  appendNamesOfKey(rd, split.rest, byCode);
+  appendNamesOfKey(rd, articleFirst(split.rest), byCode);
+  Resolution coded;
+  readCandidates(rd, byCode, coded);
+  std::erase_if(coded.candidates,
+                [&](const Municipality& m) { return !inProvinceOfCode(rd, m, split.code); });
+  for (const Municipality& m : coded.candidates) byArticle.push_back(m.nameIndex);
+  if (byArticle.empty()) return false;
+  res.match = coded.candidates.size() == byArticle.size() ? ResolveMatch::Key : ResolveMatch::Form;
+  if (!coded.candidates.empty()) res.province = provinceOfCode(split.code);
+  readCandidates(rd, byArticle, res);
+  return true;
+}
+
+// The whole text, then its readings: what one part of a double name finds.
+bool resolveOne(const Reader& rd, const Text& query, Resolution& res) {
+  if (resolveWhole(rd, query, false, res)) return true;
+  return resolveReadings(rd, query, res);
+}
+
+// Step 5: a double name, each part resolved on its own; one candidate for
+// each comune the parts name (the record of the first part that names it).
+// Two records are the Italian and the German name of one comune when they
+// stand at the same point in the same province (each has its coordinate
+// record, with the same figures).
+bool resolveDoubleName(const Reader& rd, const Text& query, Resolution& res) {
+  const std::vector<std::string> parts = doubleNameParts(query.view());
+  if (parts.empty()) return false;
+  std::vector<Municipality> found;
+  for (const std::string& part : parts) {
+    Resolution one;
+    if (!resolveOne(rd, Text(part), one)) continue;
+    for (const Municipality& m : one.candidates) {
+      const bool same = std::any_of(found.begin(), found.end(), [&m](const Municipality& f) {
+        return f.nameIndex == m.nameIndex ||
+               (f.hasCoordinates() && m.hasCoordinates() && f.province == m.province &&
+                f.latOffset == m.latOffset && f.lonOffset == m.lonOffset);
+      });
+      if (!same) found.push_back(m);
+    }
+  }
+  if (found.empty()) return false;
+  res.candidates = std::move(found);
+  res.match = ResolveMatch::Form;
   return true;
 }
 
@@ -107,19 +185,19 @@ uint8_t provinceOfCode(std::string_view code) {
 
 Resolution resolveName(const DataSet& ds, std::string_view typed, const ResolveOptions& options,
                        RecordReads* reads) {
+  const Reader rd{ds, reads};
   Resolution res;
   const Text query = upperText(Text(typed));
   if (trimBlanks(query).empty()) {
     res.status = ResolveStatus::Empty;
     return res;
   }
-  const bool found = resolveWhole(ds, query, options.exactOnly, res, reads);
-  if (options.province != 0) {
+  const bool found = resolveWhole(rd, query, options.exactOnly, res);
+  if (!found && !options.exactOnly && rd.ds.hasKeys && !resolveReadings(rd, query, res))
+    resolveDoubleName(rd, query, res);
+  if (options.province != 0)
     std::erase_if(res.candidates,
                   [&options](const Municipality& m) { return m.province != options.province; });
-  } else if (!found && !options.exactOnly && ds.hasKeys) {
-    resolveWithProvince(ds, query, res, reads);
-  }
   setStatus(res);
   return res;
 }

@@ -4,14 +4,24 @@
 // file (F1, terrix-data find, batch geocoding). In this order:
 //   1. the exact stored name, as the lookup compares it (a..z upper-cased,
 //      the first 35 bytes), with its twins: equal names lie next to each
-//      other in the sorted file;
+//      other in the sorted file; with the keys file, after them the twins
+//      by key, the comuni whose own name shares the text's matching key
+//      (Paterno (PZ), then Paternò (CT)); a common name with that key is
+//      no twin: a stored name always wins over one;
 //   2. when that finds nothing and the keys file is open: the names and
 //      common names whose matching key (query/match_key.h) is the text's;
 //   3. when the text fills the whole name field (35 characters, so it may
 //      have been cut): the keys that begin with the text's key;
-//   4. when the whole text names nothing and ends in a province code
-//      ("castro (LE)", "castro le"): the names of the rest of the text in
-//      that province. The code is read only then: "Arena Po" is a comune.
+//   4. when the whole text names nothing, its readings (query/name_forms.h),
+//      the candidates of all of them together: a province code as its last
+//      word ("castro (LE)", "Monza, MB"; the records' code or, with the
+//      extension file, today's), the names of the rest of the text in that
+//      province; an article after the name ("Aquila (L')" as L'Aquila),
+//      also before a province code. The code is read only then: "Arena Po"
+//      is a comune;
+//   5. when they find nothing either, a double name ("Bolzano - Bozen",
+//      "Lana/Lana"): each part by steps 1 to 4, one candidate for each
+//      comune the parts name; two different comuni are ambiguous.
 // Without the keys file, or with exactOnly, step 1 alone: the lookup as the
 // form has always done it.
 #pragma once
@@ -33,8 +43,9 @@ enum class ResolveStatus : uint8_t {
 enum class ResolveMatch : uint8_t {
   None,    // nothing found
   Exact,   // the stored name (step 1)
-  Key,     // the matching key (steps 2 and 4)
+  Key,     // the matching key (step 2), or it with a province code (step 4)
   Prefix,  // the beginning of the key of a cut text (step 3)
+  Form,    // an article after the name or a double name (steps 4 and 5)
 };
 
 struct ResolveOptions {
@@ -45,14 +56,14 @@ struct ResolveOptions {
 struct Resolution {
   ResolveStatus status = ResolveStatus::Missing;
   ResolveMatch match = ResolveMatch::None;
-  uint8_t province = 0;                  // read off the end of the text (step 4), else 0
+  uint8_t province = 0;  // read off the end of the text (step 4) when a records' code, else 0
   std::vector<Municipality> candidates;  // each read with its coordinate record
 };
 
 // typed is code page 437 as a person wrote it (any case).
 // Every record read is counted in reads when given.
-Resolution resolveName(const DataSet& ds, std::string_view typed, const ResolveOptions& options = {},
-                       RecordReads* reads = nullptr);
+Resolution resolveName(const DataSet& ds, std::string_view typed,
+                       const ResolveOptions& options = {}, RecordReads* reads = nullptr);
 
 // The province number (1..103) of a province code ("LE", any case), 0 when
 // it is none.

@@ -420,6 +420,46 @@ void drawAnyText(Raster& r, int x, int y, std::string_view cp437) {
 
 }  // namespace
 
+PixelBox rasterTextBounds(const Raster& r, int x, int y, std::string_view cp437) {
+  const std::string_view letters = cp437.substr(0, cp437.find_last_not_of(' ') + 1);
+  const int64_t width = rasterTextWidth(r, letters);
+  if (width <= 0) return PixelBox{};
+  int64_t left = x, top = y, right = x + width - 1, bottom = y + rasterTextHeight(r) - 1;
+  if (r.font == FontId::SmallStroked && usesSmallFace(r)) {
+    int64_t at = x;
+    for (unsigned char c : letters) {
+      const SmallGlyph& g = smallGlyph(c);
+      if (g.height > 0) {
+        top = std::min<int64_t>(top, y + g.top);
+        bottom = std::max<int64_t>(bottom, y + g.top + g.height - 1);
+        right = std::max<int64_t>(right, at + g.width - 1);
+      }
+      at += g.advance();
+    }
+  } else if (r.font == FontId::SmallStroked) {
+    const StrokeScale s = strokeScale(r);
+    int64_t at = x;
+    for (unsigned char c : letters) {
+      const StrokedGlyph& g = strokedGlyph(c);
+      for (int k = 0; k < g.count; ++k) {
+        const StrokePoint& p = StrokePoints[g.first + k];
+        if (p.x == StrokePenUp) continue;
+        const int64_t px = at + roundDiv((p.x - g.left) * s.xNum, s.xDen);
+        const int64_t py = y + roundDiv((p.y - StrokeCapTop) * s.yNum, s.yDen);
+        left = std::min(left, px);
+        right = std::max(right, px);
+        top = std::min(top, py);
+        bottom = std::max(bottom, py);
+      }
+      at += strokedAdvance(g, s);
+    }
+  }
+  auto clampInt = [](int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  return PixelBox{clampInt(left), clampInt(top), clampInt(right), clampInt(bottom)};
+}
+
 void rasterText(Raster& r, int x, int y, std::string_view cp437) {
   r.shapesPaused = true;  // texts are not among the shapes
   r.drawingText = true;

@@ -77,6 +77,11 @@ int rasterTextWidth(const Raster& r, std::string_view cp437);
 // Height in pixels of a line of text in the current style, descenders
 // included (Bitmap: 8n; SmallStroked: cap line to the lowest descender).
 int rasterTextHeight(const Raster& r);
+// The box a text drawn at (x, y) in the current style would be recorded
+// with (LayerText::box): its letters' advance (trailing blanks left out) by
+// its line height, widened to every pixel its glyphs can set, off-screen
+// parts included; empty for a text of blanks. Draws nothing.
+PixelBox rasterTextBounds(const Raster& r, int x, int y, std::string_view cp437);
 // Text with its top-left corner (the stroked font's cap line) at (x, y), in
 // drawColor over what is there; stroked lines are solid in any line style.
 // Also records the text in r.layer with the current role.

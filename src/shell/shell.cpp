@@ -36,10 +36,15 @@ struct CommandEntry {
 
 constexpr CommandEntry Commands[] = {
     {ActionF1, [](const DataSet& ds, UiContext& ui) { lookupByName(ds, ui); }, true},
-    {ActionF2, [](const DataSet& ds, UiContext& ui) { searchByText(ds, ui); }, true},
-    {ActionF5, [](const DataSet& ds, UiContext& ui) { showNearest(ds, ui); }, true},
-    {ActionF8, [](const DataSet& /*ds*/, UiContext& ui) { toggleNameLanguage(ui); }, false},
-    {ActionF10, showMap, false},
+    {ActionF2, [](const DataSet& ds, UiContext& ui) { searchByText(ds, ui, ui.options.classic); },
+     true},
+    {ActionF5, [](const DataSet& ds, UiContext& ui) { showNearest(ds, ui, ui.options.classic); },
+     true},
+    {ActionF8,
+     [](const DataSet& ds, UiContext& ui) { toggleNameLanguage(ds, ui, ui.options.classic); },
+     false},
+    {ActionF10, [](const DataSet& ds, UiContext& ui) { showMap(ds, ui, ui.options.classic); },
+     false},
 };
 
 void dispatch(const DataSet& ds, UiContext& ui, uint8_t action) {
@@ -58,10 +63,11 @@ bool startUp(DataSet& ds, UiContext& ui, const std::string& dataDir) {
   disableBreakAbort(*ui.console);
   loadForm(ui, StoredMainForm);
   prepareForm(ui, MainFormSeed);
-  clearFormValues(ui);
+  clearFormValues(ui, ui.options.classic);
   // Fatal on failure; the keys when there are some (else exact names only),
-  // the coast when there is one (the map's layer).
-  ds = openDataSet(dataDir, DataSetRequest{.keys = true, .coast = true});
+  // the coast when there is one (the map's layer), the extension when there
+  // is one (today's province codes in typed names).
+  ds = openDataSet(dataDir, DataSetRequest{.keys = true, .extension = true, .coast = true});
   ui.actionCode = 0;
   if (ui.graphics->registerGraphicsDriver() < 0) return false;
   if (ui.graphics->registerGraphicsFont() < 0) return false;
@@ -87,7 +93,7 @@ int runTerrix(UiContext& ui, const std::string& dataDir) {
   ui.replaceOnTyping = 0;
   do {
     ui.console->screen.escapeUse = EscapeUse::EndProgram;
-    runForm(ui);
+    runForm(ui, InputRules{!ui.options.classic});
     action = ui.actionCode;
     setFieldText(ui, FieldMessage, "");
     dispatch(ds, ui, action);

@@ -134,6 +134,41 @@ TEST_F(ExtensionTest, BadExtensionColumnsStopTheBuild) {
   EXPECT_NE(error.find("8 tab-separated fields, expected 11"), std::string::npos) << error;
 }
 
+// Today's facts after the extension's columns: every one read back, every
+// bad one refused with its column.
+TEST_F(ExtensionTest, TodaysFactsAreKeptAndCheckedColumnByColumn) {
+  const std::string header = std::string(ComuniTableHeader) + "\t" + ComuniTableExtraHeader + "\t" +
+                             ComuniTableTodayHeader + "\n";
+  auto line = [](const std::string& today) { return Lines[4].extended() + "\t" + today + "\n"; };
+  const std::string dir = scratch.file("today");
+  build(header + line("Emilia-Romagna\tD704\t47121-47122 47100\t2021-01-01\tISTAT"), dir);
+  std::string why;
+  ASSERT_EQ(openExtension(dir + "/" + ExtensionFileName, why), ExtensionState::Open) << why;
+  const std::optional<ExtensionEntry> e = entry(0);
+  ASSERT_TRUE(e);
+  EXPECT_EQ((std::vector<std::string>{e->currentRegion, e->catastale, e->caps, e->populationDate,
+                                      e->populationSource}),
+            (std::vector<std::string>{"Emilia-Romagna", "D704", "47121-47122 47100", "2021-01-01",
+                                      "ISTAT"}));
+  struct Case {
+    std::string today, error;
+  } cases[] = {
+      {"Emilia-Romagna\td704\t47121\t2021-01-01\tISTAT", "catastale: 'd704'"},
+      {"Emilia-Romagna\tD704\t4712\t2021-01-01\tISTAT", "cap: not CAPs"},
+      {"Emilia-Romagna\tD704\t47122-47121\t2021-01-01\tISTAT", "cap: not CAPs"},
+      {"Emilia-Romagna\tD704\t47121  47122\t2021-01-01\tISTAT", "cap: not CAPs"},
+      {"Emilia-Romagna\tD704\t47121\t2021-1-01\tISTAT", "population_date: '2021-1-01'"},
+      {"Emilia-Romagna\tD704\t47121\t2021-01-01\t", "the date and the source go together"},
+      {"Emilia\x01\tD704\t47121\t\t", "current_region: holds a control character"},
+  };
+  for (const Case& c : cases) {
+    writeFile(scratch.file("bad.tsv"), header + line(c.today));
+    std::string error;
+    EXPECT_EQ(buildDataFiles(scratch.file("bad.tsv"), scratch.file("never"), error), 1);
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.today << ": " << error;
+  }
+}
+
 TEST_F(ExtensionTest, TheCheckerFindsEveryDamage) {
   const std::string dir = scratch.file("d");
   build(table(true), dir);
@@ -249,6 +284,11 @@ TEST_F(ExtensionTest, RealEntriesAgreeWithTheTable) {
       EXPECT_EQ(std::to_string(e->population), f[7]) << e->name;
       EXPECT_EQ(e->currentCode, f[8]) << e->name;
       EXPECT_EQ(e->currentProvince, f[9]) << e->name;
+      ASSERT_EQ(f.size(), 16u);
+      EXPECT_EQ((std::vector<std::string>{e->currentRegion, e->catastale, e->caps,
+                                          e->populationDate, e->populationSource}),
+                (std::vector<std::string>(f.begin() + 11, f.end())))
+          << e->name;
       EXPECT_EQ(std::to_string(record.kind), f[2]) << e->name;
       EXPECT_EQ(std::to_string(record.province), f[3]) << e->name;
     }

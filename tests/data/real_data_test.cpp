@@ -51,8 +51,8 @@ class RealDataTest : public ProgramTest {
 };
 
 TEST_F(RealDataTest, CountsAndCleanCheck) {
-  EXPECT_EQ(ds.nameCount, 8017);
-  EXPECT_EQ(ds.coordCount, 8017);
+  EXPECT_EQ(ds.nameCount, 8014);  // today's 7,901 comuni, 113 with two names
+  EXPECT_EQ(ds.coordCount, 8014);
   std::string nom, coo, error;
   ASSERT_EQ(readRecordFiles(builtDataDir(), nom, coo, error), 0) << error;
   CheckReport r = checkRecordBytes(nom, coo);
@@ -66,14 +66,14 @@ TEST_F(RealDataTest, KnownComuni) {
     uint16_t population;
     const char* provinceText;
   } cases[] = {
-      {"ROMA", BothLanguages, 58, 12, 52344, "Roma"},
-      {"BOLZANO", ItalianOnly, 21, 4, 2052, "Bolzano"},
-      {"BOZEN", GermanOnly, 21, 4, 2052, "Bolzano"},
-      {"GAIS", BothLanguages, 21, 4, 63, "Bolzano"},
-      {"PEDESINA", BothLanguages, 14, 3, 1, "Sondrio"},        // 30 inhabitants
-      {"MONZA", BothLanguages, 15, 3, 2397, "Milano"},         // Monza: Milano's number
-      {"FERMO", BothLanguages, 44, 11, 740, "Ascoli Piceno"},  // Fermo: Ascoli Piceno's
-      {"FORL\x8D", BothLanguages, 40, 8, 2329, "Forl\x8D"},
+      {"ROMA", BothLanguages, 58, 12, 55676, "Roma"},  // 2,783,809 (ISTAT 2021)
+      {"BOLZANO", ItalianOnly, 21, 4, 2155, "Bolzano"},
+      {"BOZEN", GermanOnly, 21, 4, 2155, "Bolzano"},
+      {"GAIS", BothLanguages, 21, 4, 65, "Bolzano"},
+      {"PEDESINA", BothLanguages, 14, 3, 1, "Sondrio"},        // 35 inhabitants
+      {"MONZA", BothLanguages, 15, 3, 2480, "Milano"},         // Monza: Milano's number
+      {"FERMO", BothLanguages, 44, 11, 728, "Ascoli Piceno"},  // Fermo: Ascoli Piceno's
+      {"FORL\x8D", BothLanguages, 40, 8, 2350, "Forl\x8D"},
       {"U.L.FRAU IM WALDE-ST. FELIX", GermanOnly, 21, 4, 16, "Bolzano"},
   };
   for (const Case& c : cases) {

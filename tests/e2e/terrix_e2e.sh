@@ -262,10 +262,10 @@ if [ -s "$work/data/terrix.key" ]; then
     look_up names "qqq" F2
     wait_for names "Nessun comune trovato!" && pass "F2 without a match says so" || fail "F2 qqq"
     look_up names "roma" F1
-    wait_for names "2.617.200" || fail "F1 roma"
+    wait_for names "2.783.800" || fail "F1 roma"
     look_up names "nessuno" F1
     if wait_for names "Comune inesistente!"; then
-      ! screen_of names | grep -q "2.617.200" && screen_of names | grep -q "41.*53.*34" &&
+      ! screen_of names | grep -q "2.783.800" && screen_of names | grep -q "41.*53.*34" &&
         pass "a failed F1 blanks the population, keeps the coordinates" ||
         fail "failed F1: $(screen_of names | grep -E '2\.617|41')"
     else
@@ -331,14 +331,14 @@ else
   fail "map run: no form"
 fi
 
-# --- F5: the comune nearest to the typed coordinates; bad ones get F10's message ---
+# --- F5: the comune nearest to the typed coordinates; bad ones get F10's check ---
 
 start nearest 80 25 "$work/data"
 if wait_for nearest "F5 Vicino"; then
   pass "the key line names F5"
   T send-keys -t nearest F5
-  wait_for nearest "Coordinate mancanti o errate" && pass "F5 on blank coordinates: F10's message" ||
-    fail "F5 on blank coordinates: no message"
+  wait_for nearest "Gradi di longitudine: 5-23" && pass "F5 on blank coordinates: the field and its range" ||
+    fail "F5 on blank coordinates: no message naming the field"
   if [ -s "$work/data/terrix.nom" ]; then
     # Longitude 11 21 00 E, latitude 46 30 00 N: the middle of Bolzano.
     T send-keys -t nearest Tab
@@ -349,6 +349,37 @@ if wait_for nearest "F5 Vicino"; then
       fail "F5: no Bolzano"
       screen_of nearest
     }
+    screen_of nearest | grep -q "Distanza dal punto: [0-9],[0-9] km" && pass "F5 says how far" ||
+      fail "F5: no distance"
+    # F8 on Bolzano shows Bozen, the same comune under its German name.
+    T send-keys -t nearest F8
+    wait_for nearest "BOZEN" && screen_of nearest | grep -q "Deutsch" &&
+      screen_of nearest | grep -q "Bolzano (BZ) Trentino Alto Adige" &&
+      pass "F8 shows Bolzano as Bozen" || fail "F8: no Bozen"
+    # A Tab after each value, also after the fields that moved on by
+    # themselves, the seconds left blank: 11 21 00 E, 46 29 00 N.
+    T send-keys -t nearest C-u Tab C-u 11 Tab 21 Tab C-u Tab 46 Tab 29 Tab C-u F5
+    wait_for nearest "Distanza dal punto: 1,9 km" &&
+      screen_of nearest | grep -q "Bolzano (BZ) Trentino Alto Adige" &&
+      pass "a Tab after a full field skips nothing; blank seconds are 0" || {
+      fail "coordinates typed with Tabs: not Bolzano"
+      screen_of nearest
+    }
+    T send-keys -t nearest Tab C-u 11 Tab 21 Tab Tab 62 Tab 95 F10
+    wait_for nearest "Gradi di latitudine: 35-53" && pass "62 N refused, naming the field" ||
+      fail "62 N: no message naming the latitude"
+    # The listing's pages: where they are, numbers that run on, PgUp back.
+    T send-keys -t nearest C-u san F2
+    wait_for nearest "Pagina 1 di " && T send-keys -t nearest Enter &&
+      wait_for nearest "Pagina 2 di " && screen_of nearest | grep -q "^ *41 " &&
+      ! screen_of nearest | grep -q "^  1 " && T send-keys -t nearest PPage &&
+      wait_for nearest "Pagina 1 di " && screen_of nearest | grep -q "Esc: torna al modulo" &&
+      pass "the listing's pages: page numbers, 41 on page 2, PgUp, Esc named" || {
+      fail "the listing's pages"
+      screen_of nearest
+    }
+    T send-keys -t nearest Escape
+    wait_for nearest "F5 Vicino" || fail "Esc in the listing: no form"
   fi
   T send-keys -t nearest Escape
   rc=$(wait_end nearest)

@@ -56,9 +56,9 @@ class InputTest : public ProgramTest {
   }
   // Runs the form over keys followed by Home, which ends the run without
   // moving the cursor, so the cursor shows where the keys left it.
-  void runKeys(const std::vector<Key>& keys) {
+  void runKeys(const std::vector<Key>& keys, const InputRules& rules = {}) {
     push(keys + std::vector<Key>{ext(Home)});
-    runForm(ui);
+    runForm(ui, rules);
     ASSERT_EQ(ui.actionCode, 18);
     ASSERT_TRUE(console.keys.empty());
   }
@@ -113,6 +113,37 @@ TEST_F(InputTest, MovingKeysFollowTheFieldOrderAndWrapAround) {
     runKeys(c.keys);
     EXPECT_EQ(cursor(), c.expected);
   }
+}
+
+// Coordinates typed with a Tab after every value, as people type them: with
+// tabAfterFullField a Tab right after a field filled and moved on by itself
+// stays where the cursor went; the classic loop skips a field instead.
+TEST_F(InputTest, ATabAfterAFullFieldSkipsNothingWhenForgiving) {
+  const std::vector<Key> keys = std::vector<Key>{{9}} + chars("11") + std::vector<Key>{{9}} +
+                                chars("21") + std::vector<Key>{{9}} + chars("24") +
+                                std::vector<Key>{{9}} + chars("46") + std::vector<Key>{{9}} +
+                                chars("29") + std::vector<Key>{{9}} + chars("58");
+  struct Case {
+    bool forgiving;
+    const char* fields[6];  // 24, 26, 28, 34, 36, 38
+    Position cursor;
+  } cases[] = {
+      {true, {"11 ", "21", "24", "46", "29", "58"}, {28, 14}},   // filling 38 wraps to 15
+      {false, {"29 ", "58", "  ", "24", "  ", "46"}, {35, 17}},  // 29 58 went to 24, 26
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.forgiving ? "forgiving" : "classic");
+    SetUp();
+    runKeys(keys, InputRules{c.forgiving});
+    const uint8_t fields[6] = {24, 26, 28, 34, 36, 38};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(paddedField(fields[i]), c.fields[i]) << fields[i];
+    EXPECT_EQ(cursor(), c.cursor);
+  }
+  // Only the very next key is forgiven: a Tab after another key moves on.
+  SetUp();
+  runKeys(std::vector<Key>{{9}, {9}} + chars("21") + std::vector<Key>{ext(Left), {9}},
+          InputRules{true});
+  EXPECT_EQ(cursor(), Position(35, 17));  // Left back to 26's last character, Tab to 28
 }
 
 TEST_F(InputTest, TypingAndEditingChangeOnlyTheCurrentField) {

@@ -13,6 +13,7 @@ declare -A allowed=(
   [data]="base data"
   [query]="base data query"
   [raster]="base raster"
+  [batch]="base data query batch"
   [commands]="base forms data query commands"
   [map]="base forms data query raster commands map"
   [shell]="base forms data query raster commands map shell"

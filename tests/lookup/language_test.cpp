@@ -11,12 +11,12 @@ using LanguageTest = DataFilesTest;
 TEST_F(LanguageTest, F8TogglesAndRewritesTheIndicator) {
   const char* words[] = {"Deutsch", "Italiano", "Deutsch"};
   for (const char* word : words) {
-    toggleNameLanguage(ui);
+    toggleNameLanguage(ds, ui);
     EXPECT_EQ(field(FieldLanguage), word);
   }
   EXPECT_EQ(ui.nameLanguage, LanguageGerman);
   ui.nameLanguage = 7;  // any value but 0 is German
-  toggleNameLanguage(ui);
+  toggleNameLanguage(ds, ui);
   EXPECT_EQ(ui.nameLanguage, LanguageItalian);
   EXPECT_EQ(field(FieldLanguage), "Italiano");
 }
@@ -77,6 +77,47 @@ TEST_F(LanguageTest, LookupOfGermanThenItalianName) {
     typeName(s.typed);
     lookupByName(ds, ui);
     EXPECT_EQ(field(FieldLanguage), s.word) << s.typed;
+  }
+}
+
+// F8 on a comune shown under a name of one language shows it under its
+// partner name, as F1 on that name would; with one name for both languages,
+// nothing shown, or classic, F8 only switches the mode.
+TEST_F(LanguageTest, F8ShowsTheComuneUnderItsOtherName) {
+  openPlaces({{"ALFA", BothLanguages, 1, 1, 20, 1000, 1000},
+              {"BOLZANO", ItalianOnly, 21, 4, 2052, 41278, 22284},
+              {"BOZEN", GermanOnly, 21, 4, 2052, 41278, 22284},
+              {"GAIS", BothLanguages, 21, 4, 60, 41500, 23000},
+              {"MERAN", GermanOnly, 21, 4, 800, 41600, 20000},
+              {"MERANO", ItalianOnly, 21, 4, 800, 41600, 20000}});
+  struct Case {
+    const char* what;
+    const char* looked;  // F1 on this name first
+    bool edited;         // then a coordinate field changed by hand
+    bool classic;
+    const char* name;  // field 15 after F8
+    const char* word;  // field 49 after F8
+  } cases[] = {
+      {"Bolzano to Bozen", "Bolzano", false, false, "BOZEN", "Deutsch"},
+      {"Bozen to Bolzano", "Bozen", false, false, "BOLZANO", "Italiano"},
+      {"Merano, the German name first in the file", "Merano", false, false, "MERAN", "Deutsch"},
+      {"one name for both", "Gais", false, false, "GAIS", "Italiano"},
+      {"a comune no longer shown", "Bolzano", true, false, "BOLZANO", "Deutsch"},
+      {"classic", "Bolzano", false, true, "BOLZANO", "Deutsch"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.nameLanguage = LanguageGerman;
+    typeName(c.looked);
+    lookupByName(ds, ui);
+    if (c.edited) setFieldText(ui, FieldLatSeconds, "01");
+    const std::string place = field(FieldPlace), population = field(FieldPopulation);
+    toggleNameLanguage(ds, ui, c.classic);
+    EXPECT_EQ(field(FieldName), c.name);
+    EXPECT_EQ(field(FieldLanguage), c.word);
+    EXPECT_EQ(field(FieldPlace), place);  // the same comune
+    EXPECT_EQ(field(FieldPopulation), population);
+    EXPECT_EQ(field(FieldMessage), "");
   }
 }
 

@@ -245,7 +245,7 @@ TEST_F(LookupTest, DuplicateNamesAreListedToChooseFrom) {
   EXPECT_EQ(field(FieldName), "SAN MARCO");
   EXPECT_TRUE(console.keys.empty());
 
-  for (const char* answer : {"\x1b", "\r", "9\r"}) {
+  for (const char* answer : {"\x1b", "\r", "9\r\r"}) {  // 9: no such entry, the page again
     const MainFormValues before = saveFormValues(ui);
     typeName("san marco");
     const Text typed = fieldText(ui, FieldName);

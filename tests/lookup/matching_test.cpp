@@ -19,6 +19,7 @@
 #include "query/keys_build.h"
 #include "query/keys_file.h"
 #include "query/match_key.h"
+#include "query/name_forms.h"
 #include "query/name_scan.h"
 #include "query/resolve.h"
 #include "support/listing.h"
@@ -71,6 +72,33 @@ TEST(MatchKey, TheSpellingPeopleMean) {
   EXPECT_EQ(matchKey(key.view()), key);
 }
 
+TEST(NameForms, ArticlesCodesAndDoubleNames) {
+  EXPECT_EQ(articleFirst("AQUILA L"), "L AQUILA");
+  EXPECT_EQ(articleFirst("VALLE DI CASIES GLI"), "GLI VALLE DI CASIES");
+  EXPECT_EQ(articleFirst("LA"), "");                  // the article alone
+  EXPECT_EQ(articleFirst("CASTRO LE"), "LE CASTRO");  // also a code: both readings are tried
+  EXPECT_EQ(articleFirst("ARENA PO"), "");
+  EXPECT_EQ(splitTrailingCode("MONZA MB").rest, "MONZA");
+  EXPECT_EQ(splitTrailingCode("MONZA MB").code, "MB");
+  EXPECT_EQ(splitTrailingCode("MB").code, "");
+  EXPECT_EQ(splitTrailingCode("SAN PIETRO IN GUA").code, "");
+  const struct {
+    const char* text;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {"Bolzano/Bozen", {"Bolzano", "Bozen"}},
+      {"Bolzano - Bozen", {"Bolzano", "Bozen"}},
+      {" Lana / Lana ", {"Lana", "Lana"}},
+      {"Castelbello-Ciardes", {}},  // a hyphen inside a name
+      {"Castelbello-Ciardes - Kastelbell-Tschars", {"Castelbello-Ciardes", "Kastelbell-Tschars"}},
+      {"a/b - c", {"a", "b", "c"}},
+      {"/Bozen", {}},
+      {"Bozen -", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(doubleNameParts(c.text), c.parts) << c.text;
+}
+
 // One comune of the fixture table; name in UTF-8 as the table has it.
 struct Row {
   const char* istat;
@@ -100,6 +128,8 @@ const Row Comuni[] = {
     {"018006", "Arena Po", 2, 18, 3},
     {"028079", "San Pietro in Gu", 2, 28, 5},
     {"108009", "Bovisio-Masciago", 2, 15, 3},
+    {"066049", "L'Aquila", 2, 66, 13},
+    {"011015", "La Spezia", 2, 11, 7},
 };
 
 const char* const CommonNames =
@@ -172,7 +202,23 @@ TEST_F(MatchingTest, TypedNamesResolveToTheComuniMeant) {
       {"Castro le", {"CASTRO (LE)"}, ResolveMatch::Key},
       {"castro, bg", {"CASTRO (BG)"}, ResolveMatch::Key},
       {"castro mi", {}, ResolveMatch::None},
-      {"paterno", {"PATERNO (PZ)"}, ResolveMatch::Exact},  // the exact name first
+      {"paterno", {"PATERNO (PZ)", "PATERNò (CT)"}, ResolveMatch::Exact},  // twins by key
+      {"Paternò", {"PATERNò (CT)", "PATERNO (PZ)"}, ResolveMatch::Exact},  // the exact one first
+      {"paterno (CT)", {"PATERNò (CT)"}, ResolveMatch::Key},
+      // articles after the name, also before a province code
+      {"Aquila (L')", {"L'AQUILA (AQ)"}, ResolveMatch::Form},
+      {"AQUILA (L')", {"L'AQUILA (AQ)"}, ResolveMatch::Form},
+      {"spezia, la", {"LA SPEZIA (SP)"}, ResolveMatch::Form},
+      {"Spezia (La) SP", {"LA SPEZIA (SP)"}, ResolveMatch::Key},
+      {"Spezia (La) AQ", {}, ResolveMatch::None},
+      {"Castro (Il)", {}, ResolveMatch::None},
+      // double names: one comune by both its names, two comuni ambiguous
+      {"Ortisei/St. Ulrich", {"ORTISEI (BZ)"}, ResolveMatch::Form},
+      {"St. Ulrich - Ortisei", {"ST. ULRICH (BZ)"}, ResolveMatch::Form},
+      {"Lüsen / Luson (BZ)", {"LüSEN (BZ)"}, ResolveMatch::Form},
+      {"Cantù - Forlì", {"CANTù (CO)", "FORLì (FO)"}, ResolveMatch::Form},
+      {"Cantù/nowhere", {"CANTù (CO)"}, ResolveMatch::Form},
+      {"Senale-San Felice", {"SENALE-SAN FELICE (BZ)"}, ResolveMatch::Exact},  // no cut
       {"PATERNO'", {"PATERNO (PZ)", "PATERNò (CT)"}, ResolveMatch::Key},
       {"S. Agata de' Goti", {"SANT'AGATA DE' GOTI (BN)"}, ResolveMatch::Key},
       {"santa agata de goti", {"SANT'AGATA DE' GOTI (BN)"}, ResolveMatch::Key},

@@ -33,6 +33,7 @@ class NearestCommandTest : public DataFilesTest {
   }
 };
 
+// The classic reading of the fields (F10's, with its one message).
 TEST_F(NearestCommandTest, ShowsTheNearestAsF1Does) {
   writeBolzanoFiles();
   struct Case {
@@ -93,7 +94,7 @@ TEST_F(NearestCommandTest, ShowsTheNearestAsF1Does) {
     typeName("TYPED");
     ui.nameLanguage = c.mode;
     typeCoordinates(c.coords[0], c.coords[1], c.coords[2], c.coords[3], c.coords[4], c.coords[5]);
-    showNearest(ds, ui);
+    showNearest(ds, ui, true);
     EXPECT_EQ(field(FieldMessage), c.message) << c.what;
     EXPECT_EQ(field(FieldLanguage), c.language) << c.what;
     if (c.name.empty()) {
@@ -110,6 +111,64 @@ TEST_F(NearestCommandTest, ShowsTheNearestAsF1Does) {
       EXPECT_EQ(field(FieldLonDegrees) + field(FieldLonMinutes) + field(FieldLonSeconds), " 111124")
           << c.what;
       EXPECT_EQ(field(FieldPopulation), "  102.600") << c.what;
+    }
+  }
+}
+
+// The checked reading F10 shares: blank minutes and seconds are 0, a field
+// out of its range is named with the range; the comune found comes with its
+// distance, and a warning when it is far.
+TEST_F(NearestCommandTest, SaysHowFarAndNamesTheFieldItRefuses) {
+  writeBolzanoFiles();
+  struct Case {
+    const char* what;
+    const char* coords[6];
+    std::string name;     // field 15 after F5; "" when F5 changed nothing
+    std::string message;  // field 41
+  } cases[] = {
+      {"beside Bolzano",
+       {" 11", "11", "30", "46", "28", "00"},
+       "BOLZANO",
+       "Distanza dal punto: 0,1 km"},
+      {"blank seconds are 0",
+       {" 11", "21", "  ", "46", "30", "  "},
+       "BOLZANO",
+       "Distanza dal punto: 13 km"},
+      {"blank minutes too",
+       {" 11", "  ", "  ", "46", "  ", "  "},
+       "BOLZANO",
+       "a 54 km: fuori dall'Italia?"},
+      {"far from any comune",
+       {" 20", "00", "00", "50", "00", "00"},
+       "ZETA",
+       "a 147 km: fuori dall'Italia?"},
+      {"blank degrees", {"   ", "21", "00", "46", "30", "00"}, "", "Gradi di longitudine: 5-23"},
+      {"60 minutes", {" 11", "60", "00", "46", "30", "00"}, "", "Primi di longitudine: 0-59"},
+      {"a letter", {" 11", "21", "0x", "46", "30", "00"}, "", "Secondi di longitudine: 0-59"},
+      {"62 degrees north", {" 11", "21", "00", "62", "95", "00"}, "", "Gradi di latitudine: 35-53"},
+      {"south of 35", {" 11", "21", "00", "34", "59", "59"}, "", "Gradi di latitudine: 35-53"},
+      {"99 seconds", {" 11", "21", "00", "46", "30", "99"}, "", "Secondi di latitudine: 0-59"},
+      {"past the files' last offset",
+       {" 11", "21", "00", "53", "12", "16"},
+       "",
+       "Latitudine oltre 53\xF8"
+       "12'15\""},
+      {"the files' last offset",
+       {" 23", "12", "15", "53", "12", "15"},
+       "ZETA",
+       "a 567 km: fuori dall'Italia?"},
+  };
+  for (const Case& c : cases) {
+    clearFormValues(ui);
+    setFieldText(ui, FieldMessage, "");
+    typeName("TYPED");
+    ui.nameLanguage = LanguageItalian;
+    typeCoordinates(c.coords[0], c.coords[1], c.coords[2], c.coords[3], c.coords[4], c.coords[5]);
+    showNearest(ds, ui);
+    EXPECT_EQ(field(FieldMessage), c.message) << c.what;
+    EXPECT_EQ(field(FieldName), c.name.empty() ? "TYPED" : c.name) << c.what;
+    if (c.name.empty()) {
+      EXPECT_EQ(field(FieldLatMinutes), c.coords[4]) << c.what;
     }
   }
 }

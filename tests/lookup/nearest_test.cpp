@@ -1,12 +1,15 @@
 // The nearest-comune search of the query core against a brute-force pass
 // over every record: on the real data, for points in cities, at sea, on the
-// borders, outside Italy and on a grid over the whole country, in both name
-// languages; and on small files for the edges (empty, fewer records than
-// asked, foreign indexes, a broken link).
+// borders, outside Italy, on a grid over the whole country and at random
+// over the world, in both name languages; on records made up for ties
+// (many records at one point, points on a circle round the point asked);
+// and on small files for the edges (empty, fewer records than asked,
+// foreign indexes, a broken link).
 #include "query/nearest.h"
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,9 +41,10 @@ std::vector<Expected> bruteForce(const DataSet& ds, double lat, double lon, int 
 }
 
 // The search's answer as the brute force states it.
-std::vector<Expected> searched(const DataSet& ds, double lat, double lon, int k, uint8_t language) {
+std::vector<Expected> searched(const DataSet& ds, const NearestIndex& index, double lat, double lon,
+                               int k, uint8_t language) {
   std::vector<Expected> out;
-  for (const Neighbour& n : findNearest(ds, lat, lon, k, language))
+  for (const Neighbour& n : findNearest(ds, index, lat, lon, k, language))
     out.push_back({n.municipality.coordIndex, n.km});
   return out;
 }
@@ -60,7 +64,9 @@ class RealNearestTest : public DataFilesTest {
     DataFilesTest::SetUp();
     ASSERT_TRUE(builtDataFilesPresent());
     ds = openRecordFiles(builtDataDir());
+    spatial = readNearestIndex(ds);
   }
+  NearestIndex spatial;
 };
 
 TEST_F(RealNearestTest, NamedPointsGiveTheBruteForceAnswer) {
@@ -92,7 +98,7 @@ TEST_F(RealNearestTest, NamedPointsGiveTheBruteForceAnswer) {
       for (int k : {1, 7}) {
         const std::string where =
             std::string(c.where) + (language ? " (de)" : " (it)") + " k=" + std::to_string(k);
-        expectSame(searched(ds, c.lat, c.lon, k, language),
+        expectSame(searched(ds, spatial, c.lat, c.lon, k, language),
                    bruteForce(ds, c.lat, c.lon, k, language), where);
       }
 }
@@ -101,13 +107,28 @@ TEST_F(RealNearestTest, AGridOverItalyGivesTheBruteForceAnswer) {
   for (double lat = 35.4; lat <= 47.2; lat += 0.4)
     for (double lon = 6.5; lon <= 18.7; lon += 0.4) {
       const std::string where = std::to_string(lat) + " " + std::to_string(lon);
-      expectSame(searched(ds, lat, lon, 3, LanguageItalian),
+      expectSame(searched(ds, spatial, lat, lon, 3, LanguageItalian),
                  bruteForce(ds, lat, lon, 3, LanguageItalian), where);
     }
 }
 
+TEST_F(RealNearestTest, RandomPointsGiveTheBruteForceAnswer) {
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> boxLat(35, 48), boxLon(5, 20);
+  std::uniform_real_distribution<double> anyLat(-90, 90), anyLon(-180, 180);
+  for (int i = 0; i < 300; ++i) {
+    const bool inBox = i % 3 != 0;
+    const double lat = inBox ? boxLat(random) : anyLat(random);
+    const double lon = inBox ? boxLon(random) : anyLon(random);
+    const int k = i % 4 == 0 ? 25 : 1 + i % 4;
+    const uint8_t language = i % 5 == 0 ? LanguageGerman : LanguageItalian;
+    expectSame(searched(ds, spatial, lat, lon, k, language), bruteForce(ds, lat, lon, k, language),
+               std::to_string(lat) + " " + std::to_string(lon) + " k=" + std::to_string(k));
+  }
+}
+
 TEST_F(RealNearestTest, TheAnswerIsReadWithItsNameRecord) {
-  const std::vector<Neighbour> n = findNearest(ds, 41.8933, 12.4829, 1, LanguageItalian);
+  const std::vector<Neighbour> n = findNearest(ds, spatial, 41.8933, 12.4829, 1, LanguageItalian);
   ASSERT_EQ(n.size(), 1u);
   const std::string name(n[0].municipality.name.data(), 4);
   EXPECT_EQ(name, "ROMA");
@@ -119,7 +140,7 @@ class NearestFixtureTest : public DataFilesTest {};
 
 TEST_F(NearestFixtureTest, EdgesOfTheFile) {
   openPlaces({});
-  EXPECT_TRUE(findNearest(ds, 45, 9, 3, LanguageItalian).empty());  // nothing to read
+  EXPECT_TRUE(findNearest(ds, readNearestIndex(ds), 45, 9, 3, LanguageItalian).empty());
 
   // Latitude order: the south first. A German-only name, a name index past
   // the names file, and a name record that points elsewhere.
@@ -143,15 +164,84 @@ TEST_F(NearestFixtureTest, EdgesOfTheFile) {
       {LanguageItalian, 0, {}},
   };
   const double lat = latitudeOf(1900), lon = longitudeOf(1900);  // beside BETA
+  const NearestIndex index = readNearestIndex(ds);
   for (const Case& c : cases) {
     std::vector<std::string> got;
-    for (const Neighbour& n : findNearest(ds, lat, lon, c.k, c.language)) {
+    for (const Neighbour& n : findNearest(ds, index, lat, lon, c.k, c.language)) {
       std::string name(n.municipality.name.data(), n.municipality.name.size());
       got.push_back(name.substr(0, name.find(' ')));
       EXPECT_EQ(n.municipality.link,
                 got.back() == "GAMMA" ? LinkState::BadBackReference : LinkState::Sound);
     }
     EXPECT_EQ(got, c.names) << int{c.language} << " k=" << c.k;
+  }
+}
+
+// Records made up for ties, searched without files: the index alone against
+// a pass over the same records.
+TEST(NearestIndexTies, EqualDistancesComeInRecordOrder) {
+  auto record = [](uint16_t lat, uint16_t lon, uint8_t kind = BothLanguages) {
+    CoordRecord r;
+    r.latOffset = lat;
+    r.lonOffset = lon;
+    r.kind = kind;
+    return r;
+  };
+  struct Case {
+    const char* what;
+    std::vector<CoordRecord> coords;
+    uint16_t lat, lon;  // the point asked, as offsets
+  };
+  std::vector<Case> cases;
+  {
+    Case c{"forty records at one point, the point itself", {}, 20000, 20000};
+    for (int i = 0; i < 40; ++i) c.coords.push_back(record(20000, 20000, 1 + i % 3));
+    cases.push_back(c);
+  }
+  {
+    Case c{"a ring of records round the point, some twice", {}, 30000, 30000};
+    for (int d : {600, 1200, 600, 3000})
+      for (int s : {-1, 1}) {
+        c.coords.push_back(record(static_cast<uint16_t>(30000 + s * d), 30000));
+        c.coords.push_back(record(30000, static_cast<uint16_t>(30000 + s * d)));
+        c.coords.push_back(record(30000, static_cast<uint16_t>(30000 - s * d)));
+      }
+    cases.push_back(c);
+  }
+  {
+    Case c{"a grid of 30 by 30 records, asked at a cell centre", {}, 5150, 5150};
+    for (int i = 0; i < 30; ++i)
+      for (int j = 0; j < 30; ++j)
+        c.coords.push_back(
+            record(static_cast<uint16_t>(100 + i * 300), static_cast<uint16_t>(200 + j * 300)));
+    cases.push_back(c);
+  }
+  for (Case& c : cases) {
+    // The index wants no order, but the files are in latitude order: so too here.
+    std::stable_sort(
+        c.coords.begin(), c.coords.end(),
+        [](const CoordRecord& a, const CoordRecord& b) { return a.latOffset < b.latOffset; });
+    const NearestIndex index = buildNearestIndex(c.coords, 1);
+    const double lat = latitudeOf(c.lat), lon = longitudeOf(c.lon);
+    for (uint8_t language : {LanguageItalian, LanguageGerman})
+      for (int k : {1, 2, 5, 13, 1000}) {
+        std::vector<Expected> want;
+        for (std::size_t i = 0; i < c.coords.size(); ++i) {
+          const CoordRecord& r = c.coords[i];
+          if (!isNameShownIn(language, r.kind)) continue;
+          want.push_back({static_cast<uint16_t>(i), greatCircleKm(lat, lon, latitudeOf(r.latOffset),
+                                                                  longitudeOf(r.lonOffset))});
+        }
+        std::stable_sort(want.begin(), want.end(),
+                         [](const Expected& a, const Expected& b) { return a.km < b.km; });
+        if (std::ssize(want) > k) want.resize(static_cast<std::size_t>(k));
+        std::vector<Expected> got;
+        for (const NearestHit& h : nearestHits(index, lat, lon, k, language))
+          got.push_back({h.coordIndex, h.km});
+        expectSame(
+            got, want,
+            std::string(c.what) + (language ? " (de)" : " (it)") + " k=" + std::to_string(k));
+      }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "commands/lookup_command.h"
 #include "commands/main_form.h"
 #include "data/checker.h"
+#include "data/extension_file.h"
 #include "data/format.h"
 #include "data/records.h"
 #include "data/tables.h"
@@ -21,6 +23,7 @@
 #include "platform/memory/memory_console.h"
 #include "query/keys_build.h"
 #include "query/keys_file.h"
+#include "query/match_key.h"
 #include "query/resolve.h"
 #include "support/program_test.h"
 
@@ -96,8 +99,9 @@ TEST(RealNames, FindGivesTheComuneMeant) {
       {"Chatillon", {"CHâTILLON (AO)"}},
       {"citta di castello", {"CITTà DI CASTELLO (PG)"}},
       {"CEFALÙ", {"CEFALù (PA)"}},
-      {"paterno", {"PATERNO (PZ)"}},  // the exact name first
-      {"Paternò", {"PATERNò (CT)"}},
+      {"paterno", {"PATERNO (PZ)", "PATERNò (CT)"}},  // twins by key, the exact name first
+      {"Paternò", {"PATERNò (CT)", "PATERNO (PZ)"}},
+      {"Paterno (CT)", {"PATERNò (CT)"}},
       // typographic apostrophes, hyphens, blanks
       {"Sant’Antioco", {"SANT'ANTIOCO (CA)"}},
       {"sant antioco", {"SANT'ANTIOCO (CA)"}},
@@ -118,7 +122,7 @@ TEST(RealNames, FindGivesTheComuneMeant) {
       {"Reggio Calabria", {"REGGIO DI CALABRIA (RC)"}},
       {"Sankt Ulrich in Gröden", {"ST. ULRICH (BZ)"}},
       {"Bolzano/Bozen", {"BOLZANO (BZ)"}},
-      {"Zgonik", {"SGONICO (TS)"}},
+      {"Zgonik", {"SGONICO-ZGONIK (TS)"}},
       {"Appiano", {"APPIANO SULLA STRADA DEL VINO (BZ)"}},
       {"San Remo", {"SANREMO (IM)"}},
       // the long German name, whole and as the name field cuts it
@@ -133,6 +137,33 @@ TEST(RealNames, FindGivesTheComuneMeant) {
       {"samone to", {"SAMONE (TO)"}},
       {"San Teodoro (SS)", {"SAN TEODORO (SS)"}},
       {"PATERNO'", {"PATERNO (PZ)", "PATERNò (CT)"}},
+      // today's province codes, read from the extension file
+      {"Monza (MB)", {"MONZA (MI)"}},
+      {"Desio, MB", {"DESIO (MI)"}},
+      {"piscinas SU", {"PISCINAS (CA)"}},
+      {"smerillo FM", {"SMERILLO (AP)"}},
+      {"Forli-FC", {"FORLì (FO)"}},
+      {"Andria (BT)", {"ANDRIA (BA)"}},
+      {"Monza MI", {"MONZA (MI)"}},
+      {"Monza (FM)", {}},
+      // articles after the name
+      {"Aquila (L')", {"L'AQUILA (AQ)"}},
+      {"AQUILA (L')", {"L'AQUILA (AQ)"}},
+      {"Spezia (La)", {"LA SPEZIA (SP)"}},
+      {"Spezia, La (SP)", {"LA SPEZIA (SP)"}},
+      // double names
+      {"Bolzano - Bozen", {"BOLZANO (BZ)"}},
+      {"Lana/Lana", {"LANA (BZ)"}},
+      {"Santa Cristina Valgardena/St. Christina in Gröden", {"SANTA CRISTINA VALGARDENA (BZ)"}},
+      {"Bressanone - Merano", {"BRESSANONE (BZ)", "MERANO (BZ)"}},
+      // exonyms
+      {"Rome", {"ROMA (RM)"}},
+      {"Mailand", {"MILANO (MI)"}},
+      {"Naples", {"NAPOLI (NA)"}},
+      {"Venedig", {"VENEZIA (VE)"}},
+      {"Florenz", {"FIRENZE (FI)"}},
+      {"Génova", {"GENOVA (GE)"}},
+      {"Gênes", {"GENOVA (GE)"}},
       // comuni whose last word is a province code
       {"Arena Po", {"ARENA PO (PV)"}},
       {"San Pietro in Gu", {"SAN PIETRO IN GU (PD)"}},
@@ -225,13 +256,16 @@ class RealNamesTest : public ProgramTest {
     ASSERT_TRUE(builtDataFilesPresent());
     ds = openRecordFiles(builtDataDir());
     openKeysInto(ds, builtDataDir() + "/" + KeysFileName);
+    ds.extension = openExtensionFile(builtDataDir() + "/" + ExtensionFileName, ds.names,
+                                     ds.extensionFile, ds.extensionWhy);
+    ASSERT_EQ(ds.extension, ExtensionState::Open) << ds.extensionWhy;
   }
 };
 
 // Every stored name, typed as stored, finds its own record by the exact
 // name; F1 shows it (or, for the names of two comuni, lists it).
 TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
-  ASSERT_EQ(ds.nameCount, 8017);
+  ASSERT_EQ(ds.nameCount, 8014);
   ASSERT_TRUE(ds.hasKeys);
   int twins = 0;
   for (int32_t i = 0; i < ds.nameCount; ++i) {
@@ -241,9 +275,13 @@ TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
     const Resolution r = resolveName(ds, name);
     ASSERT_EQ(r.match, ResolveMatch::Exact) << name;
     bool listed = false;
+    bool exact = true;  // the stored name's own records first, then twins by key
     for (const Municipality& m : r.candidates) {
-      EXPECT_EQ(m.name, stored.name) << name;
-      listed = listed || m.nameIndex == i;
+      if (m.name != stored.name) exact = false;
+      EXPECT_TRUE(exact ||
+                  matchKey(std::string_view(m.name.data(), m.name.size())) == matchKey(name))
+          << name;
+      listed = listed || (exact && m.nameIndex == i);
     }
     EXPECT_TRUE(listed) << name;
     if (r.status == ResolveStatus::Ambiguous) {
@@ -257,7 +295,8 @@ TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
     EXPECT_EQ(trimBlanks(fieldText(ui, FieldPlace)), placeLine(stored.province, stored.region));
     EXPECT_EQ(fieldText(ui, FieldPopulation), formatPopulation(r.candidates[0].population));
   }
-  EXPECT_EQ(twins, 14);  // the seven names of two comuni each
+  EXPECT_EQ(twins, 14);  // six names of two comuni each (Calliano is Calliano Monferrato now),
+                         // Paterno and Paternò
 }
 
 // Two different comuni share a key only where the table's names are
@@ -280,8 +319,70 @@ TEST_F(RealNamesTest, TheKeysCollideOnlyWhereTheyMust) {
     const std::string key = line.substr(0, line.find('\t'));
     if (!key.empty() && (collided.empty() || collided.back() != key)) collided.push_back(key);
   }
-  EXPECT_EQ(collided, (std::vector<std::string>{"CALLIANO", "CASTRO", "CORVARA", "LIVO", "PATERNO",
-                                                "PEGLIO", "SAMONE", "SAN TEODORO"}));
+  EXPECT_EQ(collided, (std::vector<std::string>{"CASTRO", "CORVARA", "LIVO", "PATERNO", "PEGLIO",
+                                                "SAMONE", "SAN TEODORO"}));
+}
+
+// The readings of a name that the resolution adds (a province code after
+// it, the records' or today's; its article after it; a comune's Italian and
+// German names as one double name), made of every stored name: each finds
+// its own comune, and these alone find another one beside it. Equal stored
+// names are left out: they are twins by the exact name already.
+TEST_F(RealNamesTest, TheReadingsCollideOnlyWhereTheyMust) {
+  auto nameOf = [](const Municipality& m) {
+    return trimBlanks(Text(std::string_view(m.name.data(), m.name.size()))).str();
+  };
+  auto sameComune = [](const Municipality& a, const Municipality& b) {
+    return a.province == b.province && a.latOffset == b.latOffset && a.lonOffset == b.lonOffset;
+  };
+  std::vector<Municipality> all;
+  for (int32_t i = 0; i < ds.nameCount; ++i)
+    all.push_back(
+        readMunicipality(ds, static_cast<uint16_t>(i), readNameAt(ds, static_cast<uint16_t>(i))));
+  std::vector<std::string> collisions;
+  auto check = [&](const std::string& typed, const Municipality& meant) {
+    const Resolution r = resolveName(ds, typed);
+    bool found = false;
+    std::string others;
+    for (const Municipality& m : r.candidates) {
+      if (sameComune(m, meant)) {
+        found = true;
+      } else if (m.name != meant.name) {
+        others += " " + nameOf(m) + " (" + provinceCode(m.province).str() + ")";
+      }
+    }
+    EXPECT_TRUE(found) << typed;
+    if (!others.empty()) collisions.push_back(cp437ToUtf8(typed) + " ->" + cp437ToUtf8(others));
+  };
+  int articles = 0, codes = 0, doubles = 0;
+  for (const Municipality& m : all) {
+    const std::string name = nameOf(m);
+    check(name + " (" + provinceCode(m.province).str() + ")", m);
+    const std::optional<ExtensionEntry> e = readExtension(ds.extensionFile, m.nameIndex);
+    ASSERT_TRUE(e.has_value());
+    if (e->currentCode != provinceCode(m.province).view()) check(name + ", " + e->currentCode, m);
+    ++codes;
+    for (const char* article : {"L'", "LA ", "LE ", "LO ", "IL ", "I ", "GLI "})
+      if (name.rfind(article, 0) == 0 && name.size() > std::strlen(article)) {
+        std::string a = article;
+        while (a.back() == ' ') a.pop_back();
+        check(name.substr(std::strlen(article)) + " (" + a + ")", m);
+        ++articles;
+      }
+  }
+  for (const Municipality& de : all) {  // the Italian name of each German one
+    if (de.kind != GermanOnly) continue;
+    for (const Municipality& it : all)
+      if (it.kind == ItalianOnly && sameComune(it, de)) {
+        check(nameOf(it) + "/" + nameOf(de), it);
+        check(nameOf(de) + " - " + nameOf(it), de);
+        doubles += 2;
+      }
+  }
+  EXPECT_EQ(codes, ds.nameCount);
+  EXPECT_EQ(articles, 12);  // L'Aquila, La Spezia, La Valle, ...
+  EXPECT_EQ(doubles, 226);  // both orders of the 113 comuni with an Italian and a German name
+  EXPECT_EQ(collisions, std::vector<std::string>{}) << "a reading finds another comune";
 }
 
 }  // namespace

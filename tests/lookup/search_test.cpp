@@ -68,7 +68,7 @@ TEST_F(SearchTest, MatchesAreSubstringsOfTheStoredNameInEveryLanguage) {
       resetReadCounters();
       if (!c.names.empty()) console.pushKeys("\r");
       typeName(c.typed);
-      searchByText(ds, ui);
+      searchByText(ds, ui, true);
       EXPECT_EQ(listedNames(), c.names) << c.typed;
       EXPECT_EQ(ui.reads.names, 5) << c.typed;  // one pass, every record once
       EXPECT_TRUE(console.keys.empty()) << c.typed;
@@ -90,7 +90,7 @@ TEST_F(SearchTest, SevenMatchesInFourLinesThenThePrompt) {
   setCurrentAttribute(console, 0x9E);
   console.pushKeys("x\r");
   typeName(" an");
-  searchByText(ds, ui);
+  searchByText(ds, ui, true);
   const std::string code = provinceCode(1).str();
   auto entry = [&](int n, const char* name) {
     std::string e = (n < 10 ? " " : "") + std::to_string(n) + " " + name + " (" + code + ")";
@@ -117,7 +117,7 @@ TEST_F(SearchTest, SevenMatchesInFourLinesThenThePrompt) {
 TEST_F(SearchTest, NoMatchShowsOnlyTheWaitingTextAndSaysSo) {
   openPlaces({{"ALBA"}, {"BRA"}});
   typeName("xyz");
-  searchByText(ds, ui);  // no prompt: no key is read
+  searchByText(ds, ui, true);  // no prompt: no key is read
   EXPECT_EQ(row(1), "Attendere...");
   EXPECT_EQ(row(2), "");
   EXPECT_EQ(console.keysRead, 0);
@@ -128,7 +128,7 @@ TEST_F(SearchTest, NoMatchShowsOnlyTheWaitingTextAndSaysSo) {
 TEST_F(SearchTest, EmptyQueryOrEmptyFileListsNothing) {
   openPlaces({{"ALBA"}});
   typeName("    ");
-  searchByText(ds, ui);
+  searchByText(ds, ui, true);
   EXPECT_EQ(field(FieldMessage), "Manca il nome del comune!");
   EXPECT_EQ(console.cell(1, 1).ch, ' ');  // the screen is not touched
   EXPECT_EQ(console.cell(1, 1).attribute, 0x07);
@@ -137,7 +137,7 @@ TEST_F(SearchTest, EmptyQueryOrEmptyFileListsNothing) {
   openPlaces({});
   setFieldText(ui, FieldMessage, "");
   typeName("a");
-  searchByText(ds, ui);  // an empty names file: nothing read, nothing listed
+  searchByText(ds, ui, true);  // an empty names file: nothing read, nothing listed
   EXPECT_EQ(row(1), "Attendere...");
   EXPECT_EQ(ui.reads.names, 0);
   EXPECT_EQ(field(FieldMessage), "Nessun comune trovato!");
@@ -151,7 +151,7 @@ TEST_F(SearchTest, FortyMatchesOnePrompt) {
   openPlaces(names);
   console.pushKeys("\r");
   typeName("n");
-  EXPECT_NO_THROW(searchByText(ds, ui));  // a second prompt would run out of keys
+  EXPECT_NO_THROW(searchByText(ds, ui, true));  // a second prompt would run out of keys
   EXPECT_EQ(ui.reads.names, 42);
   std::vector<int> expected;
   for (int i = 1; i <= 40; ++i) expected.push_back(i);
@@ -175,7 +175,7 @@ TEST_F(SearchTest, FortyOneMatchesSecondPageFromOne) {
     console.pushKeys("\r");
     console.pushKeys(c.lastAnswer);
     typeName("N");
-    searchByText(ds, ui);
+    searchByText(ds, ui, true);
     EXPECT_EQ(numbers().size(), 41u);
     EXPECT_EQ(numbers().back(), 1);
     EXPECT_EQ(field(FieldName), c.field15) << c.lastAnswer;
@@ -204,7 +204,7 @@ TEST_F(SearchTest, AnswersToThePrompt) {
     clearFormValues(ui);
     console.pushKeys(c.keys);
     typeName("m");
-    searchByText(ds, ui);
+    searchByText(ds, ui, true);
     EXPECT_TRUE(console.keys.empty()) << c.keys;
     if (c.chosen == 0) {
       EXPECT_EQ(field(FieldName), "M") << c.keys;
@@ -227,7 +227,7 @@ TEST_F(SearchTest, ChoiceEndsTheScan) {
   openPlaces(names);
   console.pushKeys("3\r");
   typeName("N");
-  searchByText(ds, ui);
+  searchByText(ds, ui, true);
   EXPECT_EQ(ui.reads.names, 40);
   EXPECT_EQ(field(FieldName), "N02");
   EXPECT_EQ(ui.reads.coords, 1);
@@ -246,7 +246,7 @@ TEST_F(SearchTest, ChosenGermanNameSwitchesLanguage) {
 
   console.pushKeys("2\r");
   typeName("san");
-  searchByText(ds, ui);
+  searchByText(ds, ui, true);
   EXPECT_EQ(row(1).substr(40), " 2 " + full.substr(0, 31) + " (" + provinceCode(21).str() + ")");
   EXPECT_EQ(fieldText(ui, FieldName).str(), full);
   EXPECT_EQ(ui.nameLanguage, LanguageGerman);
@@ -255,7 +255,7 @@ TEST_F(SearchTest, ChosenGermanNameSwitchesLanguage) {
 
   console.pushKeys("1\r");
   typeName("san");
-  searchByText(ds, ui);
+  searchByText(ds, ui, true);
   EXPECT_EQ(field(FieldName), "SAN LORENZO DI SEBATO");
   EXPECT_EQ(field(FieldLanguage), "Italiano");
 }
@@ -266,12 +266,101 @@ TEST_F(SearchTest, ChosenNameOutsideTheCoordinatesFile) {
   openRecords(r);
   console.pushKeys("1\r");
   typeName("alba");
-  EXPECT_NO_THROW(searchByText(ds, ui));
+  EXPECT_NO_THROW(searchByText(ds, ui, true));
   EXPECT_EQ(ui.reads.coords, 0);
   EXPECT_EQ(field(FieldMessage), "ERRORE NEI FILE!");
   EXPECT_EQ(field(FieldName), "ALBA");
   EXPECT_EQ(field(FieldPlace), placeLine(r.names[0].province, r.names[0].region).str());
   EXPECT_EQ(field(FieldLatDegrees), "");
+}
+
+// The listing in pages (not classic): each page on a cleared screen says
+// where it is, numbers run on, the prompt names the numbers and keys it
+// takes; PgUp goes back, a number not on the page shows the page again,
+// Enter alone after the last page ends, Esc gives the form back.
+TEST_F(SearchTest, PagesSayWhereTheyAreAndNumbersRunOn) {
+  std::vector<Place> names = numberedNames("N", 85);
+  names.push_back({"ZETA"});
+  openPlaces(names);
+  const std::string code = provinceCode(1).str();
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> keys;  // 0 then a scan code for an extended key
+    std::string chosen;         // field 15 after the listing
+    std::string header;         // row 1 of the last page shown
+    std::string numbers;        // row 23: the numbers the page takes
+  } cases[] = {
+      {"45 on page 2",
+       {'\r', '4', '5', '\r'},
+       "N44",
+       "Pagina 2 di 3 - 85 comuni",
+       "Scrivi il numero del comune prescelto (41-80)"},
+      {"PgUp back, 45 is not on page 1",
+       {'\r', 0, 73, '4', '5', '\r', '5', '\r'},
+       "N04",
+       "Pagina 1 di 3 - 85 comuni",
+       "Scrivi il numero del comune prescelto (1-40)"},
+      {"PgDn to the last page, 85",
+       {0, 81, 0, 81, 0, 81, '8', '5', '\r'},
+       "N84",
+       "Pagina 3 di 3 - 85 comuni",
+       "Scrivi il numero del comune prescelto (81-85)"},
+      {"Enter after the last page",
+       {0, 73, '\r', '\r', '\r'},
+       "N",
+       "Pagina 3 di 3 - 85 comuni",
+       "Scrivi il numero del comune prescelto (81-85)"},
+      {"Esc: the form as it was",
+       {'\r', 27},
+       "n",
+       "Pagina 2 di 3 - 85 comuni",
+       "Scrivi il numero del comune prescelto (41-80)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      if (c.keys[i] == 0)
+        console.pushExtended(c.keys[++i]);
+      else
+        console.pushKey(c.keys[i]);
+    }
+    typeName("n");
+    searchByText(ds, ui);
+    EXPECT_TRUE(console.keys.empty());
+    EXPECT_EQ(field(FieldName), c.chosen);
+    EXPECT_EQ(row(1), c.header);
+    EXPECT_EQ(row(2), "");  // the page before left nothing behind
+    EXPECT_EQ(row(23), c.numbers);
+    EXPECT_EQ(row(24).substr(0, 18), "Numero del comune:");
+    EXPECT_NE(row(25).find("Esc: torna al modulo"), std::string::npos) << row(25);
+  }
+  // Page 2 in full: 41 to 80, two to a line.
+  console.pushKeys("\r\x1b");
+  typeName("n");
+  searchByText(ds, ui);
+  const std::string left = "41 N40 (" + code + ")";
+  EXPECT_EQ(row(3), left + std::string(40 - left.size(), ' ') + "42 N41 (" + code + ")");
+  EXPECT_EQ(row(22).substr(40), "80 N79 (" + code + ")");
+  EXPECT_NE(row(25).find("PgUp"), std::string::npos);
+}
+
+// A new name in field 15 never stands beside the population of the comune
+// shown before; the classic form keeps it.
+TEST_F(SearchTest, ANewNameClearsThePopulation) {
+  openPlaces({{"ALBA"}, {"BRA"}});
+  for (const bool classic : {false, true}) {
+    SCOPED_TRACE(classic ? "classic" : "");
+    setFieldText(ui, FieldPopulation, "2.617.200");
+    typeName("zzq");
+    searchByText(ds, ui, classic);
+    EXPECT_EQ(field(FieldMessage), "Nessun comune trovato!");
+    EXPECT_EQ(field(FieldPopulation), classic ? "2.617.200" : "");
+
+    setFieldText(ui, FieldPopulation, "2.617.200");
+    typeName("zzq");
+    lookupNameAsStored(ds, ui, classic);
+    EXPECT_EQ(field(FieldPopulation), classic ? "2.617.200" : "");
+  }
 }
 
 }  // namespace

@@ -63,6 +63,9 @@ class CoastTest : public MapTest {
     ASSERT_TRUE(builtDataFilesPresent());
     ds = openRecordFiles(builtDataDir());
     ASSERT_TRUE(openCoastInto(ds, builtDataDir() + "/" + CoastFileName));
+    // The layer over the classic picture: no marker, no status line, so
+    // that the layer is all that differs from the map without it.
+    graphics.raster.classicGlyphs = true;
   }
 
   // The map at offsets lat/lon after keys, as terrix-data map draws it;

@@ -29,7 +29,7 @@ class MapCommandTest : public MapTest {
 
 TEST_F(MapCommandTest, DrawsTheMapAfterTheKeys) {
   useTowns({{.name = "MILANO", .population = 800, .lat = 37725, .lon = 15150}});
-  ASSERT_EQ(runMap("--keys zP -o " + out() + " 45:28:00 9:11:00"), 0);
+  ASSERT_EQ(runMap("--no-coast --keys zP -o " + out() + " 45:28:00 9:11:00"), 0);
   Raster png;
   std::string error;
   ASSERT_TRUE(readPng(out(), png, &error)) << error;
@@ -44,7 +44,7 @@ TEST_F(MapCommandTest, DrawsTheMapAfterTheKeys) {
   EXPECT_EQ(gridPixels, 0);
 
   // Decimal degrees give the same map.
-  ASSERT_EQ(runMap("--keys Zp -o " + dir.file("same.png") + " 45.4667 9.1833"), 0);
+  ASSERT_EQ(runMap("--no-coast --keys Zp -o " + dir.file("same.png") + " 45.4667 9.1833"), 0);
   Raster same;
   ASSERT_TRUE(readPng(dir.file("same.png"), same, &error)) << error;
   EXPECT_TRUE(png.pixels == same.pixels);
@@ -76,11 +76,19 @@ TEST_F(MapCommandTest, PositionsOutsideTheDataAreRefused) {
   struct Case {
     const char* position;
     int status;
+    const char* message = "is outside the data's range";
   } cases[] = {
-      {"95 9", 64},      {"34:59:59 9", 64},      {"53:12:16 9", 64},
-      {"-5 9", 64},      {"45 4:59:59", 64},      {"45 23:12:16", 64},
-      {"45 -9", 64},     {"35:00:00 5:00:00", 0}, {"53:12:15 23:12:15", 0},
-      {"45:99:99 9", 0},
+      {"95 9", 64},
+      {"34:59:59 9", 64},
+      {"53:12:16 9", 64},
+      {"-5 9", 64},
+      {"45 4:59:59", 64},
+      {"45 23:12:16", 64},
+      {"45 -9", 64},
+      {"35:00:00 5:00:00", 0},
+      {"53:12:15 23:12:15", 0},
+      {"45:59:59 9", 0},
+      {"45:99:99 9", 64, "minutes and seconds run from 0 to 59"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(out());
@@ -89,7 +97,7 @@ TEST_F(MapCommandTest, PositionsOutsideTheDataAreRefused) {
     if (c.status != 0) {
       std::ifstream err(dir.file("stderr"));
       std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-      EXPECT_NE(text.find("is outside the data's range"), std::string::npos) << text;
+      EXPECT_NE(text.find(c.message), std::string::npos) << text;
     }
   }
 }

@@ -49,15 +49,20 @@ TEST_F(OpeningTest, EachFieldIsAWholeNumberKeptInEightBits) {
   }
 }
 
-TEST_F(OpeningTest, InvalidCoordinatesGiveMessage31AndStayInTextMode) {
-  typeCoordinates("1 2", "11", "00", "45", "28", "00");
-  setFieldText(ui, FieldName, "MILANO");
-  showMap(ds, ui);
-  EXPECT_EQ(graphics.opens, 0);
-  EXPECT_EQ(trimBlanks(fieldText(ui, FieldMessage)), Text("Coordinate mancanti o errate"));
-  EXPECT_EQ(trimBlanks(fieldText(ui, FieldName)), Text("MILANO"));
-  EXPECT_EQ(fieldText(ui, FieldLonDegrees), Text("1 2"));
-  EXPECT_EQ(console.keysRead, 0);
+// Classic: message 31 for any invalid text; otherwise the message of the
+// check F5 shares, naming the field. Either way the map stays closed.
+TEST_F(OpeningTest, InvalidCoordinatesGiveTheirMessageAndStayInTextMode) {
+  for (const bool classic : {true, false}) {
+    typeCoordinates("1 2", "11", "00", "45", "28", "00");
+    setFieldText(ui, FieldName, "MILANO");
+    showMap(ds, ui, classic);
+    EXPECT_EQ(graphics.opens, 0);
+    EXPECT_EQ(trimBlanks(fieldText(ui, FieldMessage)),
+              Text(classic ? "Coordinate mancanti o errate" : "Gradi di longitudine: 5-23"));
+    EXPECT_EQ(trimBlanks(fieldText(ui, FieldName)), Text("MILANO"));
+    EXPECT_EQ(fieldText(ui, FieldLonDegrees), Text("1 2"));
+    EXPECT_EQ(console.keysRead, 0);
+  }
 }
 
 // Offsets of the window's edges for typed points: the point's lattice cell

@@ -27,10 +27,15 @@ TEST(PositionText, CoordinateTextBecomesTheFieldsTheFormWouldHold) {
       {"45", 2, "45", "00", "00"},
       {"7:5:3", 2, " 7", "05", "03"},
       {"009:11", 3, "  9", "11", "00"},
-      {"45:61:00", 2, "45", "61", "00"},  // carried by the map
+      {"45:61:00", 2, nullptr, nullptr, nullptr},  // refused, never carried
+      {"45:28:29.5", 2, "45", "28", "30"},         // to the nearest second
+      {" 45:28 N", 2, "45", "28", "00"},
+      {"9:11W", 3, " -9", "11", "00"},
+      {"+45", 2, "45", "00", "00"},
       {"-9:11:00", 3, " -9", "11", "00"},
       {"-12.5", 3, "-12", "30", "00"},
-      {"300", 3, "300", "00", "00"},
+      {"180", 3, "180", "00", "00"},
+      {"300", 3, "300", "00", "00"},  // beyond 180: the map's range refuses it
       {"0.99999", 2, " 1", "00", "00"},
       {"-12.5", 2, nullptr, nullptr, nullptr},
       {"-0.5", 3, nullptr, nullptr, nullptr},  // the sign would be lost
@@ -41,9 +46,9 @@ TEST(PositionText, CoordinateTextBecomesTheFieldsTheFormWouldHold) {
       {"", 2, nullptr, nullptr, nullptr},
       {"45.", 2, nullptr, nullptr, nullptr},
       {"4 5", 2, nullptr, nullptr, nullptr},
-      {"45N", 2, nullptr, nullptr, nullptr},
+      {"45E", 2, nullptr, nullptr, nullptr},  // a longitude's letter
       {"1e1", 2, nullptr, nullptr, nullptr},
-      {"+45", 2, nullptr, nullptr, nullptr},
+      {"-0", 2, nullptr, nullptr, nullptr},
   };
   for (const Row& r : rows) {
     std::optional<CoordinateFieldTexts> f = parseCoordinateText(r.text, r.width);
@@ -65,6 +70,10 @@ TEST(PositionText, KeyLettersBecomeConsoleCodes) {
   EXPECT_EQ(mapKeyScript(""), "");
   EXPECT_FALSE(mapKeyScript("zq").has_value());
   EXPECT_FALSE(mapKeyScript("z z").has_value());
+  EXPECT_EQ(mapKeyScript("{Left}z{Down}"), "\0\x4bZ\0\x50"s);
+  EXPECT_FALSE(mapKeyScript("{F1}").has_value());
+  EXPECT_FALSE(mapKeyScript("{Click 5,5}").has_value());
+  EXPECT_FALSE(mapKeyScript("{Left").has_value());
 }
 
 using PositionFieldsTest = MapTest;

@@ -64,7 +64,7 @@ class DamagedRecordsTest : public ReliabilityTest {
     for (int i = 0; i < ds.nameCount / MatchesPerPage + 2; ++i) console.pushKeys(answer + "\r");
     setFieldText(ui, FieldMessage, "");
     setFieldText(ui, FieldName, Text(text));
-    searchByText(ds, ui);
+    searchByText(ds, ui, true);  // the classic page: entries from row 1
     console.keys.clear();
     std::vector<std::string> listed;
     for (const ListedEntry& e : listedEntries(console)) listed.push_back(e.name);

@@ -141,9 +141,8 @@ TEST_F(ScaleTest, SearchListsEveryMatch) {
     takeReads();
     ASSERT_NO_THROW(searchByText(ds, ui));
     int32_t listed = 0, numberedRight = 0;
-    for (const ListedEntry& e : listedEntries(console)) {
-      if (e.name.find(wanted) != std::string::npos && e.number == listed % MatchesPerPage + 1)
-        ++numberedRight;
+    for (const ListedEntry& e : listedEntries(console)) {  // numbered on across pages
+      if (e.name.find(wanted) != std::string::npos && e.number == listed + 1) ++numberedRight;
       ++listed;
     }
     EXPECT_EQ(listed, expected);

@@ -92,9 +92,9 @@ keys() {
 "$tool" map -d "$data" -o "$work/map.png" 41:53:34 12:29:01  # Roma, as the form holds it
 "$tool" map -d "$data" --keys xx -o "$work/map-7.png" 41:53:34 12:29:01  # names in the small face
 "$tool" screen -d "$data" --keys "san{F2}" -o "$work/listing.png"
-# 464,212 lies on the name SEGRATE in the map of Milano.
+# 525,204 lies on the name SEGRATE in the map of Milano.
 "$tool" screen -d "$data" --keys "milano{F1}" -o "$work/milano.png"
-"$tool" screen -d "$data" --keys "milano{F1}{F10}{Click 464,212}" -o "$work/clicked.png"
+"$tool" screen -d "$data" --keys "milano{F1}{F10}{Click 525,204}" -o "$work/clicked.png"
 cmp -s "$work/milano.png" "$work/clicked.png" && fail "the click changed nothing in terrix-data"
 
 launch
@@ -125,7 +125,7 @@ launch
 keys type --delay 30 milano
 keys key F1
 keys key F10
-keys mousemove 464 212 click 1
+keys mousemove 525 204 click 1
 same clicked "$work/clicked.png" && pass "a click on a name shows that comune in the form" ||
   fail "the form after the click differs"
 ends "after a click on the map"

@@ -1,5 +1,5 @@
 // Rows in (lines, CSV) and out (TSV, CSV, JSON Lines), streamed.
-#include "apps/terrix-data/table_io.h"
+#include "batch/table_io.h"
 
 #include <unistd.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "apps/terrix-data/table_io.h"
+#include "batch/table_io.h"
 #include "data/extension_file.h"
 #include "query/municipality.h"
 

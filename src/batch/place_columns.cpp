@@ -1,5 +1,5 @@
 // One comune's columns: text for TSV and CSV, an object for JSON Lines.
-#include "apps/terrix-data/place_columns.h"
+#include "batch/place_columns.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,0 +1,76 @@
+// The answers of find --batch: many names at once, from lines or a CSV
+// column, each answered with every comune it may mean, in one output row.
+//
+// A name goes through resolveName, the same resolution as F1's, so any
+// matching that resolution learns serves the batch too. A province column
+// then narrows twins and flags a province that disagrees. One output row
+// comes for each input row; a CSV's own columns pass through and the
+// answer's columns follow them. With several candidates, every column holds
+// each candidate's value in turn, separated by '|' (JSON Lines: an array of
+// objects).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/place_columns.h"
+#include "batch/table_io.h"
+#include "query/dataset.h"
+
+// What the rows are and where their names are.
+struct FindBatchSetup {
+  bool linesInput = true;                 // one name a line; else CSV records under header
+  Row header = {"query"};                 // the input's columns
+  std::size_t nameAt = 0;                 // the column of the names
+  std::optional<std::size_t> provinceAt;  // the column of province codes, if any
+  bool exact = false;                     // stored names only, as an indexed join would find them
+};
+
+// The columns find --batch adds after the input's: status, candidates and
+// the place columns.
+const std::vector<const char*>& findAnswerColumnNames();
+
+// One name's answer as values, for a program that embeds the engine (the
+// Python module): the row's status word and its candidates' columns, as a
+// row would write them. Valid until the next answer of the same FindBatch.
+struct FindAnswer {
+  const char* status = "";
+  const std::vector<const PlaceColumns*>* places = nullptr;
+};
+
+// Answers rows one after the other. Answers are remembered in a table of
+// fixed size (a name answered twice reads nothing the second time): memory
+// depends on neither the number of rows nor the names seen. One FindBatch
+// serves one thread.
+class FindBatch {
+ public:
+  // Answers from ds, which must outlive it.
+  FindBatch(const DataSet& ds, const FindBatchSetup& setup);
+  ~FindBatch();
+  FindBatch(const FindBatch&) = delete;
+  FindBatch& operator=(const FindBatch&) = delete;
+
+  // The header row of the output (none for JSON Lines).
+  void writeHeader(RowWriter& out) const;
+
+  // Writes the answer of row to out. A CSV row shorter than the header is
+  // padded with empty fields first (the columns line up); a longer one keeps
+  // its extra fields before the answer.
+  void answerRow(Row& row, RowWriter& out);
+
+  // The answer for a name and a province text (empty: none), as answerRow
+  // gives it for a row of the two.
+  FindAnswer answer(std::string_view name, std::string_view province);
+  // The last answer as the fields answerRow writes after the input's in
+  // TSV or CSV (findAnswerColumnNames): valid until the next call.
+  const std::vector<std::string_view>& answerFields();
+
+ private:
+  struct State;
+  FindBatchSetup setup_;
+  std::unique_ptr<State> state_;
+};

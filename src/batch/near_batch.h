@@ -1,0 +1,91 @@
+// The answers of near: the comuni nearest to a point, nearest first, with
+// their great-circle distance; one point, or many from lines or two CSV
+// columns.
+//
+// The search is the query core's (query/nearest.h), on the data set's
+// nearest index (the data set opened with DataSetRequest::nearest). Each
+// point gives K rows,
+// numbered by rank (JSON Lines: one line with an array of K); a point that
+// cannot be read gives one row saying so.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/place_columns.h"
+#include "batch/table_io.h"
+#include "query/dataset.h"
+#include "query/nearest.h"
+
+struct Point {
+  double lat = 0, lon = 0;  // decimal degrees, north and east positive
+};
+
+// LAT and LON as two texts (blanks around them dropped); with commaDecimal
+// a comma is a decimal point. Nothing unless both are coordinates and LAT
+// is within 90, LON within 180.
+std::optional<Point> pointOf(std::string_view latText, std::string_view lonText, bool commaDecimal);
+
+// A line "LAT LON": the two split at blanks, a tab or ';' when the line has
+// any (a comma is then a decimal comma), otherwise at the one comma.
+std::optional<Point> pointOfLine(std::string_view line);
+
+// What the rows are and where their points are.
+struct NearBatchSetup {
+  bool linesInput = true;  // one point a line; else CSV records under header
+  Row header = {"point"};  // the input's columns
+  std::size_t latAt = 0, lonAt = 0;
+  bool commaDecimal = false;  // the CSV's delimiter is not a comma
+  int count = 1;              // K, the comuni a point
+  uint8_t language = 0;       // LanguageItalian or LanguageGerman
+};
+
+// The columns near adds after the input's: status, rank, distance_km and
+// the place columns.
+const std::vector<const char*>& nearColumnNames();
+
+// The place columns of each coordinate record met so far, made once: a
+// batch meets the same comuni again and again. At most one entry a record
+// (the 16-bit record numbers bound it); one NearPlaces serves one thread.
+class NearPlaces {
+ public:
+  const PlaceColumns& of(const DataSet& ds, const Neighbour& n);
+
+ private:
+  std::vector<std::unique_ptr<PlaceColumns>> byCoordIndex_;
+};
+
+// The rows (or JSON line) of one point: input's fields (keys their JSON
+// keys; a single point from the command line has none), then each
+// neighbour. point is nothing for a point that could not be read.
+void writeNearest(const DataSet& ds, RowWriter& out, NearPlaces& places, const Row& input,
+                  const std::vector<std::string>& keys, bool linesInput,
+                  const std::optional<Point>& point, int count, uint8_t language);
+
+// The fields of a point's rows after the input's, as writeNearest writes
+// them in TSV or CSV (nearColumnNames): one row a neighbour, nearest first,
+// or one row of the status alone for an invalid point or nothing found.
+std::vector<std::vector<std::string>> nearestRows(const DataSet& ds, NearPlaces& places,
+                                                  const std::optional<Point>& point, int count,
+                                                  uint8_t language);
+
+// Answers rows one after the other; one NearBatch serves one thread.
+class NearBatch {
+ public:
+  NearBatch(const DataSet& ds, const NearBatchSetup& setup);
+  void writeHeader(RowWriter& out) const;
+  // Writes the rows of row's point to out; a CSV row shorter than the header
+  // is padded with empty fields first.
+  void answerRow(Row& row, RowWriter& out);
+
+ private:
+  const DataSet& ds_;
+  NearBatchSetup setup_;
+  NearPlaces places_;
+  std::vector<std::string> keys_;  // of the input object of a JSON line
+};

@@ -1,0 +1,153 @@
+// The batch engine's parts on their own: rows read from lines and CSV as
+// spreadsheets write them, rows written as TSV, CSV and JSON Lines, the
+// header's columns and JSON keys, and points read from text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "batch/columns.h"
+#include "batch/near_batch.h"
+#include "batch/table_io.h"
+
+namespace {
+
+// Every row of text as RowReader reads it in mode.
+std::vector<Row> readAll(const std::string& text, RowReader::Mode mode, char delimiter = ',') {
+  std::FILE* f = std::tmpfile();
+  EXPECT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fflush(f);
+  std::rewind(f);
+  std::vector<Row> rows;
+  {
+    RowReader reader(f, mode, delimiter);
+    Row row;
+    while (reader.next(row)) rows.push_back(row);
+    EXPECT_FALSE(reader.readError());
+  }
+  std::fclose(f);
+  return rows;
+}
+
+// What RowWriter writes for the rows (or JSON lines) that write puts.
+template <class Write>
+std::string written(TableFormat format, Write write) {
+  std::FILE* f = std::tmpfile();
+  EXPECT_NE(f, nullptr);
+  {
+    RowWriter out(f, format);
+    write(out);
+    EXPECT_TRUE(out.finish());
+  }
+  std::rewind(f);
+  std::string text;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
+
+TEST(RowReader, LinesAndCsvAsSpreadsheetsWriteThem) {
+  struct Case {
+    const char* what;
+    std::string text;
+    RowReader::Mode mode;
+    std::vector<Row> rows;
+  };
+  const Case cases[] = {
+      {"lines: BOM, CRLF, a blank line, no final line end",
+       "\xEF\xBB\xBFRoma\r\n\nMilano\r\nComo",
+       RowReader::Mode::Lines,
+       {{"Roma"}, {""}, {"Milano"}, {"Como"}}},
+      {"lines: blanks kept as typed", "  Roma \n", RowReader::Mode::Lines, {{"  Roma "}}},
+      {"csv: quotes, commas and a line break inside fields, CRLF",
+       "a,b\r\n\"x, y\",\"say \"\"hi\"\"\"\r\n\"two\nlines\",z\r\n",
+       RowReader::Mode::Csv,
+       {{"a", "b"}, {"x, y", "say \"hi\""}, {"two\nlines", "z"}}},
+      {"csv: a blank line is a row of no fields, blanks around fields kept",
+       "a,b\n\n c , d\n",
+       RowReader::Mode::Csv,
+       {{"a", "b"}, {}, {" c ", " d"}}},
+      {"csv: a BOM before the header",
+       "\xEF\xBB\xBFname\nRoma",
+       RowReader::Mode::Csv,
+       {{"name"}, {"Roma"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readAll(c.text, c.mode), c.rows) << c.what;
+  EXPECT_EQ(readAll("a;b\n1,5;2\n", RowReader::Mode::Csv, ';'),
+            (std::vector<Row>{{"a", "b"}, {"1,5", "2"}}));
+}
+
+TEST(RowWriter, EachFormatEscapesWhatItMust) {
+  const std::vector<std::string_view> fields = {"plain", "a\tb\\c\nd", "x, \"y\"", " edge "};
+  EXPECT_EQ(written(TableFormat::Tsv, [&](RowWriter& out) { out.writeRow(fields); }),
+            "plain\ta\\tb\\\\c\\nd\tx, \"y\"\t edge \n");
+  EXPECT_EQ(written(TableFormat::Csv, [&](RowWriter& out) { out.writeRow(fields); }),
+            "plain,\"a\tb\\c\nd\",\"x, \"\"y\"\"\",\" edge \"\r\n");
+  // The spliced member follows the object's own, after a comma when it has any.
+  const std::string json = written(TableFormat::JsonLines, [](RowWriter& out) {
+    Json head = Json::object();
+    head["query"] = "Cant\xC3\xB9";
+    out.writeJson(head, "candidates", "[1,2]");
+    out.writeJson(Json::object(), "candidates", "[]");
+    Json bad = Json::object();
+    bad["x"] = "\xFF";  // not UTF-8: replaced, never a broken line
+    out.writeJson(bad);
+  });
+  EXPECT_EQ(json,
+            "{\"query\":\"Cant\xC3\xB9\",\"candidates\":[1,2]}\n{\"candidates\":[]}\n"
+            "{\"x\":\"\xEF\xBF\xBD\"}\n");
+}
+
+TEST(Columns, NamesFormatsDelimitersAndJsonKeys) {
+  const Row header = {"id", " Comune ", "prov", "", "prov"};
+  EXPECT_EQ(columnNamed(header, "id"), 0u);
+  EXPECT_EQ(columnNamed(header, "COMUNE"), 1u);  // case and blanks ignored
+  EXPECT_EQ(columnNamed(header, "prov"), 2u);    // the first of twins
+  EXPECT_EQ(columnNamed(header, "city"), std::nullopt);
+  EXPECT_EQ(columnNamed({"Prov", "prov"}, "prov"), 1u);  // exact wins over folded
+  EXPECT_EQ(jsonKeys(header, 6), (std::vector<std::string>{"id", " Comune ", "prov", "column 4",
+                                                           "column 5", "column 6"}));
+  EXPECT_EQ(headerList({"a", "b"}), "\"a\", \"b\"");
+
+  EXPECT_EQ(tableFormatNamed("jsonl"), TableFormat::JsonLines);
+  EXPECT_EQ(tableFormatNamed("json"), std::nullopt);
+  EXPECT_EQ(delimiterNamed("tab"), '\t');
+  EXPECT_EQ(delimiterNamed(";"), ';');
+  EXPECT_EQ(delimiterNamed("\""), std::nullopt);
+  EXPECT_EQ(delimiterNamed(";;"), std::nullopt);
+}
+
+TEST(Points, LinesOfTwoCoordinates) {
+  struct Case {
+    const char* line;
+    bool valid;
+    double lat, lon;
+  };
+  const Case cases[] = {
+      {"45.4642 9.19", true, 45.4642, 9.19},
+      {"45.4642,9.19", true, 45.4642, 9.19},
+      {"45,4642;9,19", true, 45.4642, 9.19},  // ';' or blanks: the comma is decimal
+      {"45:30 9:15:36", true, 45.5, 9.26},
+      {"-33.9\t151.2", true, -33.9, 151.2},
+      {"45:60:00 9:00:00", false, 0, 0},  // minutes of 60
+      {"91 0", false, 0, 0},
+      {"0 181", false, 0, 0},
+      {"45.1 9.2 3", false, 0, 0},
+      {"1e1 9", false, 0, 0},
+      {"", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Point> p = pointOfLine(c.line);
+    EXPECT_EQ(p.has_value(), c.valid) << c.line;
+    if (p && c.valid) {
+      EXPECT_NEAR(p->lat, c.lat, 1e-9) << c.line;
+      EXPECT_NEAR(p->lon, c.lon, 1e-9) << c.line;
+    }
+  }
+}
+
+}  // namespace
