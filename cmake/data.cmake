@@ -23,14 +23,15 @@ add_custom_command(
   VERBATIM)
 
 # The map's coast layer, from its own committed text: the record files above
-# do not depend on it, and the build needs nothing but that text.
+# do not depend on it, and the build needs nothing but that text. It joins
+# their set file, so it is made after them (one writer of the set at a time).
 set(TERRIX_COAST_FILE ${CMAKE_BINARY_DIR}/data/terrix.cst)
 add_custom_command(
   OUTPUT ${TERRIX_COAST_FILE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data
   COMMAND $<TARGET_FILE:terrix-data> build-coast ${CMAKE_SOURCE_DIR}/data/coast/coast.txt
           -d ${CMAKE_BINARY_DIR}/data
-  DEPENDS terrix-data ${CMAKE_SOURCE_DIR}/data/coast/coast.txt
+  DEPENDS terrix-data ${CMAKE_SOURCE_DIR}/data/coast/coast.txt ${TERRIX_DATA_FILES}
   COMMENT "Building terrix.cst from data/coast/coast.txt"
   VERBATIM)
 list(APPEND TERRIX_DATA_FILES ${TERRIX_COAST_FILE})

@@ -272,7 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       startRun();
       const CoordRecord at = decodeCoordRecord(reinterpret_cast<const uint8_t*>(coo.data()) +
                                                (pick % Data.coordCount) * CoordRecordSize);
-      showMunicipality(Ui, municipalityOf(0, NameRecord{}, at));
+      showMunicipality(Data, Ui, municipalityOf(0, NameRecord{}, at));
       showMapOfForm(pick);
       if (report.faultCount == 0) checkSoundPlot(coo, at);
     }

@@ -10,11 +10,14 @@
 //
 // The core's work runs with the GIL released. The core still keeps its open
 // record files as program-wide state, so one data set is open at a time and
-// every call into the core holds CoreLock; a geocode of many names runs on
-// one thread for the same reason.
+// every call into the core holds coreLock(); a geocode of many names runs on
+// one thread for the same reason (CoreReadsFromManyThreads).
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -24,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -137,6 +141,92 @@ FindBatchSetup exactSetup() {
   FindBatchSetup setup;
   setup.exact = true;  // the stored names alone
   return setup;
+}
+
+// ---------------------------------------------------------------------------
+// Many names
+// ---------------------------------------------------------------------------
+
+// The distinct (name, province) pairs of a batch: the row each first comes
+// in, and the pair of every row.
+struct DistinctNames {
+  std::vector<std::size_t> first;
+  std::vector<int32_t> rows;
+};
+
+DistinctNames distinctOf(const std::vector<std::string>& names,
+                         const std::vector<std::string>& provinces) {
+  DistinctNames d;
+  d.rows.resize(names.size());
+  std::unordered_map<std::string, int32_t> seen;
+  std::string key;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    key.assign(names[i]);
+    key += '\0';
+    if (i < provinces.size()) key += provinces[i];
+    const auto [at, fresh] = seen.try_emplace(key, static_cast<int32_t>(d.first.size()));
+    if (fresh) d.first.push_back(i);
+    d.rows[i] = at->second;
+  }
+  return d;
+}
+
+// One distinct pair's answer: its status, its candidates' columns (when
+// wanted: not for the columns of a frame beyond the first few), and the
+// fields of its row (when wanted).
+struct Answered {
+  std::string status;
+  std::vector<PlaceColumns> places;
+  std::vector<std::string> fields;
+};
+
+// The core's record files are still program-wide state, read through one
+// current position: until they are not, a batch runs on one thread
+// whatever jobs says.
+constexpr bool CoreReadsFromManyThreads = false;
+
+int threadsFor(int jobs, std::size_t work) {
+  if (!CoreReadsFromManyThreads || work < 4096) return 1;
+  const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+  return std::max(1, std::min(jobs > 0 ? jobs : cores, 64));
+}
+
+// The answers of the pairs at rows first, in that order: a share of them on
+// each thread, each with its own FindBatch (its own table of answers).
+std::vector<Answered> answerAll(const DataSet& ds, const std::vector<std::string>& names,
+                                const std::vector<std::string>& provinces,
+                                const std::vector<std::size_t>& first, bool exact, int jobs,
+                                bool withFields) {
+  std::vector<Answered> out(first.size());
+  auto work = [&](std::size_t from, std::size_t to) {
+    FindBatch batch(ds, exact ? exactSetup() : FindBatchSetup{});
+    for (std::size_t d = from; d < to; ++d) {
+      const std::size_t i = first[d];
+      const std::string_view province =
+          i < provinces.size() ? std::string_view(provinces[i]) : std::string_view();
+      const FindAnswer a = batch.answer(names[i], province);
+      Answered& r = out[d];
+      r.status = a.status;
+      if (!withFields || d < 64)
+        for (const PlaceColumns* p : *a.places) r.places.push_back(*p);
+      if (withFields) {
+        const std::vector<std::string_view>& f = batch.answerFields();
+        r.fields.assign(f.begin(), f.end());
+      }
+    }
+  };
+  const int threads = threadsFor(jobs, first.size());
+  if (threads == 1) {
+    work(0, first.size());
+    return out;
+  }
+  std::vector<std::thread> running;
+  const std::size_t share =
+      (first.size() + static_cast<std::size_t>(threads) - 1) / static_cast<std::size_t>(threads);
+  for (std::size_t from = 0; from < first.size(); from += share)
+    running.emplace_back(work, from, std::min(first.size(), from + share));
+  for (std::thread& t : running) t.join();
+  return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -291,89 +381,55 @@ class Handle {
   // answered once: (answers, rows), answers a list of (status, (comune
   // dict, ...)) sharing one dict per comune, rows the answer of each name.
   py::tuple geocode(const std::vector<std::string>& names,
-                    const std::vector<std::string>& provinces, bool exact) {
-    struct Distinct {
-      const char* status;
-      std::vector<int32_t> places;
-    };
-    std::vector<Distinct> answers;
-    std::vector<int32_t> rows(names.size());
-    std::vector<Json> places;
+                    const std::vector<std::string>& provinces, bool exact, int jobs) {
+    std::vector<Answered> answers;
+    DistinctNames distinct;
     {
       py::gil_scoped_release free;
       std::lock_guard<std::mutex> hold(coreLock());
       requireOpen();
-      FindBatch& batch = exact ? *exactFind_ : *find_;
-      std::unordered_map<std::string, int32_t> seen, placeIds;
-      std::string key;
-      for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string_view province =
-            i < provinces.size() ? std::string_view(provinces[i]) : std::string_view();
-        key.assign(names[i]);
-        key += '\0';
-        key += province;
-        const auto [at, fresh] = seen.try_emplace(key, static_cast<int32_t>(answers.size()));
-        rows[i] = at->second;
-        if (!fresh) continue;
-        const FindAnswer a = batch.answer(names[i], province);
-        Distinct d{a.status, {}};
-        for (const PlaceColumns* p : *a.places) {
-          const auto [pt, newPlace] =
-              placeIds.try_emplace(placeKey(*p), static_cast<int32_t>(places.size()));
-          if (newPlace) places.push_back(placeJson(*p));
-          d.places.push_back(pt->second);
-        }
-        answers.push_back(std::move(d));
+      distinct = distinctOf(names, provinces);
+      answers = answerAll(ds_, names, provinces, distinct.first, exact, jobs, false);
+    }
+    std::unordered_map<std::string, py::object> comuni;  // one dict per comune
+    py::list out;
+    for (const Answered& a : answers) {
+      py::tuple candidates(a.places.size());
+      for (std::size_t c = 0; c < a.places.size(); ++c) {
+        auto [at, fresh] = comuni.try_emplace(placeKey(a.places[c]));
+        if (fresh) at->second = pythonOf(placeJson(a.places[c]));
+        candidates[c] = at->second;
       }
+      out.append(py::make_tuple(py::str(a.status), candidates));
     }
-    std::vector<py::object> comuni;
-    comuni.reserve(places.size());
-    for (const Json& j : places) comuni.push_back(pythonOf(j));
-    py::list distinct;
-    for (const Distinct& d : answers) {
-      py::tuple candidates(d.places.size());
-      for (std::size_t c = 0; c < d.places.size(); ++c)
-        candidates[c] = comuni[static_cast<std::size_t>(d.places[c])];
-      distinct.append(py::make_tuple(py::str(d.status), candidates));
-    }
-    return py::make_tuple(distinct, py::cast(rows));
+    return py::make_tuple(out, py::cast(distinct.rows));
   }
 
   // geocode_columns: find --batch's answer columns for many names, as its
-  // TSV rows hold them: (column names, columns, numeric), each column a
-  // list of str, numeric the columns whose values are numbers in the
-  // comuni's JSON (counts, coordinates, populations).
+  // TSV rows hold them: (column names, columns), see columnsOf; numbers are
+  // the columns whose values are numbers in the comuni's JSON (coordinates,
+  // populations) and the count of candidates.
   py::tuple geocodeColumns(const std::vector<std::string>& names,
-                           const std::vector<std::string>& provinces, bool exact) {
+                           const std::vector<std::string>& provinces, bool exact, int jobs) {
     const std::vector<const char*>& columnNames = findAnswerColumnNames();
-    std::vector<std::vector<std::string>> distinct;  // each distinct answer's fields
-    std::vector<int32_t> rows(names.size());
-    std::vector<bool> numeric(columnNames.size(), false);
+    std::vector<Answered> answers;
+    DistinctNames distinct;
+    std::vector<bool> numeric;
     {
       py::gil_scoped_release free;
       std::lock_guard<std::mutex> hold(coreLock());
       requireOpen();
-      FindBatch& batch = exact ? *exactFind_ : *find_;
-      std::unordered_map<std::string, int32_t> seen;
-      std::string key;
+      distinct = distinctOf(names, provinces);
+      answers = answerAll(ds_, names, provinces, distinct.first, exact, jobs, true);
       ColumnTypes types(columnNames);
-      for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string_view province =
-            i < provinces.size() ? std::string_view(provinces[i]) : std::string_view();
-        key.assign(names[i]);
-        key += '\0';
-        key += province;
-        const auto [at, fresh] = seen.try_emplace(key, static_cast<int32_t>(distinct.size()));
-        rows[i] = at->second;
-        if (!fresh) continue;
-        const FindAnswer a = batch.answer(names[i], province);
-        for (const PlaceColumns* p : *a.places) types.look(*p);
-        const std::vector<std::string_view>& fields = batch.answerFields();
-        distinct.emplace_back(fields.begin(), fields.end());
-      }
+      for (const Answered& a : answers)
+        for (const PlaceColumns& p : a.places) types.look(p);
       numeric = types.numeric({"candidates"});
     }
-    return columnsOf(columnNames, distinct, rows, numeric);
+    std::vector<std::vector<std::string>> fields;
+    fields.reserve(answers.size());
+    for (Answered& a : answers) fields.push_back(std::move(a.fields));
+    return columnsOf(columnNames, fields, distinct.rows, numeric, 1);  // status, candidates, ...
   }
 
   // near_columns: near --batch's columns for many points (k = 1), as its
@@ -403,7 +459,7 @@ class Handle {
         types.look(nearPlaces_.of(ds_, n));  // any comune shows the types
       numeric = types.numeric({"rank", "distance_km"});
     }
-    return columnsOf(columnNames, distinct, rows, numeric);
+    return columnsOf(columnNames, distinct, rows, numeric, std::nullopt);
   }
 
  private:
@@ -427,22 +483,54 @@ class Handle {
     }
   }
 
+  // The columns of the rows, each distinct answer's fields made Python
+  // objects once: an array of str (dtype object) per column, and for a numeric column an
+  // array of float64 (NaN for an empty field) when no field of it joins
+  // twins' values (a "|" in it; twins: a distinct answer of several
+  // candidates, its count in field countAt).
   static py::tuple columnsOf(const std::vector<const char*>& columnNames,
                              const std::vector<std::vector<std::string>>& distinct,
-                             const std::vector<int32_t>& rows, const std::vector<bool>& numeric) {
+                             const std::vector<int32_t>& rows, const std::vector<bool>& numeric,
+                             std::optional<std::size_t> countAt) {
+    bool twins = false;
+    if (countAt)
+      for (const std::vector<std::string>& d : distinct)
+        if (*countAt < d.size() && d[*countAt] != "0" && d[*countAt] != "1") twins = true;
     py::list names, columns;
     for (const char* n : columnNames) names.append(py::str(n));
     for (std::size_t c = 0; c < columnNames.size(); ++c) {
+      const bool asNumbers = numeric[c] && (!twins || (countAt && c == *countAt));
+      if (asNumbers) {
+        std::vector<double> values(distinct.size(), std::nan(""));
+        for (std::size_t d = 0; d < distinct.size(); ++d) {
+          const std::string& t = c < distinct[d].size() ? distinct[d][c] : std::string();
+          double v = 0;
+          const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+          if (!t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size()) values[d] = v;
+        }
+        py::array_t<double> column(static_cast<py::ssize_t>(rows.size()));
+        double* out = column.mutable_data();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+          out[i] = values[static_cast<std::size_t>(rows[i])];
+        columns.append(column);
+        continue;
+      }
       std::vector<py::str> texts;
       texts.reserve(distinct.size());
       for (const std::vector<std::string>& d : distinct)
         texts.emplace_back(c < d.size() ? d[c] : std::string());
-      py::list column(rows.size());
-      for (std::size_t i = 0; i < rows.size(); ++i)
-        column[i] = texts[static_cast<std::size_t>(rows[i])];
+      py::array column(py::dtype("object"),
+                       std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows.size())});
+      auto** out = static_cast<PyObject**>(column.mutable_data());
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        PyObject* text = texts[static_cast<std::size_t>(rows[i])].ptr();
+        Py_INCREF(text);
+        Py_XDECREF(out[i]);  // what the new array held (None, or nothing)
+        out[i] = text;
+      }
       columns.append(column);
     }
-    return py::make_tuple(names, columns, py::cast(numeric));
+    return py::make_tuple(names, columns);
   }
 
   DataSet ds_;
@@ -486,9 +574,10 @@ PYBIND11_MODULE(_terrix, m) {
       .def("near", &Handle::near, py::arg("lat"), py::arg("lon"), py::arg("k"), py::arg("german"))
       .def("comune", &Handle::comune, py::arg("code"))
       .def("names", &Handle::names)
-      .def("geocode", &Handle::geocode, py::arg("names"), py::arg("provinces"), py::arg("exact"))
+      .def("geocode", &Handle::geocode, py::arg("names"), py::arg("provinces"), py::arg("exact"),
+           py::arg("jobs"))
       .def("geocode_columns", &Handle::geocodeColumns, py::arg("names"), py::arg("provinces"),
-           py::arg("exact"))
+           py::arg("exact"), py::arg("jobs"))
       .def("near_columns", &Handle::nearColumns, py::arg("lats"), py::arg("lons"),
            py::arg("german"));
 }

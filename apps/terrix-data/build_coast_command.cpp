@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "apps/terrix-data/commands.h"
+#include "base/interrupt.h"
 #include "data/coast_builder.h"
 
 int commandBuildCoast(const Args& given) {
@@ -17,6 +18,7 @@ int commandBuildCoast(const Args& given) {
   int status = buildCoastFile(args[0], dir, error, &polylines, &points);
   if (status != 0) {
     std::fprintf(stderr, "terrix-data: build-coast: %s\n", error.c_str());
+    endByNotedSignal();  // cleaned up after SIGTERM and the like: now end by it
     return status;
   }
   std::printf("terrix-data: wrote %lld polylines of %lld points to %s/%s\n",

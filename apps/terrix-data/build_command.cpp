@@ -6,10 +6,10 @@
 // aliases.tsv beside TABLE when there is one.
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 
 #include "apps/terrix-data/commands.h"
+#include "base/interrupt.h"
 #include "data/builder.h"
 #include "query/keys_build.h"
 
@@ -51,10 +51,7 @@ int commandBuild(const Args& given) {
   int status = buildDataFiles(args[0], dir, error, &count, keysFileMaker(aliases));
   if (status != 0) {
     std::fprintf(stderr, "terrix-data: build: %s\n", error.c_str());
-    if (status > 128) {  // cleaned up after a signal: now end by it
-      std::signal(status - 128, SIG_DFL);
-      std::raise(status - 128);
-    }
+    endByNotedSignal();  // cleaned up after SIGTERM and the like: now end by it
     return status;
   }
   if (!error.empty()) std::fprintf(stderr, "terrix-data: build: %s\n", error.c_str());

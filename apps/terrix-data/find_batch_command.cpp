@@ -124,7 +124,7 @@ int commandFindBatch(const Args& args) {
   Row row;
   int64_t rows = 0;
   bool warnedWidth = false;
-  while (reader.next(row)) {
+  while (!out.failed() && reader.next(row)) {
     ++rows;
     if (!lines && row.size() > header.size() && !warnedWidth) {
       std::fprintf(stderr,

@@ -11,6 +11,7 @@
 
 #include "apps/terrix-data/commands.h"
 #include "base/fatal.h"
+#include "base/standard_streams.h"
 
 #ifndef TERRIX_VERSION
 #define TERRIX_VERSION "unknown"
@@ -114,12 +115,18 @@ constexpr CommandEntry Commands[] = {
      "that file) and the small names as scaled strokes, not the small face. --texts also\n"
      "writes FILE.tsv: every text of the map in drawing order, one a line after a\n"
      "header, with its font, size, scale, anchor, width and the box of the pixels\n"
-     "it set.\n"},
+     "it set.\n"
+     "FILE.png (and FILE.tsv) is created, or replaced when it is a regular file;\n"
+     "anything else of that name (a device, a FIFO, a directory, a symbolic link)\n"
+     "is refused and left as it is.\n"},
     {"screen", commandScreen, "screen [-d DIR] [--keys KEYS] -o FILE.png",
      "Runs the whole program on the keys in KEYS: typed text, with {F1} ... {F12},\n"
      "{Enter}, {Esc}, {Tab}, {BackTab}, {Up}, {Down}, {Left}, {Right}, {Ins}, {Del},\n"
      "{Home}, {End}, {PgUp}, {PgDn} and {Backspace} for the other keys. Writes the\n"
-     "text screen as it stood before the last key to FILE.png (640x480).\n"},
+     "text screen as it stood before the last key to FILE.png (640x480).\n"
+     "FILE.png is created, or replaced when it is a regular file;\n"
+     "anything else of that name (a device, a FIFO, a directory, a symbolic link)\n"
+     "is refused and left as it is.\n"},
 };
 
 constexpr const char* DataDirNote =
@@ -150,8 +157,23 @@ bool asksForHelp(const Args& args) {
 
 }  // namespace
 
+namespace {
+
+int runCommandLine(int argc, char** argv);
+
+}  // namespace
+
+// Every command's output is finished here: a write, flush or close of
+// standard output that failed turns success into status 1 with a message.
 int main(int argc, char** argv) {
+  makeStandardDescriptorsSafe();  // before any data file can land on 0, 1 or 2
   setProgramName("terrix-data");
+  return finishStandardOutput(runCommandLine(argc, argv));
+}
+
+namespace {
+
+int runCommandLine(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "terrix-data: a command is needed (try terrix-data --help)\n");
     return ExitUsage;
@@ -194,3 +216,5 @@ int main(int argc, char** argv) {
                name.c_str());
   return ExitUsage;
 }
+
+}  // namespace

@@ -14,13 +14,15 @@
 // frame (its style, anchor and the box of its pixels), for the tools that
 // measure how the map reads.
 #include <cstdio>
-#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "apps/terrix-data/commands.h"
 #include "base/cp437.h"
 #include "base/excerpt.h"
+#include "base/interrupt.h"
+#include "base/output_file.h"
 #include "commands/language_command.h"
 #include "commands/main_form.h"
 #include "data/coast_file.h"
@@ -88,8 +90,8 @@ std::optional<MapOptions> parseOptions(Args args, std::string* error) {
 // One line per text of the frame, in drawing order, after a header line;
 // the text in UTF-8 without its trailing blanks.
 // A text none of whose pixels landed on the screen has the box 0 0 -1 -1.
-bool writeTexts(const std::vector<LayerText>& texts, const std::string& path) {
-  std::ofstream out(path);
+bool writeTexts(const std::vector<LayerText>& texts, const std::string& path, std::string& error) {
+  std::ostringstream out;
   out << "font\tsize\tscale\tx\ty\twidth\tleft\ttop\tright\tbottom\ttext\n";
   for (const LayerText& t : texts) {
     std::string_view text = t.text;
@@ -99,8 +101,7 @@ bool writeTexts(const std::vector<LayerText>& texts, const std::string& path) {
         << '\t' << t.x << '\t' << t.y << '\t' << t.width << '\t' << t.ink.left << '\t' << t.ink.top
         << '\t' << t.ink.right << '\t' << t.ink.bottom << '\t' << cp437ToUtf8(text) << '\n';
   }
-  out.close();
-  return static_cast<bool>(out);
+  return replaceOutputFile(path, out.str(), error);
 }
 
 }  // namespace
@@ -171,11 +172,13 @@ int commandMap(const Args& args) {
 
   std::string writeError;
   if (!writePng(graphics.raster, o->output, &writeError)) {
-    std::fprintf(stderr, "terrix-data map: %s: %s\n", o->output.c_str(), writeError.c_str());
+    std::fprintf(stderr, "terrix-data map: %s\n", writeError.c_str());
+    endByNotedSignal();  // cleaned up after SIGTERM and the like: now end by it
     return 1;
   }
-  if (!o->texts.empty() && !writeTexts(graphics.raster.layer.texts, o->texts)) {
-    std::fprintf(stderr, "terrix-data map: cannot write %s\n", o->texts.c_str());
+  if (!o->texts.empty() && !writeTexts(graphics.raster.layer.texts, o->texts, writeError)) {
+    std::fprintf(stderr, "terrix-data map: %s\n", writeError.c_str());
+    endByNotedSignal();
     return 1;
   }
   return 0;

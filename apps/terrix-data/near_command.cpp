@@ -151,7 +151,7 @@ int commandNear(const Args& args) {
   ProgressLine progress(Command);
   Row row;
   int64_t rows = 0;
-  while (reader.next(row)) {
+  while (!out.failed() && reader.next(row)) {
     ++rows;
     batch.answerRow(row, out);
     progress.tick(rows);

@@ -15,6 +15,7 @@
 
 #include "apps/terrix-data/commands.h"
 #include "base/cp437.h"
+#include "base/interrupt.h"
 #include "base/key_names.h"
 #include "platform/memory/memory_console.h"
 #include "platform/memory/screen_picture.h"
@@ -125,6 +126,7 @@ int commandScreen(const Args& argsIn) {
   drawTextScreenPicture(console.snapshot, picture);
   if (!writePng(picture, output, &error)) {
     std::fprintf(stderr, "terrix-data screen: %s\n", error.c_str());
+    endByNotedSignal();  // cleaned up after SIGTERM and the like: now end by it
     return 1;
   }
   return 0;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "base/standard_streams.h"
 #include "data/data_directory.h"
 #include "forms/console.h"
 #include "map/graphics.h"
@@ -26,7 +27,7 @@ constexpr int ExitUsage = 64;
 constexpr int ExitNoWindow = 1;
 
 constexpr const char* Usage =
-    "usage: terrix-window [--help | --version]\n"
+    "usage: terrix-window [--classic] | --help | --version\n"
     "TERRIX, the gazetteer of the Italian comuni, in a desktop window.\n"
     "\n"
     "  F1 look up the name typed   F2 list every name containing it   F8 Italian/German\n"
@@ -38,6 +39,8 @@ constexpr const char* Usage =
     "\n"
     "The data files terrix.nom and terrix.coo are read from the current directory,\n"
     "or else from the installed data directory (share/terrix).\n"
+    "--classic: the program as first made (the record files' facts, names as\n"
+    "stored, the map without the coast, no later change of the screen).\n"
     "Closing the window ends the program as Esc does. See terrix(1).\n";
 
 // True when some display can be reached: an X or Wayland session, or a
@@ -53,15 +56,21 @@ bool displayAvailable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  makeStandardDescriptorsSafe();  // before any data file can land on 0, 1 or 2
   setProgramName("terrix-window");
+  ProgramOptions options;
+  if (argc == 2 && std::strcmp(argv[1], "--classic") == 0) {
+    options.classic = true;  // implies exact names and no coast (ProgramOptions)
+    --argc;
+  }
   if (argc > 1) {
     if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
       std::fputs(Usage, stdout);
-      return 0;
+      return finishStandardOutput(0);
     }
     if (std::strcmp(argv[1], "--version") == 0 && argc == 2) {
       std::printf("terrix-window %s\n", TERRIX_VERSION);
-      return 0;
+      return finishStandardOutput(0);
     }
     if (argc > 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0))
       std::fprintf(stderr, "terrix-window: %s takes nothing after it (try --help)\n", argv[1]);
@@ -82,6 +91,7 @@ int main(int argc, char** argv) {
   UiContext ui;
   ui.console = platform.get();
   ui.graphics = platform.get();
+  ui.options = options;
   const int status = runTerrix(ui, programDataDirectory());
   platform.reset();
   SDL_Quit();

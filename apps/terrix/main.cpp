@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "base/standard_streams.h"
 #include "data/data_directory.h"
 #include "forms/console.h"
 #include "map/graphics.h"
@@ -30,7 +31,7 @@ constexpr int ExitUsage = 64;
 constexpr int ExitNoTerminal = 1;
 
 constexpr const char* Help =
-    "usage: terrix [--help | --version]\n"
+    "usage: terrix [--classic] | --help | --version\n"
     "TERRIX, the gazetteer of the Italian comuni, in the terminal (80x25 or more).\n"
     "\n"
     "  F1 look up the name typed   F2 list every name containing it   F8 Italian/German\n"
@@ -44,20 +45,28 @@ constexpr const char* Help =
     "or else from the installed data directory (share/terrix).\n"
     "Environment: TERRIX_MAP_MODE=symbols|sixel|kitty|iterm2 forces the map's output;\n"
     "ESCDELAY (milliseconds, default %d) is how long Esc waits for the rest of a key.\n"
+    "--classic: the program as first made (the record files' facts, names as\n"
+    "stored, the map without the coast, no later change of the screen).\n"
     "See terrix(1).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  makeStandardDescriptorsSafe();  // before any data file can land on 0, 1 or 2
   std::setlocale(LC_ALL, "");
   setProgramName("terrix");
+  ProgramOptions options;
+  if (argc == 2 && std::strcmp(argv[1], "--classic") == 0) {
+    options.classic = true;  // implies exact names and no coast (ProgramOptions)
+    --argc;
+  }
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::printf(Help, DefaultEscapeDelayMs);
-    return 0;
+    return finishStandardOutput(0);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("terrix %s\n", TERRIX_VERSION);
-    return 0;
+    return finishStandardOutput(0);
   }
   if (argc > 1) {
     if (argc > 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0))
@@ -83,6 +92,7 @@ int main(int argc, char** argv) {
   UiContext ui;
   ui.console = &platform;
   ui.graphics = &platform;
+  ui.options = options;
   const int status = runTerrix(ui, programDataDirectory());
   platform.stop();
   return status;

@@ -214,7 +214,7 @@ class DataSet:
         of threads (None: as many as serve)."""
         texts, codes = _columns(names, provinces)
         _check_jobs(jobs)
-        distinct, rows = self._handle.geocode(texts, codes, exact)
+        distinct, rows = self._handle.geocode(texts, codes, exact, 0 if jobs is None else int(jobs))
         comuni: Dict[int, Comune] = {}
 
         def comune(fields: Dict[str, Any]) -> Comune:

@@ -7,12 +7,13 @@ and ``near --batch`` appended to a frame, row for row.
 
 Each added column holds what the batch output's column holds: twins'
 values joined by "|"; a column of numbers (counts, coordinates, populations)
-becomes numeric when no row of it holds twins.
+is numeric (float64, or Int64 for whole numbers; missing values NaN or <NA>)
+unless a row of it joins twins' values.
 """
 
 from __future__ import annotations
 
-from typing import Any, Callable, List, Optional, Sequence
+from typing import Any, Callable, Optional, Sequence
 
 import pandas as _pd
 
@@ -20,19 +21,16 @@ from . import DataSet, _check_jobs, _columns
 from . import open as _open
 
 
-def _frame(
-    df: _pd.DataFrame, names: Sequence[str], columns: Sequence[List[str]], numeric: Sequence[bool]
-) -> _pd.DataFrame:
-    added = {}
-    for name, values, number in zip(names, columns, numeric):
-        series = _pd.Series(values, index=df.index, dtype=object)
-        if number and not series.str.contains("|", regex=False).any():
-            series = _pd.to_numeric(series.replace("", None), errors="coerce")
+def _frame(df: _pd.DataFrame, names: Sequence[str], columns: Sequence[Any]) -> _pd.DataFrame:
+    out = df.copy(deep=False)  # df itself stays as it is
+    for name, values in zip(names, columns):
+        series = _pd.Series(values, index=df.index, copy=False)
+        if values.dtype != object:  # numbers, NaN where unknown: whole ones as nullable integers
             known = series.dropna()
             if len(known) and (known == known.round()).all() and not (known.abs() >= 2**53).any():
-                series = series.astype("Int64")  # counts and populations, None where unknown
-        added[name if name not in df.columns else f"terrix_{name}"] = series
-    return _pd.concat([df, _pd.DataFrame(added, index=df.index)], axis=1)
+                series = series.astype("Int64")
+        out[name if name not in df.columns else f"terrix_{name}"] = series
+    return out
 
 
 def _with_data(ds: Optional[DataSet], work: Callable[[DataSet], _pd.DataFrame]) -> _pd.DataFrame:
@@ -61,8 +59,8 @@ def geocode(
     names, codes = _columns(df[column].tolist(), None if province is None else df[province].tolist())
 
     def work(data: DataSet) -> _pd.DataFrame:
-        cols, values, numeric = data._handle.geocode_columns(names, codes, exact)
-        return _frame(df, cols, values, numeric)
+        threads = 0 if jobs is None else int(jobs)
+        return _frame(df, *data._handle.geocode_columns(names, codes, exact, threads))
 
     return _with_data(ds, work)
 
@@ -91,8 +89,7 @@ def near(
     lons = [number(v) for v in df[lon].tolist()]
 
     def work(data: DataSet) -> _pd.DataFrame:
-        cols, values, numeric = data._handle.near_columns(lats, lons, german)
-        return _frame(df, cols, values, numeric)
+        return _frame(df, *data._handle.near_columns(lats, lons, german))
 
     return _with_data(ds, work)
 

@@ -87,6 +87,19 @@ def test_geocode_is_find_row_for_row(ds):
         ds.geocode(["Roma"], jobs=0)
 
 
+def test_geocode_on_many_threads_equals_one(ds):
+    names = list(ds.names())
+    names += [n[:-1] for n in names[::3]] + [n.lower() for n in names[::5]]  # misses, other case
+    one = ds.geocode(names, jobs=1)
+    many = ds.geocode(names, jobs=4)
+    assert [(r.status, r.candidates) for r in many] == [(r.status, r.candidates) for r in one]
+    pandas = pytest.importorskip("pandas")
+    import terrix.pandas as tp
+
+    df = pandas.DataFrame({"c": names})
+    assert tp.geocode(df, "c", ds=ds, jobs=4).equals(tp.geocode(df, "c", ds=ds, jobs=1))
+
+
 def test_geocode_columns_equal_find_batch(ds):
     pandas = pytest.importorskip("pandas")
     import terrix.pandas as tp

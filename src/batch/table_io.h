@@ -81,6 +81,9 @@ class RowWriter {
   // member. head is an object.
   void writeJson(const Json& head, const char* key, std::string_view value);
   bool finish();  // flushes; false when any write failed
+  // A write has failed (a full disk, a closed pipe with SIGPIPE ignored):
+  // the batch stops reading, since nothing more can reach the output.
+  bool failed() const { return failed_; }
 
  private:
   void field(std::string_view text);

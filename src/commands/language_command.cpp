@@ -58,7 +58,7 @@ void toggleNameLanguage(const DataSet& ds, CommandContext& ui, bool classic) {
       setFieldText(ui, FieldName, Text(std::string_view(other->name.data(), other->name.size())));
       if (other->link != LinkState::Sound)
         setFieldText(ui, FieldMessage, messageText(MsgFileError));
-      showMunicipality(ui, *other);
+      showMunicipality(ds, ui, *other);
       return;
     }
   }

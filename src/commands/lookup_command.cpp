@@ -7,6 +7,9 @@
 // draws the map around them.
 #include "commands/lookup_command.h"
 
+#include <cstdlib>
+
+#include "base/cp437.h"
 #include "commands/coordinate_fields.h"
 #include "commands/language_command.h"
 #include "commands/main_form.h"
@@ -26,7 +29,68 @@ Text placeLine(uint8_t province, uint8_t region) {
   return line;
 }
 
-void showMunicipality(CommandContext& ui, const Municipality& m) {
+namespace {
+
+constexpr uint8_t FieldPopulationLabel = 19;
+constexpr std::size_t FieldPlaceWidth = 50;
+constexpr const char* StoredPopulationLabel = "abitanti (ISTAT, 1/1/2021)";  // main_form.fields
+constexpr std::size_t PopulationLabelWidth = 42;  // its last cell is the frame's right side
+constexpr char FrameRight = '\xBA';               // code page 437 double vertical line
+
+void setPopulationLabel(CommandContext& ui, const std::string& label) {
+  std::string text = label.substr(0, PopulationLabelWidth - 1);
+  text.resize(PopulationLabelWidth - 1, ' ');
+  setFieldText(ui, FieldPopulationLabel, Text(text + FrameRight));
+}
+
+// Text up to its first '/' ("Bolzano" of "Bolzano/Bozen").
+std::string firstLanguage(const std::string& s) {
+  return s.substr(0, s.find('/'));
+}
+
+// "1/1/2021" of "2021-01-01"; the text as it stands when it is no date.
+std::string dayOf(const std::string& date) {
+  if (date.size() != 10) return date;
+  const int day = std::atoi(date.c_str() + 8), month = std::atoi(date.c_str() + 5);
+  return std::to_string(day) + "/" + std::to_string(month) + "/" + date.substr(0, 4);
+}
+
+// Today's facts of m in fields 18, 19 and 21; false (nothing written) when
+// there are none to show.
+bool showTodaysFacts(const DataSet& ds, CommandContext& ui, const Municipality& m) {
+  const std::optional<ExtensionEntry> e = readExtension(ds.extensionFile, m.nameIndex, &ui.reads);
+  if (!e || e->population == 0 || e->population > MaxExactInhabitants) return false;
+  const Text place = todayPlaceLine(*e, FieldPlaceWidth);
+  if (place.empty()) return false;
+  setFieldText(ui, FieldPlace, place);
+  setFieldText(ui, FieldPopulation, formatInhabitants(e->population));
+  const std::optional<std::string> source = utf8ToCp437(e->populationSource);
+  setPopulationLabel(ui, e->populationDate.empty() || !source
+                             ? std::string("abitanti")
+                             : "abitanti (" + *source + ", " + dayOf(e->populationDate) + ")");
+  return true;
+}
+
+}  // namespace
+
+Text todayPlaceLine(const ExtensionEntry& e, std::size_t width) {
+  if (e.currentCode.empty() || e.currentRegion.empty()) return {};
+  std::string province = e.currentProvince, region = e.currentRegion;
+  auto line = [&] { return province + " (" + e.currentCode + ") " + region; };
+  std::optional<std::string> text = utf8ToCp437(line());
+  if (text && text->size() > width) {
+    region = firstLanguage(region);
+    text = utf8ToCp437(line());
+  }
+  if (text && text->size() > width) {
+    province = firstLanguage(province);
+    text = utf8ToCp437(line());
+  }
+  if (!text) return {};
+  return Text(text->substr(0, width));
+}
+
+void showMunicipality(const DataSet& ds, CommandContext& ui, const Municipality& m, bool today) {
   if (m.hasCoordinates()) {
     setFieldText(ui, FieldPopulation, formatPopulation(m.population));
     const LatLonDms dms = offsetsToDms(m.latOffset, m.lonOffset);
@@ -36,8 +100,9 @@ void showMunicipality(CommandContext& ui, const Municipality& m) {
     setFieldText(ui, FieldPopulation, "");  // no population is known for it
   }
   setFieldText(ui, FieldPlace, placeLine(m.province, m.region));
-  setLanguageFromKind(ui.nameLanguage,
-                      m.kind);  // the name record's kind, not the coordinate record's
+  if (today && !(m.hasCoordinates() && showTodaysFacts(ds, ui, m)))
+    setPopulationLabel(ui, StoredPopulationLabel);
+  setLanguageFromKind(ui.nameLanguage, m.kind);  // the name record's kind, not the coordinate's
   showLanguageField(ui);
 }
 
@@ -76,27 +141,28 @@ LookupOutcome outcomeOf(const Municipality& m) {
 
 // One municipality found: its stored name in field 15, the display, and
 // the message of a damaged link.
-LookupOutcome showFound(CommandContext& ui, const Municipality& m) {
+LookupOutcome showFound(const DataSet& ds, CommandContext& ui, const Municipality& m, bool today) {
   setFieldText(ui, FieldName, Text(std::string_view(m.name.data(), m.name.size())));
   const LookupOutcome outcome = outcomeOf(m);
   if (const MessageId message = outcomeMessage(outcome))
     setFieldText(ui, FieldMessage, messageText(message));
-  showMunicipality(ui, m);
+  showMunicipality(ds, ui, m, today);
   return outcome;
 }
 
 }  // namespace
 
-LookupOutcome lookupName(const DataSet& ds, CommandContext& ui) {
+LookupOutcome lookupName(const DataSet& ds, CommandContext& ui, bool today) {
   const MainFormValues before = saveFormValues(ui);  // for a listing left without a choice
   const Text query = upperText(fieldText(ui, FieldName));
   clearFormValues(ui);
   setFieldText(ui, FieldName, query);  // written back also when empty or not found
   const Resolution res = resolveName(ds, query.view(), {}, &ui.reads);
-  if (res.status == ResolveStatus::Found) return showFound(ui, res.candidates.front());
+  if (res.status == ResolveStatus::Found) return showFound(ds, ui, res.candidates.front(), today);
   if (res.status == ResolveStatus::Ambiguous) {
     const int chosen = chooseCandidate(ds, ui, res.candidates);
-    if (chosen >= 0) return showFound(ui, res.candidates[static_cast<std::size_t>(chosen)]);
+    if (chosen >= 0)
+      return showFound(ds, ui, res.candidates[static_cast<std::size_t>(chosen)], today);
     restoreFormValues(ui, before);
     return LookupOutcome::NotChosen;
   }
@@ -116,10 +182,10 @@ LookupOutcome lookupNameAsStored(const DataSet& ds, CommandContext& ui, bool cla
   if (const MessageId message = outcomeMessage(answer.outcome))
     setFieldText(ui, FieldMessage, messageText(message));
   if (answer.outcome != LookupOutcome::EmptyQuery && answer.outcome != LookupOutcome::NotFound)
-    showMunicipality(ui, answer.municipality);
+    showMunicipality(ds, ui, answer.municipality);
   return answer.outcome;
 }
 
-void lookupByName(const DataSet& ds, CommandContext& ui) {
-  lookupName(ds, ui);
+void lookupByName(const DataSet& ds, CommandContext& ui, bool today) {
+  lookupName(ds, ui, today);
 }

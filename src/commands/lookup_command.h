@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "commands/command_context.h"
 #include "commands/messages.h"
+#include "data/extension_file.h"
 #include "query/dataset.h"
 #include "query/lookup.h"
 #include "query/municipality.h"
@@ -19,9 +20,9 @@
 // screen), and a listing left without a choice gives the form back as it
 // was; none gives "Comune inesistente!" (or "Manca il nome del comune!"),
 // the population blanked with the place line and the coordinates kept.
-void lookupByName(const DataSet& ds, CommandContext& ui);
+void lookupByName(const DataSet& ds, CommandContext& ui, bool today = false);
 // lookupByName's work, with its outcome for callers that need it.
-LookupOutcome lookupName(const DataSet& ds, CommandContext& ui);
+LookupOutcome lookupName(const DataSet& ds, CommandContext& ui, bool today = false);
 // The lookup of the stored name alone, as the form did it before names were
 // matched: the first of several equal names as the probe meets it, the
 // coordinates blanked and the population kept when nothing is found (blanked
@@ -30,8 +31,22 @@ LookupOutcome lookupNameAsStored(const DataSet& ds, CommandContext& ui, bool cla
 
 // Fields 18, 21, 24..40 and 49 from a municipality; sets ui.nameLanguage from
 // its name's kind. Without coordinates (BadCoordIndex) the population is
-// blanked and the coordinate fields are left as they are.
-void showMunicipality(CommandContext& ui, const Municipality& m);
+// blanked and the coordinate fields are left as they are. With today (not
+// the classic program) and the comune's entry in terrix.ext, fields 18, 19
+// and 21 show today's facts instead of the records': the exact population
+// with the date and source of the figure in its label, today's province
+// with its code and ISTAT's region name (todayPlaceLine); field 19 gets its
+// stored label back otherwise.
+void showMunicipality(const DataSet& ds, CommandContext& ui, const Municipality& m,
+                      bool today = false);
+
+// The place line of today: "Forlì-Cesena (FC) Emilia-Romagna" in code page
+// 437, at most width characters: a name of two languages ("Bolzano/Bozen",
+// "Trentino-Alto Adige/Südtirol") keeps its first where the line is too
+// long, the region first, then the province; what is still too long is cut.
+// Empty when the entry has no province of today or a text code page 437
+// cannot write.
+Text todayPlaceLine(const ExtensionEntry& e, std::size_t width);
 
 // The message field 41 shows for an outcome; 0 (no text) when found.
 MessageId outcomeMessage(LookupOutcome outcome);

@@ -66,5 +66,5 @@ void showNearest(const DataSet& ds, CommandContext& ui, bool classic) {
     setFieldText(ui, FieldMessage, messageText(MsgFileError));
   else if (!classic)
     setFieldText(ui, FieldMessage, distanceMessage(nearest.front().km));
-  showMunicipality(ui, m);
+  showMunicipality(ds, ui, m, !classic);
 }

@@ -106,7 +106,7 @@ void chooseMatch(const DataSet& ds, CommandContext& ui, SearchListing& listing) 
       setFieldText(ui, FieldName, Text(nameView(chosen)));  // all 35 characters as stored
       const Municipality m = readMunicipality(ds, listing.indexes[choice - 1], chosen, &ui.reads);
       if (!m.hasCoordinates()) setFieldText(ui, FieldMessage, messageText(MsgFileError));
-      showMunicipality(ui, m);  // no back-reference check here
+      showMunicipality(ds, ui, m);  // no back-reference check here
     }
   }
   listing.pendingMatches = 0;
@@ -264,7 +264,7 @@ void searchPaged(const DataSet& ds, CommandContext& ui, const Text& query,
   setFieldText(ui, FieldName, Text(nameView(chosen.record)));  // all 35 characters as stored
   const Municipality m = readMunicipality(ds, chosen.index, chosen.record, &ui.reads);
   if (!m.hasCoordinates()) setFieldText(ui, FieldMessage, messageText(MsgFileError));
-  showMunicipality(ui, m);
+  showMunicipality(ds, ui, m, true);  // the paged listing is past the classic program: today's facts
 }
 
 }  // namespace

@@ -457,7 +457,8 @@ int buildDataFiles(const std::string& tablePath, const std::string& dir, std::st
     error = tablePath + ": the built files would not pass the check: " + report.faults[0];
     return 1;
   }
-  if (further && !further(rows, built, files, error)) return 1;
+  if (further && !further(rows, built, files, error))
+    return interruptingSignal() != 0 ? 128 + interruptingSignal() : 1;
   error.clear();
   if (!writeDataSet(dir, files, error)) {
     return interruptingSignal() != 0 ? 128 + interruptingSignal() : 1;

@@ -16,9 +16,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "base/interrupt.h"
+#include "base/output_file.h"
+#include "data/data_file.h"
+#include "data/data_set.h"
+#include "data/input_text.h"
+#include "data/records.h"
 
 namespace {
 
@@ -223,75 +227,41 @@ std::string coastFileBytes(const std::vector<CoastPolyline>& polylines, uint16_t
 // The file
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// Writes bytes to dir/name under a temporary name, then renames it.
-bool writeFile(const std::string& dir, const char* name, const std::string& bytes,
-               std::string& error) {
-  std::string temporary = dir + "/." + name + ".XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    error = "cannot create a file in " + dir + ": " + std::strerror(errno);
-    return false;
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  int e = errno;
-  bool ok = done == bytes.size() && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-  if (ok) e = 0;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    e = errno;
-  }
-  const std::string path = dir + "/" + name;
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    e = errno;
-  }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    error = "cannot write " + path + ": " + std::strerror(e ? e : EIO);
-  }
-  return ok;
-}
-
-}  // namespace
-
 int buildCoastFile(const std::string& sourcePath, const std::string& dir, std::string& error,
                    int64_t* polylineCount, int64_t* pointCount) {
-  std::ifstream in(sourcePath, std::ios::binary);
-  if (!in) {
-    error = sourcePath + ": " + std::strerror(errno);
-    return 2;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = sourcePath + ": read error";
-    return 2;
-  }
+  const InterruptGuard guard;
+  std::string text;
+  if (const int status =
+          readInputText(sourcePath, MaxCoastTextBytes, MaxCoastLineBytes, text, error);
+      status != 0)
+    return status;
   std::vector<CoastPolyline> polylines;
-  if (!parseCoastText(text.str(), polylines, error)) {
+  if (!parseCoastText(text, polylines, error)) {
     error = sourcePath + ": " + error;
     return 1;
   }
+  std::string().swap(text);
   std::string bytes = coastFileBytes(polylines);
   if (bytes.size() > UINT32_MAX) {
     error = sourcePath + ": too many points for the file's 32-bit offsets";
     return 1;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    error = "cannot create " + dir + ": " + ec.message();
-    return 1;
+  // Into the directory's set when it has one (or has no record files yet);
+  // beside record files made without a set, on its own as they are.
+  const std::string path = dir + "/" + CoastFileName;
+  struct stat st {};
+  const bool handMade = ::stat((dir + "/" + DataSetFileName).c_str(), &st) != 0 &&
+                        ::stat((dir + "/" + NamesFileName).c_str(), &st) == 0;
+  bool written = false;
+  removeOutputLeftovers(path);  // of a coast file written on its own
+  if (handMade) {
+    removeDataSetLeftovers(dir);
+    written = replaceOutputFile(path, bytes, error, 0644, true);
+  } else {
+    written = writeDataSet(dir, {{CoastFileName, std::move(bytes)}}, error);
+    if (!written) error = path + ": " + error;
   }
-  if (!writeFile(dir, CoastFileName, bytes, error)) return 1;
+  if (!written) return interruptingSignal() != 0 ? 128 + interruptingSignal() : 1;
   if (polylineCount) *polylineCount = static_cast<int64_t>(polylines.size());
   if (pointCount) {
     *pointCount = 0;

@@ -31,6 +31,8 @@ constexpr uint16_t CoastTileLon = 900;
 constexpr uint16_t CoastTileLat = 450;
 // Longest chunk; a chunk also ends where its polyline leaves its tile.
 constexpr int CoastChunkPoints = 64;
+constexpr std::size_t MaxCoastTextBytes = std::size_t{1} << 30;  // more than a coast file holds
+constexpr std::size_t MaxCoastLineBytes = 1024;                  // far above any real line
 
 // Parses the whole text; false with error "line N: what is wrong" on the
 // first bad line (polylines then holds those before it).
@@ -43,9 +45,13 @@ bool parseCoastText(std::string_view text, std::vector<CoastPolyline>& polylines
 std::string coastFileBytes(const std::vector<CoastPolyline>& polylines,
                            uint16_t tileLon = CoastTileLon, uint16_t tileLat = CoastTileLat);
 
-// Reads the text at sourcePath and writes dir/terrix.cst (dir created when
-// missing) under a temporary name, renamed at the end. Returns 0 on success
-// (polylines and points then set), 2 when the text cannot be read, 1 for a
-// bad text or a failed write; error then says why.
+// Reads the text at sourcePath (at most MaxCoastTextBytes, as a stream) and
+// writes dir/terrix.cst (dir created when missing): as a file of the
+// directory's set (data_set.h, the other files' entries kept) unless dir
+// holds record files without a set file, and then on its own through a
+// temporary file (base/output_file.h). Returns 0 on success (polylines and
+// points then set), 2 when the text cannot be read, 1 for a bad text or a
+// failed write, 128 + N after signal N (SIGTERM, SIGINT, SIGHUP, SIGQUIT:
+// the caller then ends by it); error then says why, and dir is as it was.
 int buildCoastFile(const std::string& sourcePath, const std::string& dir, std::string& error,
                    int64_t* polylines = nullptr, int64_t* points = nullptr);

@@ -39,21 +39,9 @@ std::string pathIn(const std::string& dir, const std::string& name) {
   return path;
 }
 
-// What the build's signal handler notes, and the dispositions it puts back:
-// program-wide because a handler gets nothing but the signal.
-volatile sig_atomic_t NotedSignal = 0;
-
-constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
-struct sigaction SavedEnding[std::size(EndingSignals)];
-struct sigaction SavedFileSize;
-
 constexpr const char* TemporaryPrefix = ".terrix-build-";
 constexpr const char* KeptSuffix = ".previous";
 constexpr std::size_t WriteChunk = 1 << 20;
-
-void noteSignal(int sig) {
-  NotedSignal = sig;
-}
 
 bool failed(std::string& error, const std::string& what, int e) {
   error = what + ": " + std::strerror(e);
@@ -61,14 +49,15 @@ bool failed(std::string& error, const std::string& what, int e) {
 }
 
 bool interrupted(std::string& error) {
-  if (NotedSignal == 0) return false;
-  error = "interrupted by signal " + std::to_string(NotedSignal);
+  if (interruptingSignal() == 0) return false;
+  error = "interrupted by signal " + std::to_string(interruptingSignal());
   return true;
 }
 
-// The old-style temporaries of earlier builders: ".terrix.nom.XXXXXX".
+// The old-style temporaries of earlier builders: ".terrix.nom.XXXXXX",
+// and of the coast file written on its own: ".terrix.cst.XXXXXX".
 bool isOldTemporary(const char* name) {
-  for (const char* prefix : {".terrix.nom.", ".terrix.coo."}) {
+  for (const char* prefix : {".terrix.nom.", ".terrix.coo.", ".terrix.cst."}) {
     const std::size_t n = std::strlen(prefix);
     if (std::strncmp(name, prefix, n) == 0 && std::strlen(name) == n + 6) return true;
   }
@@ -246,7 +235,7 @@ bool writeAndSwitch(const std::string& dir, int dfd, int tfd, const std::string&
     switched.push_back({name, replaces});
   }
   if (ok && !interrupted(error) && ::fsync(dfd) == 0) return true;
-  if (ok && NotedSignal == 0) failed(error, "cannot sync " + dir, errno);
+  if (ok && interruptingSignal() == 0) failed(error, "cannot sync " + dir, errno);
   if (!switchBack(dfd, tfd, switched)) {
     mixed = true;
     error += "; the files it replaced could not all be put back, so " + dir +
@@ -257,26 +246,11 @@ bool writeAndSwitch(const std::string& dir, int dfd, int tfd, const std::string&
 
 }  // namespace
 
-InterruptGuard::InterruptGuard() {
-  NotedSignal = 0;
-  struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_handler = noteSignal;
-  sa.sa_flags = 0;  // no SA_RESTART: a blocking open or read returns EINTR
-  for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
-    sigaction(EndingSignals[i], &sa, &SavedEnding[i]);
-  sa.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &sa, &SavedFileSize);
-}
-
-InterruptGuard::~InterruptGuard() {
-  for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
-    sigaction(EndingSignals[i], &SavedEnding[i], nullptr);
-  sigaction(SIGXFSZ, &SavedFileSize, nullptr);
-}
-
-int interruptingSignal() {
-  return NotedSignal;
+void removeDataSetLeftovers(const std::string& dir) {
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  if (::flock(dfd, LOCK_EX | LOCK_NB) == 0) removeLeftovers(dfd);  // else a build is at work
+  ::close(dfd);
 }
 
 bool writeDataSet(const std::string& dir, const std::vector<DataSetFile>& files,

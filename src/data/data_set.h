@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "base/interrupt.h"  // InterruptGuard, for the writers of the set
+
 struct DataSetFile {
   std::string name;   // plain file name in the data directory
   std::string bytes;  // its whole new content
@@ -32,17 +34,7 @@ struct DataSetFile {
 bool writeDataSet(const std::string& dir, const std::vector<DataSetFile>& files,
                   std::string& error);
 
-// While a guard lives, SIGTERM, SIGINT, SIGHUP and SIGQUIT are only noted
-// (interruptingSignal) and interrupt a blocking call, and SIGXFSZ is ignored
-// (a write past the file-size limit fails with EFBIG), so that a build
-// stops at its next step and cleans up. The earlier dispositions come back
-// when it ends; the caller then ends the process by the noted signal.
-struct InterruptGuard {
-  InterruptGuard();
-  ~InterruptGuard();
-  InterruptGuard(const InterruptGuard&) = delete;
-  InterruptGuard& operator=(const InterruptGuard&) = delete;
-};
-
-// The signal noted since the last InterruptGuard began, 0 when none.
-int interruptingSignal();
+// What killed builds left in dir (their temporary directories, and the
+// temporaries of older builders), removed unless a build is at work there;
+// writeDataSet does this first.
+void removeDataSetLeftovers(const std::string& dir);

@@ -6,6 +6,7 @@
 // those fields.
 #include "data/format.h"
 
+#include <cassert>
 #include <cstdio>
 #include <string>
 
@@ -46,7 +47,11 @@ Text twoDigits(uint8_t n) {
 }
 
 Text formatPopulation(uint16_t units) {
-  uint32_t inhabitants = uint32_t{units} * 50;  // at most 3,276,750: seven digits
+  return formatInhabitants(uint32_t{units} * 50);  // at most 3,276,750: seven digits
+}
+
+Text formatInhabitants(uint32_t inhabitants) {
+  assert(inhabitants <= MaxExactInhabitants);
   std::string s = decimal(inhabitants);
   if (s.size() > 3) s.insert(s.size() - 3, 1, '.');
   if (s.size() > 7) s.insert(s.size() - 7, 1, '.');

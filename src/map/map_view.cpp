@@ -104,7 +104,7 @@ void showPickedComune(const DataSet& ds, UiContext& ui, const MapHit& hit) {
   clearFormValues(ui);
   setFieldText(ui, FieldName, Text(std::string_view(name.name.data(), RecordNameLength)));
   if (m.link != LinkState::Sound) setFieldText(ui, FieldMessage, messageText(MsgFileError));
-  showMunicipality(ui, m);
+  showMunicipality(ds, ui, m, !ui.mapView.classic);
 }
 
 void showMap(const DataSet& ds, UiContext& ui, bool classic) {

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "base/cp437.h"
+#include "data/input_text.h"
 #include "data/tables.h"
 #include "query/keys_file.h"
 #include "query/match_key.h"
@@ -305,15 +306,11 @@ FurtherFilesMaker keysFileMaker(const std::string& commonNamesPath) {
                            std::vector<DataSetFile>& files, std::string& error) {
     std::vector<CommonName> common;
     if (!commonNamesPath.empty()) {
-      std::ifstream in(commonNamesPath, std::ios::binary);
-      if (!in) {
-        error = commonNamesPath + ": " + std::strerror(errno);
+      std::string text;
+      if (readInputText(commonNamesPath, MaxCommonNamesBytes, MaxTableLineBytes, text, error) != 0)
         return false;
-      }
-      std::ostringstream text;
-      text << in.rdbuf();
-      if (in.bad() || !parseCommonNames(text.str(), common, error)) {
-        error = commonNamesPath + ": " + (in.bad() ? std::string("read error") : error);
+      if (!parseCommonNames(text, common, error)) {
+        error = commonNamesPath + ": " + error;
         return false;
       }
     }

@@ -26,6 +26,8 @@
 #include "data/checker.h"
 
 constexpr const char* CommonNamesHeader = "alias\tistat\tlanguage\treason";
+// The table of common names is read whole, but never more than this.
+constexpr std::size_t MaxCommonNamesBytes = std::size_t{16} << 20;
 
 struct CommonName {
   int line = 0;

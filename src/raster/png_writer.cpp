@@ -18,6 +18,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/output_file.h"
+
 namespace {
 
 // Where libpng's error handler leaves its message.
@@ -152,40 +154,13 @@ std::string systemReason(const std::string& what, const std::string& path) {
 }  // namespace
 
 bool writePng(const Raster& raster, const std::string& path, std::string* error) {
-  std::vector<char> temporary(path.begin(), path.end());
-  const char suffix[] = ".tmp-XXXXXX";
-  temporary.insert(temporary.end(), suffix, suffix + sizeof suffix);  // with the NUL
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return fail(error, systemReason("cannot create a temporary file for", path));
-  const std::string tempName(temporary.data());
-  mode_t mask = umask(0);  // the mode an ordinary create would give
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    std::string reason = systemReason("cannot write", tempName);
-    close(fd);
-    unlink(tempName.c_str());
-    return fail(error, reason);
-  }
   PngFailure failure{};
   std::string bytes;
-  bool encoded = encodePng(raster.pixels.data(), RasterWidth, RasterHeight, bytes, &failure);
-  if (encoded) std::fwrite(bytes.data(), 1, bytes.size(), file);
-  int writeErrno = std::fflush(file) != 0 || std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
-  bool closed = std::fclose(file) == 0;
-  if (!closed && writeErrno == 0) writeErrno = errno;
-  if (!encoded || !closed || writeErrno != 0) {
-    unlink(tempName.c_str());
-    std::string reason = writeErrno != 0 ? std::strerror(writeErrno) : failure.message;
-    return fail(error, "cannot write " + path + ": " + reason);
-  }
-  if (std::rename(tempName.c_str(), path.c_str()) != 0) {
-    std::string reason = systemReason("cannot rename the new file to", path);
-    unlink(tempName.c_str());
-    return fail(error, reason);
-  }
-  return true;
+  if (!encodePng(raster.pixels.data(), RasterWidth, RasterHeight, bytes, &failure))
+    return fail(error, "cannot write " + path + ": " + failure.message);
+  std::string reason;
+  if (replaceOutputFile(path, bytes, reason)) return true;
+  return fail(error, reason);
 }
 
 bool encodeIndexedPng(const uint8_t* pixels, int width, int height, std::string& out,

@@ -7,8 +7,10 @@
 
 #include "raster/raster.h"
 
-// Writes path atomically (a temporary file renamed at the end). On failure
-// returns false with a one-line reason in *error and leaves no file.
+// Writes path as replaceOutputFile does (output_file.h): a regular file
+// created or replaced whole, never a device, FIFO or symbolic link. On
+// failure returns false with a one-line reason in *error and leaves path as
+// it was.
 bool writePng(const Raster& raster, const std::string& path, std::string* error);
 
 // Appends to out the PNG, in the same 4-bit palette form, of width x height

@@ -35,7 +35,14 @@ struct CommandEntry {
 };
 
 constexpr CommandEntry Commands[] = {
-    {ActionF1, [](const DataSet& ds, UiContext& ui) { lookupByName(ds, ui); }, true},
+    {ActionF1,
+     [](const DataSet& ds, UiContext& ui) {
+       if (ui.options.classic)
+         lookupNameAsStored(ds, ui, true);  // the stored name alone, the records' facts
+       else
+         lookupByName(ds, ui, true);  // today's facts
+     },
+     true},
     {ActionF2, [](const DataSet& ds, UiContext& ui) { searchByText(ds, ui, ui.options.classic); },
      true},
     {ActionF5, [](const DataSet& ds, UiContext& ui) { showNearest(ds, ui, ui.options.classic); },
@@ -66,8 +73,9 @@ bool startUp(DataSet& ds, UiContext& ui, const std::string& dataDir) {
   clearFormValues(ui, ui.options.classic);
   // Fatal on failure; the keys when there are some (else exact names only),
   // the coast when there is one (the map's layer), the extension when there
-  // is one (today's province codes in typed names).
-  ds = openDataSet(dataDir, DataSetRequest{.keys = true, .extension = true, .coast = true});
+  // is one (today's province codes in typed names), the nearest index (F5).
+  ds = openDataSet(dataDir,
+                   DataSetRequest{.keys = true, .extension = true, .coast = true, .nearest = true});
   ui.actionCode = 0;
   if (ui.graphics->registerGraphicsDriver() < 0) return false;
   if (ui.graphics->registerGraphicsFont() < 0) return false;

@@ -3,7 +3,8 @@
 # at 80x25 and centred at 120x40, keys as a terminal sends them, the editing
 # keys that forgive (Ctrl-U, Ctrl-K, a written name typed over, padded
 # coordinates), the map in symbols and back, the pixel modes' bytes (forced),
-# a terminal too small, and the terminal given back unchanged after Esc,
+# a terminal too small, SIGTSTP and SIGCONT in the map (from a shell with
+# job control), and the terminal given back unchanged after Esc,
 # SIGTERM, SIGHUP, SIGQUIT, a crash and a fatal I/O error: no reply to the
 # program's queries left for the shell, and the screen cleared where there is
 # no alternate screen; the map's names, labels, frame and grid as text in the
@@ -329,6 +330,50 @@ if wait_for map "Italiano"; then
   modes_kept map && pass "terminal modes unchanged after SIGHUP" || fail "modes changed after SIGHUP"
 else
   fail "map run: no form"
+fi
+
+# --- SIGTSTP in the map, from a shell with job control ---
+
+# Mouse reporting and the alternate screen off while stopped, both back with
+# the map on SIGCONT.
+cat >"$work/tstp.sh" <<EOF
+set -m
+cd "$work/data"
+TERRIX_MAP_MODE=symbols "$bin" &
+echo \$! >"$work/tstp.pid"
+fg >/dev/null
+sleep 600
+EOF
+T new-session -d -s tstp -x 80 -y 25 "bash $work/tstp.sh"
+if wait_for tstp "Italiano"; then
+  T send-keys -t tstp Tab
+  T send-keys -t tstp -l "  91100452800"
+  T send-keys -t tstp F10
+  wait_gone tstp "Italiano" >/dev/null
+  flags() { T display -p -t tstp '#{mouse_any_flag} #{alternate_on}'; }
+  # flags_become WANT: the flags once they are WANT (5 s at most).
+  flags_become() {
+    local i f
+    for i in $(seq 50); do
+      f=$(flags)
+      [ "$f" = "$1" ] && break
+      sleep 0.1
+    done
+    echo "$f"
+  }
+  on=$(flags_become "1 1")
+  kill -TSTP "$(cat "$work/tstp.pid")"
+  stopped=$(flags_become "0 0")
+  sleep 0.2
+  state=$(ps -o stat= -p "$(cat "$work/tstp.pid")")
+  kill -CONT "$(cat "$work/tstp.pid")"
+  back=$(flags_become "1 1")
+  [ "$on" = "1 1" ] && [ "$stopped" = "0 0" ] && [ "${state:0:1}" = T ] && [ "$back" = "1 1" ] &&
+    pass "SIGTSTP in the map: mouse and alternate screen off while stopped, on after SIGCONT" ||
+    fail "SIGTSTP in the map: mouse, alternate screen '$on', stopped '$stopped' ($state), back '$back'"
+  kill -TERM "$(cat "$work/tstp.pid")"
+else
+  fail "SIGTSTP run: no form"
 fi
 
 # --- F5: the comune nearest to the typed coordinates; bad ones get F10's check ---

@@ -49,6 +49,15 @@ for c in $commands; do
   check "terrix-data.1 describes $c" grep -q "^\.B terrix-data $c\$\|^\.B terrix-data $c " \
     "$moved/share/man/man1/terrix-data.1"
 done
+# The Python module, when this build has it: found under the moved prefix,
+# finding the data of its installation from any directory.
+if ls "$build"/python/terrix/_terrix*.so >/dev/null 2>&1; then
+  package=$(cd "$moved" && ls -d lib/python3*/*-packages 2>/dev/null | head -n 1)
+  check "the Python module is installed" test -n "$package"
+  check "the installed module finds its data from any directory" sh -c \
+    "cd '$elsewhere' && PYTHONPATH='$moved/$package' /usr/bin/python3 -c \
+     'import terrix; ds = terrix.open(); assert ds.find(\"roma\").comune.istat == \"058091\"'"
+fi
 check "man page renders" sh -c "man -l '$moved/share/man/man1/terrix.1' 2>/dev/null | grep -q F10 || \
   grep -q F10 '$moved/share/man/man1/terrix.1'"
 

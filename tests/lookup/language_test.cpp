@@ -59,7 +59,7 @@ TEST_F(LanguageTest, DisplaySwitchesFromTheNameRecordKind) {
     ui.nameLanguage = c.modeBefore;
     setFieldText(ui, FieldLanguage, "xxxxxxxx");
     showMunicipality(
-        ui, municipalityOf(static_cast<uint16_t>(c.record), r.names[c.record], r.coords[c.record]));
+        ds, ui, municipalityOf(static_cast<uint16_t>(c.record), r.names[c.record], r.coords[c.record]));
     EXPECT_EQ(ui.nameLanguage, c.modeAfter) << c.record;
     EXPECT_EQ(field(FieldLanguage), c.word) << c.record;
   }

@@ -386,3 +386,57 @@ TEST_F(RealNamesTest, TheReadingsCollideOnlyWhereTheyMust) {
 }
 
 }  // namespace
+
+namespace {
+
+// F1 beyond the classic program: today's province with its code, ISTAT's
+// region, the exact population with the figure's date; the classic F1 (the
+// stored name alone) shows the records' facts.
+TEST_F(RealNamesTest, F1ShowsTodaysFactsAndTheClassicOneTheRecords) {
+  struct Case {
+    const char* typed;
+    const char* population;
+    const char* place;         // code page 437
+    const char* classicPlace;  // the records' province and region
+  } cases[] = {
+      {"FORL\x8D", "  117.479", "Forl\x8D-Cesena (FC) Emilia-Romagna",
+       "Forl\x8D (FO) Emilia Romagna"},
+      {"SANT'ANTIOCO", "   10.814", "Sud Sardegna (SU) Sardegna", "Cagliari (CA) Sardegna"},
+      {"MONZA", "  123.983", "Monza e della Brianza (MB) Lombardia", "Milano (MI) Lombardia"},
+      {"ROMA", "2.783.809", "Roma (RM) Lazio", "Roma (RM) Lazio"},
+      {"BOZEN", "  107.760",
+       "Bolzano/Bozen (BZ) Trentino-Alto Adige/S\x81"
+       "dtirol",
+       "Bolzano (BZ) Trentino Alto Adige"},
+  };
+  for (const Case& c : cases) {
+    setFieldText(ui, FieldName, Text(c.typed));
+    ASSERT_EQ(lookupName(ds, ui, true), LookupOutcome::Found) << c.typed;
+    EXPECT_EQ(fieldText(ui, FieldPopulation).view(), c.population) << c.typed;
+    EXPECT_EQ(trimBlanks(fieldText(ui, FieldPlace)).view(), c.place) << c.typed;
+    EXPECT_EQ(trimBlanks(fieldText(ui, 19)).view().substr(0, 26), "abitanti (ISTAT, 1/1/2021)");
+    setFieldText(ui, FieldName, Text(c.typed));
+    ASSERT_EQ(lookupNameAsStored(ds, ui, true), LookupOutcome::Found) << c.typed;
+    EXPECT_EQ(trimBlanks(fieldText(ui, FieldPlace)).view(), c.classicPlace) << c.typed;
+  }
+}
+
+// A place line too long for its field keeps the first of two languages'
+// names, the region's first, then the province's; then it is cut.
+TEST(TodayPlaceLine, ShortensTheNamesOfTwoLanguagesFirst) {
+  ExtensionEntry e;
+  e.currentCode = "BZ";
+  e.currentProvince = "Bolzano/Bozen";
+  e.currentRegion = "Trentino-Alto Adige/Südtirol";
+  EXPECT_EQ(todayPlaceLine(e, 50).view(),
+            "Bolzano/Bozen (BZ) Trentino-Alto Adige/S\x81"
+            "dtirol");
+  EXPECT_EQ(todayPlaceLine(e, 40).view(), "Bolzano/Bozen (BZ) Trentino-Alto Adige");
+  EXPECT_EQ(todayPlaceLine(e, 30).view(), "Bolzano (BZ) Trentino-Alto Adi");
+  e.currentRegion = "Š";  // not in code page 437
+  EXPECT_TRUE(todayPlaceLine(e, 50).empty());
+  e.currentCode.clear();
+  EXPECT_TRUE(todayPlaceLine(e, 50).empty());
+}
+
+}  // namespace

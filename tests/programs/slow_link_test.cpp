@@ -102,24 +102,36 @@ TEST_F(SlowLinkTest, EscWaitsAsEscdelaySays) {
 
 // The data files are missing: terrix ends at once with the fatal report,
 // while the terminal's answer to its query is still on the way. A shell
-// started after it reads whatever is left: it must find nothing.
+// started after it reads whatever is left: it must find nothing, also when
+// the answer begins inside the program's wait for it and ends after it.
 TEST_F(SlowLinkTest, ALateAnswerIsReadBeforeAFailedStartEnds) {
+  struct Case {
+    int firstMs;  // from the query to the first piece of the answer
+    std::vector<std::string> pieces;
+    int gapMs;
+  } cases[] = {
+      {200, {"\x1b[?62;4c"}, 0},           // a slow link's round trip
+      {700, {"\x1b[?62;", "4;22c"}, 700},  // begun at 0.7 s, ended at 1.4 s
+  };
   const std::string script =
       "\"$0\"; echo \"status $?\"; stty raw -echo; "
       "left=$(timeout --foreground 1 dd bs=64 count=1 2>/dev/null | od -An -tx1 | tr -d ' \\n'); "
       "stty sane; "
       "echo \"left [$left]\"";
-  PtySession pty;
-  ASSERT_TRUE(pty.start("/bin/sh", {"-c", script, builtProgram("terrix")},
-                        StartOptions{(scratch / "none").string(), {"TERRIX_MAP_MODE"}}));
-  ASSERT_TRUE(pty.waitFor("\x1b[c", Patience)) << pty.output;  // the query
-  pty.pause(200);                                              // a slow link's round trip
-  pty.write("\x1b[?62;4c");                                    // the answer
-  EXPECT_TRUE(pty.waitFor("left [", Patience)) << pty.output;
-  EXPECT_EQ(pty.waitExit(Patience), 0);
-  EXPECT_NE(pty.output.find("fatal I/O error 2"), std::string::npos) << pty.output;
-  EXPECT_NE(pty.output.find("status 2"), std::string::npos) << pty.output;
-  EXPECT_NE(pty.output.find("left []"), std::string::npos) << pty.output;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstMs);
+    PtySession pty;
+    ASSERT_TRUE(pty.start("/bin/sh", {"-c", script, builtProgram("terrix")},
+                          StartOptions{(scratch / "none").string(), {"TERRIX_MAP_MODE"}}));
+    ASSERT_TRUE(pty.waitFor("\x1b[c", Patience)) << pty.output;  // the query
+    pty.pause(c.firstMs);
+    typeSlowly(pty, c.pieces, c.gapMs);
+    EXPECT_TRUE(pty.waitFor("left [", Patience)) << pty.output;
+    EXPECT_EQ(pty.waitExit(Patience), 0);
+    EXPECT_NE(pty.output.find("fatal I/O error 2"), std::string::npos) << pty.output;
+    EXPECT_NE(pty.output.find("status 2"), std::string::npos) << pty.output;
+    EXPECT_NE(pty.output.find("left []"), std::string::npos) << pty.output;
+  }
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // terrix-data command that reads them: a FIFO without a writer, /dev/null,
 // /dev/zero, a directory and a sparse terabyte. Each is refused at once with
 // its name, within a bound on memory (an address-space limit in the child),
-// never hanging on the FIFO. The same for the table of `build`: a device
-// that never ends a line, a line of megabytes, a FIFO nobody writes to
-// (SIGTERM ends that build).
+// never hanging on the FIFO. The same for the inputs of the builders (the
+// table and the common names of `build`, the text of `build-coast`): a
+// device that never ends a line, a line of megabytes, a FIFO nobody writes
+// to (SIGTERM ends that build).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,23 +118,32 @@ TEST(HostileFiles, EveryCommandRefusesThemByName) {
   }
 }
 
-TEST(HostileFiles, BuildReadsItsTableAsBoundedLines) {
+TEST(HostileFiles, BuildReadsItsInputsAsBoundedLines) {
   ScratchDir dir;
   const std::string longLine = dir.file("long.tsv");
   writeFile(longLine, "istat\tname\tkind\tprovince\tregion\tlatitude\tlongitude\tpopulation\n" +
                           std::string(10 << 20, '7') + "\n");
+  const std::string table = TERRIX_SOURCE_DIR "/data/comuni.tsv";
   struct Case {
-    std::string table;
-    const char* said;
+    std::vector<std::string> args;  // -d DIR/out follows
+    std::string said;
   } cases[] = {
-      {"/dev/zero", "/dev/zero: line 1: longer than 1024 bytes"},
-      {longLine, "long.tsv: line 2: longer than 1024 bytes"},
-      {dir.path, "Is a directory"},
+      {{"build", "/dev/zero"}, "/dev/zero: line 1: longer than 1024 bytes"},
+      {{"build", longLine}, "long.tsv: line 2: longer than 1024 bytes"},
+      {{"build", dir.path}, "Is a directory"},
+      // the common names and the coast text: never read whole from a device
+      {{"build", table, "--aliases", "/dev/zero"}, "/dev/zero: line 1: longer than 1024 bytes"},
+      {{"build", table, "--aliases", longLine}, "long.tsv: line 2: longer than 1024 bytes"},
+      {{"build-coast", "/dev/zero"}, "/dev/zero: line 1: longer than 1024 bytes"},
+      {{"build-coast", dir.path}, "Is a directory"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.table);
-    const RunResult r = runBounded({"build", c.table, "-d", dir.file("out")});
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-d", dir.file("out")});
+    SCOPED_TRACE(args[0] + " " + args.back());
+    const RunResult r = runBounded(args);
     ASSERT_FALSE(r.timedOut);
+    EXPECT_FALSE(r.signalled) << r.output.substr(0, 500);
     EXPECT_NE(r.exitStatus, 0);
     EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output.substr(0, 500);
     EXPECT_LT(r.output.size(), 300u) << "the report echoes the input";
@@ -141,22 +151,30 @@ TEST(HostileFiles, BuildReadsItsTableAsBoundedLines) {
   }
 }
 
-// A FIFO as the table: the build waits for a writer, as a stream reader
-// does, and SIGTERM ends the wait with nothing written.
+// A FIFO as an input of a builder: the build waits for a writer, as a
+// stream reader does, and SIGTERM ends the wait with nothing written, the
+// builder ending by the signal.
 TEST(HostileFiles, SigtermEndsABuildWaitingOnAFifo) {
   ScratchDir dir;
-  const std::string fifo = dir.file("table");
+  const std::string fifo = dir.file("input");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  const RunResult r =
-      runProgram("/bin/sh",
-                 {"-c",
-                  "\"$0\" build \"$1\" -d \"$2\" & pid=$!; sleep 0.5; kill -TERM $pid; "
-                  "wait $pid",
-                  DataTool, fifo, dir.file("out")},
-                 30);
-  ASSERT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitStatus, 128 + SIGTERM) << r.output;
-  EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
+  const std::string table = TERRIX_SOURCE_DIR "/data/comuni.tsv";
+  const std::vector<std::vector<std::string>> commands = {
+      {"build", fifo},
+      {"build", table, "--aliases", fifo},
+      {"build-coast", fifo},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command[0] + " " + command.back());
+    std::vector<std::string> args = {
+        "-c", "\"$0\" \"$@\" & pid=$!; sleep 0.5; kill -TERM $pid; wait $pid", DataTool};
+    args.insert(args.end(), command.begin(), command.end());
+    args.insert(args.end(), {"-d", dir.file("out")});
+    const RunResult r = runProgram("/bin/sh", args, 30);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitStatus, 128 + SIGTERM) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
+  }
 }
 
 }  // namespace

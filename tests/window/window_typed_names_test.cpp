@@ -109,9 +109,9 @@ TEST(WindowTypedNames, TheComuneMeantIsShown) {
   } cases[] = {
       {"typographic apostrophe",
        typed("Sant’Antioco") + F1 + Close,
-       {"SANT'ANTIOCO", "Cagliari (CA) Sardegna"},
+       {"SANT'ANTIOCO", "Sud Sardegna (SU) Sardegna"},  // today's province
        {}},
-      {"capital accented vowel", typed("FORLÌ") + F1 + Close, {"FORLì", "Forlì (FO)"}, {}},
+      {"capital accented vowel", typed("FORLÌ") + F1 + Close, {"FORLì", "Forlì-Cesena (FC)"}, {}},
       {"combining accent", typed("cantu\xCC\x80") + F1 + Close, {"CANTù", "Como (CO)"}, {}},
       {"no accent", typed("citta di castello") + F1 + Close, {"CITTà DI CASTELLO", "(PG)"}, {}},
       {"common name", typed("Reggio Emilia") + F1 + Close, {"REGGIO NELL'EMILIA", "(RE)"}, {}},

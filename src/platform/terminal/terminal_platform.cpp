@@ -44,8 +44,10 @@ TerminalPlatform* Instance = nullptr;
 constexpr int TtyIn = STDIN_FILENO;
 constexpr int TtyOut = STDOUT_FILENO;
 constexpr int AttributesWaitMs = 150;  // how long openGraphics waits for the reply
-// How long, from the query, the way out waits for replies still on their way.
+// How long, from the query, the way out waits for replies still on their way,
+// and how much longer, at most, for the end of a reply that has begun.
 constexpr int ReplyDrainMs = 1000;
+constexpr int ReplyTailMs = 1000;
 
 // Mouse reporting: button presses and releases (1000) in the SGR form (1006).
 constexpr std::string_view MouseReportingOn = "\x1b[?1000h\x1b[?1006h";
@@ -196,15 +198,20 @@ void TerminalPlatform::stop() {
 // prompt. The device-attributes query is sent last and terminals answer in
 // order: once its reply is in, nothing else is coming. A byte at a time, so
 // that keys typed after the reply stay for the shell; a terminal that never
-// answers costs at most ReplyDrainMs from the query.
+// answers costs at most ReplyDrainMs from the query, and a reply that has
+// begun by then (the decoder inside a sequence) is read to its end, for at
+// most ReplyTailMs more.
 void TerminalPlatform::drainReplies() {
   if (!askedAttributes_) return;
-  for (int left = ReplyDrainMs - msSince(askedAt_); !haveAttributes_ && left > 0;
-       left = ReplyDrainMs - msSince(askedAt_)) {
+  while (!haveAttributes_) {
+    int left = ReplyDrainMs - msSince(askedAt_);
+    if (left <= 0 && decoder_.pending()) left = ReplyDrainMs + ReplyTailMs - msSince(askedAt_);
+    if (left <= 0) return;
     pollfd p{TtyIn, POLLIN, 0};
     const int n = poll(&p, 1, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || (p.revents & POLLIN) == 0) return;  // nothing came, or the terminal is gone
+    if (n == 0) continue;                            // the time is up, unless a reply began
+    if (n < 0 || (p.revents & POLLIN) == 0) return;  // the terminal is gone
     uint8_t byte = 0;
     const ssize_t got = read(TtyIn, &byte, 1);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -448,16 +455,36 @@ void TerminalPlatform::handleSignals() {
   while (const int sig = TtyGuard::takeSignal()) {
     if (sig == SIGWINCH) {
       handleResize();
-    } else if (sig == SIGCONT) {  // back from a stop: the modes may have been changed
-      reset_prog_mode();
-      TtyGuard::enterRawMode();
-      repaint_ = true;
-      mapShown_ = false;
-      mouseReporting_ = false;  // asked again with the next picture
+    } else if (sig == SIGTSTP) {
+      suspend();
+    } else if (sig == SIGCONT) {
+      resumeAfterStop();
     } else {
       endOnSignal(sig);
     }
   }
+}
+
+void TerminalPlatform::suspend() {
+  setMouseReporting(false);
+  if (mapShown_ && mode_ == MapMode::Kitty) writeRaw(KittyDeleteAll);
+  if (shapeChanged_ && haveCursorStyle_) writeRaw("\x1b[0 q");
+  curs_set(1);
+  endwin();  // out of the alternate screen; the next refresh comes back into it
+  TtyGuard::restoreModes();
+  TtyGuard::stopProcess();  // returns once continued (at once when nobody can continue it)
+  resumeAfterStop();
+}
+
+// Back from a stop: the modes may have been changed meanwhile.
+void TerminalPlatform::resumeAfterStop() {
+  reset_prog_mode();
+  TtyGuard::enterRawMode();
+  repaint_ = true;
+  mapShown_ = false;
+  mouseReporting_ = false;  // asked again with the next picture
+  sentShape_ = -1;          // the cursor shape too
+  shownVisibility_ = -1;
 }
 
 void TerminalPlatform::handleResize() {

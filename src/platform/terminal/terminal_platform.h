@@ -77,6 +77,10 @@ class TerminalPlatform final : public Console, public Graphics {
   void askDeviceAttributes();
   void drainReplies();
   void setMouseReporting(bool on);
+  // SIGTSTP: the terminal given back as on the way out (no mouse reporting,
+  // the user's screen), the process stopped; SIGCONT then takes it again.
+  void suspend();
+  void resumeAfterStop();
   void handleMouse(const MouseReport& report);
   void dropClicks();
 

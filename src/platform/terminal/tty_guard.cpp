@@ -25,7 +25,7 @@ int SignalPipe[2] = {-1, -1};
 char CrashBytes[256];
 std::atomic<int> CrashByteCount{0};
 
-constexpr int ForwardedSignals[] = {SIGWINCH, SIGCONT, SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+constexpr int ForwardedSignals[] = {SIGWINCH, SIGCONT, SIGTSTP, SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void forwardSignal(int sig) {
@@ -102,6 +102,14 @@ int signalFd() {
 int takeSignal() {
   unsigned char b = 0;
   return read(SignalPipe[0], &b, 1) == 1 ? b : 0;
+}
+
+void stopProcess() {
+  struct sigaction forward {};
+  sigaction(SIGTSTP, nullptr, &forward);
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);  // stopped here until SIGCONT
+  sigaction(SIGTSTP, &forward, nullptr);
 }
 
 void setCrashRestoreBytes(const std::string& bytes) {

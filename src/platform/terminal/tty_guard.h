@@ -4,7 +4,8 @@
 // It saves the terminal modes the user had, switches to raw input (no echo,
 // no line editing, no signal keys: Ctrl-C arrives as byte 3), and turns the
 // signals that matter into bytes on a self-pipe that the input loop polls
-// (resize, continue, and the ending ones: SIGTERM, SIGHUP, SIGQUIT, SIGINT).
+// (resize, stop and continue, and the ending ones: SIGTERM, SIGHUP, SIGQUIT,
+// SIGINT).
 // A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) writes a prepared
 // "give the screen back" sequence and the saved modes straight from the
 // handler, then dies of the signal as it would have.
@@ -31,6 +32,10 @@ int signalFd();
 
 // Takes one pending signal number off the pipe, 0 when there is none.
 int takeSignal();
+
+// Stops the process as SIGTSTP would have (its default action) and returns
+// once it is continued, the forwarding of SIGTSTP in place again.
+void stopProcess();
 
 // Bytes the crash handler writes before dying (leave the alternate screen,
 // show the cursor, plain attributes). At most 255 bytes are kept.

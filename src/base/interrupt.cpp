@@ -1,0 +1,58 @@
+// The ending signals noted while a writer works (see interrupt.h).
+//
+// NotedSignal is written by the handler and read between steps: the one
+// piece of program-wide state here that a signal handler must reach. The
+// saved dispositions and the nesting depth belong to the guards of the one
+// thread that writes (guards are not used from several threads).
+#include "base/interrupt.h"
+
+#include <cassert>
+#include <csignal>
+#include <iterator>
+
+namespace {
+
+volatile sig_atomic_t NotedSignal = 0;  // reached by the signal handler
+
+constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+struct sigaction SavedEnding[std::size(EndingSignals)];
+struct sigaction SavedFileSize;
+int GuardDepth = 0;
+
+void noteSignal(int sig) {
+  NotedSignal = sig;
+}
+
+}  // namespace
+
+InterruptGuard::InterruptGuard() {
+  if (GuardDepth++ > 0) return;
+  NotedSignal = 0;
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = noteSignal;
+  sa.sa_flags = 0;  // no SA_RESTART: a blocking open or read returns EINTR
+  for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
+    sigaction(EndingSignals[i], &sa, &SavedEnding[i]);
+  sa.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &sa, &SavedFileSize);
+}
+
+InterruptGuard::~InterruptGuard() {
+  assert(GuardDepth > 0);
+  if (--GuardDepth > 0) return;
+  for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
+    sigaction(EndingSignals[i], &SavedEnding[i], nullptr);
+  sigaction(SIGXFSZ, &SavedFileSize, nullptr);
+}
+
+int interruptingSignal() {
+  return NotedSignal;
+}
+
+void endByNotedSignal() {
+  const int sig = NotedSignal;
+  if (sig == 0 || GuardDepth > 0) return;
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
