@@ -19,6 +19,7 @@ add_custom_command(
   COMMAND $<TARGET_FILE:terrix-data> build ${CMAKE_SOURCE_DIR}/data/comuni.tsv
           -d ${CMAKE_BINARY_DIR}/data --aliases ${CMAKE_SOURCE_DIR}/data/aliases.tsv
   DEPENDS terrix-data ${CMAKE_SOURCE_DIR}/data/comuni.tsv ${CMAKE_SOURCE_DIR}/data/aliases.tsv
+          ${CMAKE_SOURCE_DIR}/data/former.tsv
   COMMENT "Building terrix.nom, terrix.coo, terrix.ext, terrix.key and terrix.set from data/comuni.tsv and data/aliases.tsv"
   VERBATIM)
 

@@ -3,7 +3,8 @@
 // file DIR/terrix.set, all or nothing.
 //
 // The common names of the keys file come from FILE, or else from
-// aliases.tsv beside TABLE when there is one.
+// aliases.tsv beside TABLE when there is one; the former names and comuni
+// of terrix.ext from former.tsv beside TABLE when there is one.
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,13 +17,13 @@
 namespace {
 
 constexpr const char* CommonNamesFileName = "aliases.tsv";
+constexpr const char* FormerNamesFileName = "former.tsv";
 
-// aliases.tsv in the directory of table, when it is there.
-std::string commonNamesBeside(const std::string& table) {
+// The file of that name in the directory of table, when it is there.
+std::string fileBeside(const std::string& table, const char* name) {
   const std::size_t slash = table.rfind('/');
   const std::string path =
-      (slash == std::string::npos ? std::string() : table.substr(0, slash + 1)) +
-      CommonNamesFileName;
+      (slash == std::string::npos ? std::string() : table.substr(0, slash + 1)) + name;
   return ::access(path.c_str(), F_OK) == 0 ? path : std::string();
 }
 
@@ -45,10 +46,11 @@ int commandBuild(const Args& given) {
   if (refuseUnknownOptions("build", args)) return ExitUsage;
   if (args.size() != 1)
     return usageError("build", args.empty() ? "give the TABLE to read" : "give one TABLE only");
-  if (!aliasesGiven) aliases = commonNamesBeside(args[0]);
+  if (!aliasesGiven) aliases = fileBeside(args[0], CommonNamesFileName);
   std::string error;
   int32_t count = 0;
-  int status = buildDataFiles(args[0], dir, error, &count, keysFileMaker(aliases));
+  int status = buildDataFiles(args[0], dir, error, &count, keysFileMaker(aliases),
+                              fileBeside(args[0], FormerNamesFileName));
   if (status != 0) {
     std::fprintf(stderr, "terrix-data: build: %s\n", error.c_str());
     endByNotedSignal();  // cleaned up after SIGTERM and the like: now end by it

@@ -54,7 +54,8 @@ std::string coordinateLine(const uint8_t* dms, MessageId word) {
 
 // The labelled lines of an answer, as the form would show them after F1 in
 // the name-language mode language (which the answer's kind may change).
-void printAnswer(const Text& name, const LookupAnswer& answer, uint8_t& language) {
+void printAnswer(const Text& name, const LookupAnswer& answer, uint8_t& language,
+                 const std::string& note = {}) {
   const bool found =
       answer.outcome != LookupOutcome::EmptyQuery && answer.outcome != LookupOutcome::NotFound;
   const Municipality& m = answer.municipality;
@@ -71,7 +72,9 @@ void printAnswer(const Text& name, const LookupAnswer& answer, uint8_t& language
   std::printf("language: %s\n",
               utf8(messageText(language != LanguageItalian ? MsgGerman : MsgItalian)).c_str());
   const MessageId message = outcomeMessage(answer.outcome);
-  std::printf("message: %s\n", message != 0 ? utf8(messageText(message)).c_str() : "");
+  std::printf("message: %s\n", message != 0    ? utf8(messageText(message)).c_str()
+                               : !note.empty() ? utf8(Text(note)).c_str()
+                                               : "");
 }
 
 void printFields(const UiContext& ui) {
@@ -98,7 +101,7 @@ bool printResolution(const Text& query, const Resolution& res) {
     answer.outcome = m.link == LinkState::Sound           ? LookupOutcome::Found
                      : m.link == LinkState::BadCoordIndex ? LookupOutcome::BadCoordIndex
                                                           : LookupOutcome::BadBackReference;
-    printAnswer(Text(std::string_view(m.name.data(), m.name.size())), answer, language);
+    printAnswer(Text(std::string_view(m.name.data(), m.name.size())), answer, language, res.note);
   }
   return true;
 }

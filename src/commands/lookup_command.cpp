@@ -33,6 +33,7 @@ namespace {
 
 constexpr uint8_t FieldPopulationLabel = 19;
 constexpr std::size_t FieldPlaceWidth = 50;
+constexpr std::size_t MessageFieldWidth = 30;
 constexpr const char* StoredPopulationLabel = "abitanti (ISTAT, 1/1/2021)";  // main_form.fields
 constexpr std::size_t PopulationLabelWidth = 42;  // its last cell is the frame's right side
 constexpr char FrameRight = '\xBA';               // code page 437 double vertical line
@@ -158,7 +159,19 @@ LookupOutcome lookupName(const DataSet& ds, CommandContext& ui, bool today) {
   clearFormValues(ui);
   setFieldText(ui, FieldName, query);  // written back also when empty or not found
   const Resolution res = resolveName(ds, query.view(), {}, &ui.reads);
-  if (res.status == ResolveStatus::Found) return showFound(ds, ui, res.candidates.front(), today);
+  if (res.status == ResolveStatus::Found) {
+    const LookupOutcome outcome = showFound(ds, ui, res.candidates.front(), today);
+    if (!res.note.empty() && outcome == LookupOutcome::Found) {
+      // What became of a former comune; the name field shows the comune of
+      // today already, so a note too long for the line loses it.
+      const std::size_t cut = res.note.find(", ora ");
+      setFieldText(ui, FieldMessage,
+                   Text(res.note.size() > MessageFieldWidth && cut != std::string::npos
+                            ? res.note.substr(0, cut)
+                            : res.note));
+    }
+    return outcome;
+  }
   if (res.status == ResolveStatus::Ambiguous) {
     const int chosen = chooseCandidate(ds, ui, res.candidates);
     if (chosen >= 0)

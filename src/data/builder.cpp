@@ -21,6 +21,7 @@
 #include "data/checker.h"
 #include "data/data_set.h"
 #include "data/extension_table.h"
+#include "data/input_text.h"
 #include "data/tables.h"
 
 // ---------------------------------------------------------------------------
@@ -442,7 +443,8 @@ int readComuniTable(const std::string& path, std::vector<TableRow>& rows, std::s
 }  // namespace
 
 int buildDataFiles(const std::string& tablePath, const std::string& dir, std::string& error,
-                   int32_t* count, const FurtherFilesMaker& further) {
+                   int32_t* count, const FurtherFilesMaker& further,
+                   const std::string& formerPath) {
   const InterruptGuard guard;
   std::vector<TableRow> rows;
   int status = readComuniTable(tablePath, rows, error);
@@ -450,8 +452,18 @@ int buildDataFiles(const std::string& tablePath, const std::string& dir, std::st
   BuiltRecords built = buildRecords(rows);
   std::vector<DataSetFile> files = {{NamesFileName, namesFileBytes(built)},
                                     {CoordsFileName, coordsFileBytes(built)}};
-  files.push_back(
-      {ExtensionFileName, extensionFileBytes(extensionEntries(rows, built), files[0].bytes)});
+  std::vector<ExtraName> extras = codeNames(rows, built);
+  if (!formerPath.empty()) {
+    std::string former;
+    status = readInputText(formerPath, MaxFormerTableBytes, MaxTableLineBytes, former, error);
+    if (status != 0) return status;
+    if (!formerNames(former, rows, built, extras, error)) {
+      error = formerPath + ": " + error;
+      return 1;
+    }
+  }
+  files.push_back({ExtensionFileName,
+                   extensionFileBytes(extensionEntries(rows, built), files[0].bytes, extras)});
   const CheckReport report = checkRecordBytes(files[0].bytes, files[1].bytes, 1);
   if (report.faultCount != 0) {
     error = tablePath + ": the built files would not pass the check: " + report.faults[0];

@@ -108,5 +108,8 @@ using FurtherFilesMaker =
 // when signal N interrupted it (SIGTERM, SIGINT, SIGHUP, SIGQUIT: the caller
 // then ends by that signal). error then says why; the directory is as it
 // was.
+// formerPath, when given, is the table of former names (extension_table.h)
+// whose further names terrix.ext takes up beside the codes of the comuni.
 int buildDataFiles(const std::string& tablePath, const std::string& dir, std::string& error,
-                   int32_t* count = nullptr, const FurtherFilesMaker& further = {});
+                   int32_t* count = nullptr, const FurtherFilesMaker& further = {},
+                   const std::string& formerPath = {});

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstring>
@@ -65,6 +66,37 @@ bool validUtf8Text(std::string_view s) {
   return d.pending == 0;
 }
 
+// text blank-padded (or cut) to the 40 bytes of a record; std::string
+// compares as unsigned bytes (char_traits<char>), the order of the records.
+std::string paddedExtraText(std::string_view text) {
+  std::string t(text.substr(0, ExtraNameTextLength));
+  t.resize(ExtraNameTextLength, ' ');
+  return t;
+}
+
+uint16_t getU16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+ExtraName decodeExtra(const uint8_t* r) {
+  ExtraName x;
+  x.text.assign(reinterpret_cast<const char*>(r), ExtraNameTextLength);
+  x.text.erase(x.text.find_last_not_of(' ') + 1);
+  x.nameIndex = getU16(r + 40);
+  x.year = getU16(r + 42);
+  x.kind = r[44];
+  return x;
+}
+
+// Where the further names lie: their count and first byte; nothing when the
+// tail does not fit the file after its entries.
+std::optional<std::pair<uint32_t, int64_t>> extrasOf(int64_t size, uint32_t entries,
+                                                     uint32_t tailCount) {
+  const int64_t bytes = int64_t{tailCount} * ExtraNameSize + 4;
+  if (size - bytes < poolStart(entries)) return std::nullopt;
+  return std::make_pair(tailCount, size - bytes);
+}
+
 bool isCap(std::string_view s) {
   return s.size() == 5 && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -106,7 +138,7 @@ const std::string* ExtensionEntry::text(int t) const {
 // ---------------------------------------------------------------------------
 
 std::string extensionFileBytes(const std::vector<ExtensionEntry>& entries,
-                               std::string_view namesFileBytes) {
+                               std::string_view namesFileBytes, std::vector<ExtraName> extras) {
   std::string out(ExtensionSignature, sizeof ExtensionSignature);
   putU32(out, static_cast<uint32_t>(entries.size()));
   putU32(out, crc32(namesFileBytes));
@@ -125,7 +157,22 @@ std::string extensionFileBytes(const std::vector<ExtensionEntry>& entries,
       out.push_back(static_cast<char>(span.length));
     }
   }
-  return out + pool;
+  out += pool;
+  for (ExtraName& x : extras) x.text = paddedExtraText(x.text);
+  std::sort(extras.begin(), extras.end(), [](const ExtraName& a, const ExtraName& b) {
+    return a.text != b.text ? a.text < b.text : a.nameIndex < b.nameIndex;
+  });
+  for (const ExtraName& x : extras) {
+    out += x.text;
+    out.push_back(static_cast<char>(x.nameIndex & 0xFF));
+    out.push_back(static_cast<char>(x.nameIndex >> 8));
+    out.push_back(static_cast<char>(x.year & 0xFF));
+    out.push_back(static_cast<char>(x.year >> 8));
+    out.push_back(static_cast<char>(x.kind));
+    out.append(3, '\0');
+  }
+  putU32(out, static_cast<uint32_t>(extras.size()));
+  return out;
 }
 
 std::optional<ExtensionEntry> decodeExtensionEntry(std::string_view ext, uint32_t i) {
@@ -196,6 +243,23 @@ int64_t checkExtensionBytes(std::string_view ext, std::string_view namesFileByte
       fault(i, "current province code and name: one without the other");
     if (!validCapList(e->caps)) fault(i, "CAPs '" + e->caps + "' are not CAPs or runs of them");
   }
+  const std::optional<std::pair<uint32_t, int64_t>> extras =
+      extrasOf(static_cast<int64_t>(ext.size()), entries, getU32(bytesOf(ext) + ext.size() - 4));
+  if (!extras) {
+    fault(-1, "the further names do not fit the file");
+    return count;
+  }
+  std::string before;
+  for (uint32_t k = 0; k < extras->first; ++k) {
+    const ExtraName x = decodeExtra(bytesOf(ext) + extras->second + int64_t{k} * ExtraNameSize);
+    const std::string padded = paddedExtraText(x.text);
+    const std::string what = "further name " + std::to_string(k) + ": ";
+    if (x.text.empty()) fault(-1, what + "empty");
+    if (padded < before) fault(-1, what + "out of order");
+    before = padded;
+    if (x.nameIndex >= entries) fault(-1, what + "no such name record");
+    if (x.kind < ExtraFormerName || x.kind > ExtraCap) fault(-1, what + "unknown kind");
+  }
   return count;
 }
 
@@ -234,8 +298,16 @@ ExtensionState openExtensionFile(const std::string& path, const RecordFile& name
     why = path + ": built beside another " + NamesFileName;
     return ExtensionState::Refused;
   }
+  const std::optional<std::pair<uint32_t, int64_t>> extras =
+      extrasOf(bytes.size(), count, getU32(bytes.data() + bytes.size() - 4));
+  if (!extras) {
+    why = path + ": its further names do not fit it";
+    return ExtensionState::Refused;
+  }
   ext.bytes = std::move(bytes);
   ext.count = count;
+  ext.extraCount = extras->first;
+  ext.extraStart = extras->second;
   return ExtensionState::Open;
 }
 
@@ -244,4 +316,30 @@ std::optional<ExtensionEntry> readExtension(const ExtensionFile& ext, uint16_t n
   if (!ext.open() || nameIndex >= ext.count) return std::nullopt;
   if (reads != nullptr) ++reads->extension;
   return decodeExtensionEntry(ext.bytes.view(), nameIndex);
+}
+
+std::vector<ExtraName> findExtraNames(const ExtensionFile& ext, std::string_view text) {
+  std::vector<ExtraName> found;
+  if (!ext.open() || ext.extraCount == 0) return found;
+  std::string_view trimmed = text.substr(0, text.find_last_not_of(' ') + 1);
+  if (trimmed.empty() || trimmed.size() > static_cast<std::size_t>(ExtraNameTextLength))
+    return found;
+  const std::string want = paddedExtraText(trimmed);
+  auto recordAt = [&ext](uint32_t k) {
+    return decodeExtra(ext.bytes.data() + ext.extraStart + int64_t{k} * ExtraNameSize);
+  };
+  uint32_t lo = 0, hi = ext.extraCount;  // the first record not below want
+  while (lo < hi) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    if (paddedExtraText(recordAt(mid).text) < want)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  for (uint32_t k = lo; k < ext.extraCount; ++k) {
+    ExtraName x = recordAt(k);
+    if (paddedExtraText(x.text) != want) break;
+    if (x.nameIndex < ext.count) found.push_back(std::move(x));
+  }
+  return found;
 }

@@ -20,6 +20,14 @@
 //   the text pool:     the texts the entries point at, offsets counted from
 //                      the first byte after the last entry; shared texts are
 //                      stored once.
+//   the further names: N records of 48 bytes, sorted by their text (bytes
+//                      compared unsigned), then by name index: 0 the text,
+//                      40 bytes of code page 437 as upper-casing a typed name
+//                      gives it, blank-padded; 40 u16 the name record it
+//                      leads to; 42 u16 a year (when a former name ended:
+//                      the year of the day after its last);
+//                      44 u8 its ExtraNameKind; 45 three zero bytes
+//   the last 4 bytes:  u32 N
 //
 // The CRC ties the file to the names file it was built with: a names file
 // of another build makes the whole file refused, never misread.
@@ -34,7 +42,7 @@
 #include "data/records.h"
 
 constexpr const char* ExtensionFileName = "terrix.ext";
-constexpr char ExtensionSignature[8] = {'T', 'R', 'X', 'E', 'X', 'T', 2, 0};
+constexpr char ExtensionSignature[8] = {'T', 'R', 'X', 'E', 'X', 'T', 3, 0};
 constexpr int ExtensionHeaderSize = 16;
 constexpr int ExtensionTextCount = 9;
 constexpr int ExtensionEntrySize = 4 + 5 * ExtensionTextCount;
@@ -58,6 +66,25 @@ struct ExtensionEntry {
   const std::string* text(int t) const;
 };
 
+// A further name of the file: a former name or former comune, or a code
+// people type for a comune of today.
+enum ExtraNameKind : uint8_t {
+  ExtraFormerName = 1,    // the comune's own name before (same cadastral code)
+  ExtraFormerComune = 2,  // a suppressed comune, now part of nameIndex's
+  ExtraIstatCode = 3,     // "058091" and "58091"
+  ExtraCadastral = 4,     // "H501"
+  ExtraCap = 5,           // "00118": one record for each comune it serves
+};
+constexpr int ExtraNameSize = 48;
+constexpr int ExtraNameTextLength = 40;
+
+struct ExtraName {
+  std::string text;  // code page 437, upper-cased, at most 40 bytes, no trailing blank
+  uint16_t nameIndex = 0;
+  uint16_t year = 0;
+  uint8_t kind = ExtraIstatCode;
+};
+
 // --- the bytes (pure; the builder and the checker) ---
 
 // Whether text is a list of CAPs as stored: five digits each or a run
@@ -67,7 +94,7 @@ bool validCapList(std::string_view text);
 // The whole file for entries (in names-file order) built beside a names
 // file of the given bytes.
 std::string extensionFileBytes(const std::vector<ExtensionEntry>& entries,
-                               std::string_view namesFileBytes);
+                               std::string_view namesFileBytes, std::vector<ExtraName> extras = {});
 
 // The faults of a file's bytes against the names file's bytes: signature,
 // count, CRC, sizes, every text inside the pool and valid; one line each
@@ -89,8 +116,10 @@ enum class ExtensionState : uint8_t {
 };
 
 struct ExtensionFile {
-  MappedFile bytes;    // the whole file as opened, mapped read-only
-  uint32_t count = 0;  // entries
+  MappedFile bytes;         // the whole file as opened, mapped read-only
+  uint32_t count = 0;       // entries
+  uint32_t extraCount = 0;  // further names (ExtraName records)
+  int64_t extraStart = 0;   // the byte offset of the first
   bool open() const { return bytes.size() > 0; }
 };
 
@@ -107,3 +136,7 @@ ExtensionState openExtensionFile(const std::string& path, const RecordFile& name
 // that entry is damaged. Counted in reads (extension) when given.
 std::optional<ExtensionEntry> readExtension(const ExtensionFile& ext, uint16_t nameIndex,
                                             RecordReads* reads = nullptr);
+
+// The further names whose text is text (code page 437, upper-cased, trailing
+// blanks ignored), in name-index order; none without the file.
+std::vector<ExtraName> findExtraNames(const ExtensionFile& ext, std::string_view text);

@@ -3,6 +3,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
 
 #include "base/cp437.h"
 
@@ -33,7 +38,107 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// ISTAT code -> the name record a code or a former name leads to: the
+// comune's Italian or only name.
+std::map<std::string, uint16_t> recordOfComune(const std::vector<TableRow>& rows,
+                                               const BuiltRecords& built) {
+  std::map<std::string, uint16_t> out;
+  for (std::size_t i = 0; i < built.rowOfName.size(); ++i) {
+    const TableRow& r = rows[built.rowOfName[i]];
+    if (r.kind == GermanOnly) continue;
+    out.emplace(r.istat, static_cast<uint16_t>(i));
+  }
+  return out;
+}
+
+// A capital code page 437 lacks as the small letter the records keep;
+// a..z upper-cased. Nothing when a character has no code page 437 form.
+std::optional<std::string> typedForm(std::string_view utf8) {
+  static constexpr std::pair<const char*, const char*> Capitals[] = {
+      {"À", "à"}, {"È", "è"}, {"Ì", "ì"}, {"Ò", "ò"}, {"Ù", "ù"}, {"Á", "á"},
+      {"Í", "í"}, {"Ó", "ó"}, {"Ú", "ú"}, {"Â", "â"}, {"Ê", "ê"}, {"Î", "î"},
+      {"Ô", "ô"}, {"Û", "û"}, {"Ë", "ë"}, {"Ï", "ï"}};
+  std::string s(utf8);
+  for (const auto& [capital, small] : Capitals)
+    for (std::size_t at; (at = s.find(capital)) != std::string::npos;)
+      s.replace(at, std::strlen(capital), small);
+  std::optional<std::string> cp = utf8ToCp437(s);
+  if (!cp) return std::nullopt;
+  for (char& c : *cp)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return cp;
+}
+
 }  // namespace
+
+std::vector<ExtraName> codeNames(const std::vector<TableRow>& rows, const BuiltRecords& built) {
+  std::vector<ExtraName> out;
+  for (const auto& [istat, index] : recordOfComune(rows, built)) {
+    const TableRow& r = rows[built.rowOfName[index]];
+    out.push_back({istat, index, 0, ExtraIstatCode});
+    const std::size_t digit = istat.find_first_not_of('0');
+    if (digit != 0 && digit != std::string::npos)
+      out.push_back({istat.substr(digit), index, 0, ExtraIstatCode});
+    if (!r.catastale.empty()) out.push_back({r.catastale, index, 0, ExtraCadastral});
+    std::size_t start = 0;
+    while (start < r.caps.size()) {  // checked by parseTodayColumns
+      std::size_t end = r.caps.find(' ', start);
+      if (end == std::string::npos) end = r.caps.size();
+      const std::string item = r.caps.substr(start, end - start);
+      const int first = std::atoi(item.c_str());
+      const int last = item.size() > 5 ? std::atoi(item.c_str() + 6) : first;
+      for (int cap = first; cap <= last; ++cap) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%05d", cap);
+        out.push_back({text, index, 0, ExtraCap});
+      }
+      start = end + 1;
+    }
+  }
+  return out;
+}
+
+bool formerNames(std::string_view text, const std::vector<TableRow>& rows,
+                 const BuiltRecords& built, std::vector<ExtraName>& extras, std::string& error) {
+  const std::map<std::string, uint16_t> comuni = recordOfComune(rows, built);
+  int line = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view l = text.substr(start, end - start);
+    start = end + 1;
+    ++line;
+    auto fail = [&](const std::string& what) {
+      error = "former line " + std::to_string(line) + ": " + what;
+      return false;
+    };
+    if (line == 1) {
+      if (l != FormerHeader) return fail("the header is not '" + std::string(FormerHeader) + "'");
+      continue;
+    }
+    std::vector<std::string_view> f;
+    for (std::size_t at = 0;;) {
+      const std::size_t tab = l.find('\t', at);
+      f.push_back(l.substr(at, tab - at));
+      if (tab == std::string_view::npos) break;
+      at = tab + 1;
+    }
+    if (f.size() != 9) return fail(std::to_string(f.size()) + " fields, expected 9");
+    if (f[7].empty()) continue;  // nothing settles where it went
+    const auto to = comuni.find(std::string(f[7]));
+    if (to == comuni.end()) return fail("successor " + std::string(f[7]) + " is no comune");
+    const std::optional<std::string> name = typedForm(f[0]);
+    if (!name || name->empty() || name->size() > static_cast<std::size_t>(ExtraNameTextLength))
+      return fail("name '" + std::string(f[0]) + "' has no code page 437 form of 40 bytes");
+    if (f[5].size() != 10) return fail("end '" + std::string(f[5]) + "' is not a date");
+    int year = std::atoi(std::string(f[5].substr(0, 4)).c_str());
+    if (f[5].substr(5) == "12-31") ++year;  // the change took effect on New Year's Day
+    const uint8_t kind = f[6] == "renamed" ? ExtraFormerName : ExtraFormerComune;
+    extras.push_back({*name, to->second, static_cast<uint16_t>(year), kind});
+  }
+  return true;
+}
 
 std::string parseTodayColumns(std::span<const std::string_view> f, TableRow& row) {
   assert(f.size() == TodayColumnCount);

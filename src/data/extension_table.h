@@ -34,6 +34,24 @@ std::string parseExtensionColumns(std::span<const std::string_view> fields, Tabl
 // or empty.
 std::string parseTodayColumns(std::span<const std::string_view> fields, TableRow& row);
 
+// The further names of terrix.ext made of the table: each comune's ISTAT
+// code (with and without its leading zeros), cadastral code and CAPs, for
+// its Italian or only name record.
+std::vector<ExtraName> codeNames(const std::vector<TableRow>& rows, const BuiltRecords& built);
+
+// The table of former names and former comuni (data/former.tsv, made by
+// tools/convert_sources.py): UTF-8, tab-separated, the header FormerHeader,
+// one former name a line. Those with a successor become further names
+// leading to its Italian or only name record, appended to extras; the name
+// in code page 437 as upper-casing gives it (a capital accented vowel as its
+// small letter, the way the records store it). False with "former line N:
+// what" for a bad line or a successor that is no comune of the table.
+constexpr const char* FormerHeader =
+    "name\tistat\tcatastale\tprovince\tstart\tend\tkind\tsuccessor\trule";
+constexpr std::size_t MaxFormerTableBytes = std::size_t{8} << 20;
+bool formerNames(std::string_view text, const std::vector<TableRow>& rows,
+                 const BuiltRecords& built, std::vector<ExtraName>& extras, std::string& error);
+
 // One entry per name record, in names-file order.
 std::vector<ExtensionEntry> extensionEntries(const std::vector<TableRow>& rows,
                                              const BuiltRecords& built);

@@ -7,6 +7,7 @@
 
 #include "data/extension_file.h"
 #include "data/tables.h"
+#include "query/further_names.h"
 #include "query/keys_file.h"
 #include "query/lookup.h"
 #include "query/match_key.h"
@@ -195,6 +196,8 @@ Resolution resolveName(const DataSet& ds, std::string_view typed, const ResolveO
   const bool found = resolveWhole(rd, query, options.exactOnly, res);
   if (!found && !options.exactOnly && rd.ds.hasKeys && !resolveReadings(rd, query, res))
     resolveDoubleName(rd, query, res);
+  if (res.candidates.empty() && !options.exactOnly && rd.ds.hasKeys)
+    resolveFurtherNames(ds, query, res, reads);
   if (options.province != 0)
     std::erase_if(res.candidates,
                   [&options](const Municipality& m) { return m.province != options.province; });

@@ -21,12 +21,16 @@
 //      is a comune;
 //   5. when they find nothing either, a double name ("Bolzano - Bozen",
 //      "Lana/Lana"): each part by steps 1 to 4, one candidate for each
-//      comune the parts name; two different comuni are ambiguous.
+//      comune the parts name; two different comuni are ambiguous;
+//   6. when nothing is found still, the further names of terrix.ext
+//      (query/further_names.h): a former name or comune, an ISTAT or
+//      cadastral code, a CAP alone or beside a name.
 // Without the keys file, or with exactOnly, step 1 alone: the lookup as the
 // form has always done it.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +62,7 @@ struct Resolution {
   ResolveMatch match = ResolveMatch::None;
   uint8_t province = 0;  // read off the end of the text (step 4) when a records' code, else 0
   std::vector<Municipality> candidates;  // each read with its coordinate record
+  std::string note;  // code page 437: what became of a former name (step 6), or empty
 };
 
 // typed is code page 437 as a person wrote it (any case).

@@ -440,3 +440,49 @@ TEST(TodayPlaceLine, ShortensTheNamesOfTwoLanguagesFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The further names of terrix.ext: former names and comuni lead to the
+// comune of today with what became of them; the codes people type lead to
+// their comune; a CAP beside a name keeps the comuni of the name it serves.
+TEST_F(RealNamesTest, FormerNamesAndCodesFindTheComuneOfToday) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> names;  // stored names of the candidates, file order
+    const char* note;
+  } cases[] = {
+      {"Tremenico", {"VALVARRONE"}, "TREMENICO: soppresso nel 2018, ora VALVARRONE"},
+      {"vendrogno", {"BELLANO"}, "VENDROGNO: soppresso nel 2020, ora BELLANO"},
+      {"Camo", {"SANTO STEFANO BELBO"}, "CAMO: soppresso nel 2019, ora SANTO STEFANO BELBO"},
+      {"Abano", {"ABANO TERME"}, "ABANO: nome fino al 1924, ora ABANO TERME"},
+      {"058091", {"ROMA"}, ""},
+      {"58091", {"ROMA"}, ""},
+      {"h501", {"ROMA"}, ""},
+      {"20121", {"MILANO"}, ""},
+      {"20121 Milano", {"MILANO"}, ""},
+      {"Milano 20121", {"MILANO"}, ""},
+      {"20121 - Milano", {"MILANO"}, ""},
+      {"38020 Livo", {"LIVO"}, ""},  // Livo (TN), not Livo (CO)
+      {"99999", {}, ""},
+  };
+  for (const Case& c : cases) {
+    const Resolution r = resolveName(ds, c.typed);
+    std::vector<std::string> names;
+    for (const Municipality& m : r.candidates) {
+      std::string n(m.name.data(), m.name.size());
+      names.push_back(n.erase(n.find_last_not_of(' ') + 1));
+    }
+    EXPECT_EQ(names, c.names) << c.typed;
+    EXPECT_EQ(r.note, c.note) << c.typed;
+  }
+  EXPECT_EQ(resolveName(ds, "20121", ResolveOptions{true, 0}).status,
+            ResolveStatus::Missing);  // exact
+  // F1 says what became of a former comune; the line holds 30 characters.
+  setFieldText(ui, FieldName, Text("tremenico"));
+  ASSERT_EQ(lookupName(ds, ui, true), LookupOutcome::Found);
+  EXPECT_EQ(trimBlanks(fieldText(ui, FieldMessage)).view(), "TREMENICO: soppresso nel 2018");
+  EXPECT_EQ(trimBlanks(fieldText(ui, FieldName)).view(), "VALVARRONE");
+}
+
+}  // namespace
