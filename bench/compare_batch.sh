@@ -5,6 +5,7 @@
 # For a change of structure or speed that must not change what is written.
 #
 # usage: bench/compare_batch.sh OLD_TERRIX_DATA NEW_TERRIX_DATA DATA_DIR [ROWS]
+# NEW_ARGS (say "--jobs 8") is added to every batch run of the new binary.
 # ROWS generated names (default 5000), a tenth of them misspelt, in mixed
 # case with blanks around some; points at random in and around Italy.
 set -euo pipefail
@@ -26,6 +27,9 @@ with open(work + "/names.csv", "w", encoding="utf-8", newline="") as f:
         shown = [n, n.upper(), n.lower(), "  " + n + " "][rng.randrange(4)]
         q = '"' + shown.replace('"', '""') + '"' if "," in shown or '"' in shown else shown
         f.write("%d,%s,%s,%s\r\n" % (i, q, rng.choice(provinces), "x" if i % 7 else ""))
+        if i % 1000 == 999:  # a wide row, a short one, odd bytes
+            f.write('%d,Roma,RM,a,"extra \x01 \\ field",more\r\n%d,Bozen\r\n' % (i, i))
+            f.write('%d,"Cant\u00f9 \ufffd",,"tab\there"\r\n' % i)
 with open(work + "/mixed.txt", "w", encoding="utf-8") as f:
     for n in names:
         f.write([n, n.upper(), n.lower(), " " + n + "\t"][rng.randrange(4)] + "\n")
@@ -62,9 +66,10 @@ failed=0
 for r in "${runs[@]}"; do
   for format in tsv csv jsonl; do
     for bin in old new; do
-      exe=$old; [ $bin = new ] && exe=$new
+      exe=$old extra=""
+      if [ $bin = new ]; then exe=$new; case $r in *--batch*) extra=${NEW_ARGS:-};; esac; fi
       # shellcheck disable=SC2086
-      status=0; "$exe" $r -d "$data" --format $format >"$work/$bin.out" 2>"$work/$bin.err" || status=$?
+      status=0; "$exe" $r $extra -d "$data" --format $format >"$work/$bin.out" 2>"$work/$bin.err" || status=$?
       echo "$status" >>"$work/$bin.err"
     done
     if cmp -s "$work/old.out" "$work/new.out" && cmp -s "$work/old.err" "$work/new.err"; then

@@ -76,5 +76,9 @@ DataSet startOnMemoryConsole(UiContext& ui, MemoryConsole& console, const std::s
 // latitude "45:75:00": minutes and seconds run from 0 to 59.
 bool refuseMinuteOf60(const char* command, const std::string& lat, const std::string& lon);
 
+// The threads of --jobs N, 1 to MaxJobs; false after a usage error.
+constexpr int MaxJobs = 256;
+bool jobsArgument(const char* command, const std::string& value, int* jobs);
+
 // Takes flag out of args; true when it was there.
 bool takeFlag(Args& args, const char* flag);

@@ -2,11 +2,14 @@
 // engine (batch/find_batch.h) over the input, in input order, none dropped.
 #include <unistd.h>
 
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "apps/terrix-data/batch.h"
+#include "batch/batch_run.h"
 #include "batch/columns.h"
 #include "batch/find_batch.h"
 
@@ -25,6 +28,7 @@ struct Options {
   char delimiter = ',';
   TableFormat format = TableFormat::Tsv;
   bool exact = false;  // stored names only, as an indexed join would find them
+  int jobs = defaultBatchJobs();
 };
 
 std::optional<Options> parseOptions(Args args, int* status) {
@@ -36,8 +40,8 @@ std::optional<Options> parseOptions(Args args, int* status) {
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const bool valued =
-        a == "--column" || a == "--province-column" || a == "--format" || a == "--delimiter";
+    const bool valued = a == "--column" || a == "--province-column" || a == "--format" ||
+                        a == "--delimiter" || a == "--jobs";
     if (valued && i + 1 >= args.size()) {
       *status = usageError(Command, a + " needs a value");
       return std::nullopt;
@@ -47,7 +51,12 @@ std::optional<Options> parseOptions(Args args, int* status) {
       o.exact = true;
       continue;
     }
-    if (a == "--column") {
+    if (a == "--jobs") {
+      if (!jobsArgument(Command, args[++i], &o.jobs)) {
+        *status = ExitUsage;
+        return std::nullopt;
+      }
+    } else if (a == "--column") {
       o.column = args[++i];
     } else if (a == "--province-column") {
       o.provinceColumn = args[++i];
@@ -117,25 +126,26 @@ int commandFindBatch(const Args& args) {
 
   DataSet ds = openBatchData(Command, o->dataDir, !o->exact);
   RowWriter out(stdout, o->format);
-  out.flushEachRow(::isatty(::fileno(in)) == 1);  // someone typing: answer each line
-  FindBatch batch(ds, setup);
-  batch.writeHeader(out);
+  const bool typing = ::isatty(::fileno(in)) == 1;
+  out.flushEachRow(typing);  // someone typing: answer each line
+  BatchRunOptions run;
+  run.jobs = typing ? 1 : o->jobs;  // the data set is read from every thread at once
+  const FindBatch first(ds, setup);
+  first.writeHeader(out);
   ProgressLine progress(Command);
-  Row row;
-  int64_t rows = 0;
   bool warnedWidth = false;
-  while (!out.failed() && reader.next(row)) {
-    ++rows;
-    if (!lines && row.size() > header.size() && !warnedWidth) {
-      std::fprintf(stderr,
-                   "terrix-data %s: row %lld has %zu fields, the header %zu; its extra "
-                   "fields are kept before the answer\n",
-                   Command, static_cast<long long>(rows), row.size(), header.size());
-      warnedWidth = true;
-    }
-    batch.answerRow(row, out);
-    progress.tick(rows);
-  }
+  const int64_t rows = runBatch(
+      reader, out, run, [&first] { return first.sibling(); },
+      [&](const Row& row, int64_t n) {
+        if (!lines && row.size() > header.size() && !warnedWidth) {
+          std::fprintf(stderr,
+                       "terrix-data %s: row %lld has %zu fields, the header %zu; its extra "
+                       "fields are kept before the answer\n",
+                       Command, static_cast<long long>(n), row.size(), header.size());
+          warnedWidth = true;
+        }
+        progress.tick(n);
+      });
   progress.finish(rows);
   return finishBatch(Command, ds, reader, in, out);
 }

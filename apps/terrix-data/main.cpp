@@ -5,6 +5,7 @@
 // command, answers --help for it and hands it the rest of the arguments.
 // Usage errors end with ExitUsage and a line on standard error; nothing is
 // written on standard output then.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -80,6 +81,8 @@ constexpr CommandEntry Commands[] = {
      "                          narrows twin names and flags a comune elsewhere\n"
      "  --delimiter C           the CSV's field separator (default ,; tab for tabs)\n"
      "  --exact                 stored names only, without the keys file\n"
+     "  --jobs N                answer on N threads (default: one for each core); the\n"
+     "                          output is the same, in input order\n"
      "  --format tsv|csv|jsonl  the output: TSV (default), CSV, or JSON Lines with\n"
      "                          the candidates as an array of objects\n"},
     {"near", commandNear, "near [-d DIR] [-n K] [--german] [--format F] LAT LON | --batch [FILE]",
@@ -97,7 +100,8 @@ constexpr CommandEntry Commands[] = {
      "  --lat-column NAME, --lon-column NAME  read CSV and take the point from them\n"
      "  --delimiter C           the CSV's field separator (a decimal comma is read\n"
      "                          when it is not a comma)\n"
-     "  --format tsv|csv|jsonl  the output, as for find --batch\n"},
+     "  --format tsv|csv|jsonl  the output, as for find --batch\n"
+     "  --jobs N                with --batch, the threads, as for find --batch\n"},
     {"search", commandSearch, "search [-d DIR] [--exact] TEXT",
      "Prints every name containing TEXT, or whose matching key contains its key,\n"
      "as the F2 listing numbers it: the number on its page, the name and the\n"
@@ -139,6 +143,9 @@ void printHelp() {
   for (const CommandEntry& c : Commands) std::printf("  %s\n", c.synopsis);
   std::printf("\n%s", DataDirNote);
   std::printf(
+      "\nEvery command takes --classic: the program as first made (find and search\n"
+      "as with --exact, map as with --no-coast).\n");
+  std::printf(
       "\nExit status: 0 done; 1 a fault found or nothing found; 64 a usage error;\n"
       "otherwise the I/O error number (2 a missing file, 5 access denied, 100 a\n"
       "read shorter than a record).\n");
@@ -147,6 +154,36 @@ void printHelp() {
 void printCommandHelp(const CommandEntry& c) {
   std::printf("usage: terrix-data %s\n\n%s", c.synopsis, c.help);
   if (std::strcmp(c.name, "build") != 0) std::printf("\n%s", DataDirNote);
+}
+
+// --classic, which every command takes: the program as first made. It
+// stands for the switches of the command that give that: --exact for the
+// name commands (find, find --batch, search), --no-coast for map; the
+// others have nothing to change and take it as it is.
+constexpr struct {
+  const char* command;
+  const char* flag;
+} ClassicFlags[] = {
+    {"find", "--exact"},
+    {"search", "--exact"},
+    {"map", "--no-coast"},
+};
+
+Args withClassic(const char* command, const Args& given) {
+  Args args;
+  bool classic = false;
+  for (const std::string& a : given) {
+    if (a == "--classic")
+      classic = true;
+    else
+      args.push_back(a);
+  }
+  if (!classic) return args;
+  for (const auto& f : ClassicFlags)
+    if (std::strcmp(command, f.command) == 0 &&
+        std::find(args.begin(), args.end(), f.flag) == args.end())
+      args.insert(args.begin(), f.flag);
+  return args;
 }
 
 bool asksForHelp(const Args& args) {
@@ -210,7 +247,7 @@ int runCommandLine(int argc, char** argv) {
       printCommandHelp(c);
       return 0;
     }
-    return c.run(args);
+    return c.run(withClassic(c.name, args));
   }
   std::fprintf(stderr, "terrix-data: unknown command \"%.40s\" (try terrix-data --help)\n",
                name.c_str());

@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "apps/terrix-data/batch.h"
+#include "batch/batch_run.h"
 #include "batch/columns.h"
 #include "batch/near_batch.h"
 #include "query/language.h"
@@ -30,6 +33,7 @@ struct Options {
   int count = 1;
   bool german = false;
   TableFormat format = TableFormat::Tsv;
+  int jobs = defaultBatchJobs();
 };
 
 std::optional<Options> parseOptions(Args args, int* status) {
@@ -45,7 +49,7 @@ std::optional<Options> parseOptions(Args args, int* status) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool valued = a == "-n" || a == "--lat-column" || a == "--lon-column" ||
-                        a == "--format" || a == "--delimiter";
+                        a == "--format" || a == "--delimiter" || a == "--jobs";
     if (valued && i + 1 >= args.size()) return fail(a + " needs a value");
     if (a == "--batch") {
       o.batch = true;
@@ -58,6 +62,11 @@ std::optional<Options> parseOptions(Args args, int* status) {
       if (v.empty() || *end != '\0' || k < 1 || k > MaxNeighbours)
         return fail("-n is a count from 1 to " + std::to_string(MaxNeighbours));
       o.count = static_cast<int>(k);
+    } else if (a == "--jobs") {
+      if (!jobsArgument(Command, args[++i], &o.jobs)) {
+        *status = ExitUsage;
+        return std::nullopt;
+      }
     } else if (a == "--lat-column") {
       o.latColumn = args[++i];
     } else if (a == "--lon-column") {
@@ -145,17 +154,15 @@ int commandNear(const Args& args) {
   }
   DataSet ds = openBatchData(Command, o->dataDir, true, true);
   RowWriter out(stdout, o->format);
-  out.flushEachRow(::isatty(::fileno(in)) == 1);  // someone typing: answer each line
-  NearBatch batch(ds, setup);
-  batch.writeHeader(out);
+  const bool typing = ::isatty(::fileno(in)) == 1;
+  out.flushEachRow(typing);  // someone typing: answer each line
+  NearBatch(ds, setup).writeHeader(out);
+  BatchRunOptions run;
+  run.jobs = typing ? 1 : o->jobs;  // the data set is read from every thread at once
   ProgressLine progress(Command);
-  Row row;
-  int64_t rows = 0;
-  while (!out.failed() && reader.next(row)) {
-    ++rows;
-    batch.answerRow(row, out);
-    progress.tick(rows);
-  }
+  const int64_t rows = runBatch(
+      reader, out, run, [&] { return std::make_unique<NearBatch>(ds, setup); },
+      [&progress](const Row&, int64_t n) { progress.tick(n); });
   progress.finish(rows);
   return finishBatch(Command, ds, reader, in, out);
 }

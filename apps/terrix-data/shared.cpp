@@ -2,6 +2,7 @@
 // typed name on the command line, and the program's start-up on a memory
 // console.
 #include <cstdio>
+#include <cstdlib>
 
 #include "apps/terrix-data/commands.h"
 #include "base/coordinate_text.h"
@@ -121,6 +122,17 @@ bool refuseMinuteOf60(const char* command, const std::string& lat, const std::st
       return false;
     }
   }
+  return true;
+}
+
+bool jobsArgument(const char* command, const std::string& value, int* jobs) {
+  char* end = nullptr;
+  const long n = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end != '\0' || n < 1 || n > MaxJobs) {
+    usageError(command, "--jobs is a count from 1 to " + std::to_string(MaxJobs));
+    return false;
+  }
+  *jobs = static_cast<int>(n);
   return true;
 }
 

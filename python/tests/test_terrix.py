@@ -225,3 +225,16 @@ def test_find_data_follows_the_programs(tmp_path, monkeypatch):
     assert terrix.find_data() in ("", os.path.realpath(DATA), DATA)
     shutil.copy(os.path.join(DATA, "terrix.nom"), tmp_path)
     assert terrix.find_data() == ""  # the current directory holds the data
+
+
+def test_a_refused_extension_file_is_a_warning_as_in_the_programs(tmp_path):
+    directory = tmp_path / "data"
+    shutil.copytree(DATA, directory)
+    (directory / "terrix.set").unlink()  # else the set check refuses the whole directory
+    ext = directory / "terrix.ext"
+    ext.write_bytes(b"XXXX" + ext.read_bytes()[4:])
+    with pytest.warns(terrix.TerrixWarning, match="terrix.ext: not an extension file"):
+        ds = terrix.open(str(directory))
+    with ds:
+        roma = ds.find("Roma").comune
+        assert roma.name == "ROMA" and roma.istat is None

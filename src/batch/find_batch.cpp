@@ -5,10 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "base/cp437.h"
+#include "base/text.h"
 #include "batch/columns.h"
+#include "batch/json_text.h"
 #include "batch/place_columns.h"
 #include "data/extension_file.h"
 #include "query/resolve.h"
@@ -45,6 +49,11 @@ std::optional<std::string> typedName(std::string_view cell) {
   const auto first = cell.find_first_not_of(" \t");
   if (first == std::string_view::npos) return std::string();
   cell = cell.substr(first, cell.find_last_not_of(" \t") - first + 1);
+  // Printable ASCII but the backquote is itself (the usual cell): no
+  // conversion needed.
+  bool plain = true;
+  for (char c : cell) plain &= c >= ' ' && c <= '~' && c != '`';
+  if (plain) return std::string(cell);
   char32_t bad = 0;
   if (utf8ToCp437(cell, &bad) || bad != 0xFFFD) {  // valid UTF-8: taken as typed text (’ as ')
     int dropped = 0;
@@ -61,58 +70,153 @@ std::optional<std::string> typedName(std::string_view cell) {
   return latin1;
 }
 
-// What a name resolves to, with its candidates' columns.
-struct Answer {
-  std::string key;  // the cell as read
-  bool used = false;
+// What a name resolves to, with its candidates' columns. Shared by the
+// threads of a run once made, and then never changed (the JSON text is
+// made once, by whichever thread first needs it).
+class Answer {
+ public:
   RowStatus status = RowStatus::Missing;
   std::vector<PlaceColumns> places;
-  mutable std::string placesJson;  // places as a JSON array, once a JSON line needs it
-};
 
-// Remembered answers, in sets of Ways slots chosen by the name's hash; a
-// new name replaces the set's slots in turn. Only names that found
-// something are kept: a misspelt name seldom comes back, and looking it up
-// again costs less than the answers it would push out.
-class AnswerTable {
- public:
-  static constexpr std::size_t Ways = 4;
-  static constexpr std::size_t Sets = 4096;
-  AnswerTable(const DataSet& ds, ResolveOptions options)
-      : ds_(ds), slots_(Sets * Ways), turn_(Sets, 0), options_(options) {}
-
-  // The answer for cell, valid until the next call.
-  const Answer& answer(std::string_view cell) {
-    const std::size_t set = std::hash<std::string_view>{}(cell) % Sets;
-    Answer* ways = &slots_[set * Ways];
-    for (std::size_t w = 0; w < Ways; ++w)
-      if (ways[w].used && ways[w].key == cell) return ways[w];
-    Answer& a = fresh_;
-    a.key.assign(cell);
-    a.places.clear();
-    a.placesJson.clear();
-    a.status = RowStatus::Missing;
-    const std::optional<std::string> typed = typedName(cell);
-    if (!typed) return a;
-    const Resolution r = resolveName(ds_, *typed, options_);
-    if (r.status == ResolveStatus::Found) a.status = RowStatus::Found;
-    if (r.status == ResolveStatus::Ambiguous) a.status = RowStatus::Ambiguous;
-    for (const Municipality& m : r.candidates)
-      a.places.push_back(placeColumns(m, readExtension(ds_.extensionFile, m.nameIndex)));
-    if (a.places.empty()) return a;
-    Answer& slot = ways[turn_[set]];
-    turn_[set] = static_cast<uint8_t>((turn_[set] + 1) % Ways);
-    std::swap(slot, a);
-    slot.used = true;
-    return slot;
+  // Each place as a JSON object's text, in the order of places.
+  const std::vector<std::string>& placeObjects() const {
+    makeJson();
+    return objects_;
+  }
+  // places as a JSON array.
+  const std::string& placesJson() const {
+    makeJson();
+    return array_;
   }
 
  private:
-  const DataSet& ds_;
-  std::vector<Answer> slots_;
+  void makeJson() const {
+    std::call_once(jsonMade_, [this] {
+      array_ = "[";
+      for (const PlaceColumns& p : places) {
+        objects_.push_back("{" + placeJsonMembers(p) + "}");
+        if (array_.size() > 1) array_ += ',';
+        array_ += objects_.back();
+      }
+      array_ += ']';
+    });
+  }
+  mutable std::once_flag jsonMade_;
+  mutable std::vector<std::string> objects_;
+  mutable std::string array_;
+};
+
+// Remembered answers, shared by every FindBatch of a run: sets of Ways
+// slots chosen by the name's hash, a new name replacing the set's slots in
+// turn; each group of sets has its own lock. An answer pushed out stays
+// alive while a thread still writes it. Only names that found something
+// are kept: a misspelt name seldom comes back, and looking it up again
+// costs less than the answers it would push out. Memory: at most Sets *
+// Ways answers, whatever the input.
+class AnswerCache {
+ public:
+  static constexpr std::size_t Ways = 4;
+  static constexpr std::size_t Sets = 16384;
+  static constexpr std::size_t Stripes = 64;  // locks, each over Sets / Stripes sets
+
+  AnswerCache() : slots_(Sets * Ways), turn_(Sets, 0) {}
+
+  std::shared_ptr<const Answer> find(std::string_view key, std::size_t hash) {
+    const std::size_t set = hash % Sets;
+    std::lock_guard<std::mutex> lock(locks_[set % Stripes]);
+    for (std::size_t w = 0; w < Ways; ++w) {
+      const Slot& slot = slots_[set * Ways + w];
+      if (slot.answer && slot.key == key) return slot.answer;
+    }
+    return nullptr;
+  }
+
+  void keep(std::string_view key, std::size_t hash, std::shared_ptr<const Answer> answer) {
+    const std::size_t set = hash % Sets;
+    std::lock_guard<std::mutex> lock(locks_[set % Stripes]);
+    for (std::size_t w = 0; w < Ways; ++w)
+      if (slots_[set * Ways + w].answer && slots_[set * Ways + w].key == key) return;  // raced
+    Slot& slot = slots_[set * Ways + turn_[set]];
+    turn_[set] = static_cast<uint8_t>((turn_[set] + 1) % Ways);
+    slot.key.assign(key);
+    slot.answer = std::move(answer);
+  }
+
+ private:
+  struct Slot {
+    std::string key;  // the text resolved
+    std::shared_ptr<const Answer> answer;
+  };
+  std::vector<Slot> slots_;
   std::vector<uint8_t> turn_;  // the slot of each set that the next new name takes
-  Answer fresh_;               // an answer not (yet) in a slot
+  std::array<std::mutex, Stripes> locks_;
+};
+
+// One thread's way to answers: its own small table of the answers it
+// used (a hit touches nothing another thread writes), then the shared
+// cache, then resolveName.
+class AnswerSource {
+ public:
+  static constexpr std::size_t LocalSlots = 32768;
+
+  AnswerSource(const DataSet& ds, std::shared_ptr<AnswerCache> cache, ResolveOptions options,
+               std::mutex* dataLock)
+      : ds_(ds),
+        cache_(std::move(cache)),
+        options_(options),
+        dataLock_(dataLock),
+        local_(LocalSlots) {}
+
+  // The answer for cell, valid until the next call. Answers are kept by
+  // the text resolveName sees (blanks around it dropped, a..z upper-cased,
+  // at most a Text's capacity), which is all its answer depends on: the
+  // same name in any case or with blanks around it is looked up once.
+  const Answer& answer(std::string_view cell) {
+    const std::optional<std::string> typed = typedName(cell);
+    if (!typed) return none_;
+    const Text query = upperText(Text(*typed));
+    const std::string_view key = query.view();
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    Local& local = local_[hash % LocalSlots];
+    if (local.answer && local.key == key) return *local.answer;
+    std::shared_ptr<const Answer> found = cache_->find(key, hash);
+    if (!found) {
+      auto a = std::make_shared<Answer>();
+      {
+        std::unique_lock<std::mutex> reading;
+        if (dataLock_ != nullptr) reading = std::unique_lock<std::mutex>(*dataLock_);
+        const Resolution r = resolveName(ds_, key, options_);
+        if (r.status == ResolveStatus::Found) a->status = RowStatus::Found;
+        if (r.status == ResolveStatus::Ambiguous) a->status = RowStatus::Ambiguous;
+        for (const Municipality& m : r.candidates)
+          a->places.push_back(placeColumns(m, readExtension(ds_.extensionFile, m.nameIndex)));
+      }
+      if (a->places.empty()) {  // not kept (see AnswerCache)
+        missing_ = std::move(a);
+        return *missing_;
+      }
+      cache_->keep(key, hash, a);
+      found = std::move(a);
+    }
+    local.key.assign(key);
+    local.answer = std::move(found);
+    return *local.answer;
+  }
+
+  const std::shared_ptr<AnswerCache>& cache() const { return cache_; }
+
+ private:
+  struct Local {
+    std::string key;
+    std::shared_ptr<const Answer> answer;
+  };
+  const DataSet& ds_;
+  std::shared_ptr<AnswerCache> cache_;
   ResolveOptions options_;
+  std::mutex* dataLock_;                   // FindBatchSetup::dataLock
+  std::vector<Local> local_;               // by the key's hash, one answer a slot
+  std::shared_ptr<const Answer> missing_;  // the last answer that found nothing
+  const Answer none_;                      // a cell no stored name can hold
 };
 
 // The province narrowing of one row: the candidates in the province the
@@ -149,10 +253,39 @@ void narrowByProvince(const Answer& a, std::string_view province, RowAnswer& row
 // Writing one row
 // ---------------------------------------------------------------------------
 
-std::string candidatesJson(const RowAnswer& answer) {
-  Json candidates = Json::array();
-  for (const PlaceColumns* p : answer.places) candidates.push_back(placeJson(*p));
-  return candidates.dump(-1, ' ', false, Json::error_handler_t::replace);
+// The candidates of a row as a JSON array: the answer's own when nothing
+// was narrowed away.
+void appendCandidatesJson(std::string& out, const RowAnswer& answer) {
+  const Answer& all = *answer.answer;
+  if (answer.places.size() == all.places.size()) {
+    out += all.placesJson();
+    return;
+  }
+  out += '[';
+  for (std::size_t i = 0; i < answer.places.size(); ++i) {
+    if (i > 0) out += ',';
+    out += all.placeObjects()[static_cast<std::size_t>(answer.places[i] - all.places.data())];
+  }
+  out += ']';
+}
+
+// The input's fields as a JSON object of keys.
+void appendInputJson(std::string& out, const Row& input, const std::vector<std::string>& keys,
+                     bool keysDistinct) {
+  if (!keysDistinct) {  // a repeated key: the object as nlohmann-json makes it
+    Json in = Json::object();
+    for (std::size_t i = 0; i < input.size(); ++i) in[keys[i]] = input[i];
+    out += in.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return;
+  }
+  out += '{';
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    if (i > 0) out += ',';
+    appendJsonString(out, keys[i]);
+    out += ':';
+    appendJsonString(out, input[i]);
+  }
+  out += '}';
 }
 
 // The answer's fields of a TSV or CSV row, after those already in fields:
@@ -183,19 +316,24 @@ class RowOutput {
   void write(RowWriter& out, const Row& input, const std::vector<std::string>& keys,
              bool linesInput, const RowAnswer& answer) {
     if (out.format() == TableFormat::JsonLines) {
-      Json line = Json::object();
+      line_.clear();
       if (linesInput) {
-        line["query"] = input.empty() ? std::string() : input[0];
+        line_ += "{\"query\":";
+        appendJsonString(line_, input.empty() ? std::string_view() : input[0]);
       } else {
-        Json in = Json::object();
-        for (std::size_t i = 0; i < input.size(); ++i) in[keys[i]] = input[i];
-        line["input"] = std::move(in);
+        if (keys.size() != keysSeen_) {  // the keys only ever grow
+          keysSeen_ = keys.size();
+          keysDistinct_ = distinctKeys(keys);
+        }
+        line_ += "{\"input\":";
+        appendInputJson(line_, input, keys, keysDistinct_);
       }
-      line["status"] = statusWord(answer.status);
-      const Answer& all = *answer.answer;
-      const bool whole = answer.places.size() == all.places.size();  // not narrowed
-      if (whole && all.placesJson.empty()) all.placesJson = candidatesJson(answer);
-      out.writeJson(line, "candidates", whole ? all.placesJson : candidatesJson(answer));
+      line_ += ",\"status\":\"";
+      line_ += statusWord(answer.status);
+      line_ += "\",\"candidates\":";
+      appendCandidatesJson(line_, answer);
+      line_ += '}';
+      out.writeJsonLine(line_);
       return;
     }
     fields_.assign(input.begin(), input.end());
@@ -213,6 +351,9 @@ class RowOutput {
   std::vector<std::string_view> fields_;
   std::string count_;
   std::array<std::string, PlaceColumnCount> joined_;
+  std::string line_;  // a JSON line
+  std::size_t keysSeen_ = 0;
+  bool keysDistinct_ = true;
 };
 
 }  // namespace
@@ -227,20 +368,31 @@ const std::vector<const char*>& findAnswerColumnNames() {
 }
 
 struct FindBatch::State {
-  State(const DataSet& ds, const FindBatchSetup& setup)
-      : answers(ds, ResolveOptions{setup.exact, 0}) {}
-  AnswerTable answers;
+  State(const DataSet& data, const FindBatchSetup& setup, std::shared_ptr<AnswerCache> cache)
+      : ds(data), answers(data, std::move(cache), ResolveOptions{setup.exact, 0}, setup.dataLock) {}
+  const DataSet& ds;
+  AnswerSource answers;
   RowAnswer narrowed;
   RowOutput output;
   std::vector<std::string> keys;  // of the input object of a JSON line
 };
 
 FindBatch::FindBatch(const DataSet& ds, const FindBatchSetup& setup)
-    : setup_(setup), state_(std::make_unique<State>(ds, setup)) {
+    : setup_(setup), state_(std::make_unique<State>(ds, setup, std::make_shared<AnswerCache>())) {
   state_->keys = jsonKeys(setup_.header, setup_.header.size());
 }
 
+FindBatch::FindBatch(const FindBatch& sharing, SharedAnswers /*unused*/)
+    : setup_(sharing.setup_),
+      state_(std::make_unique<State>(sharing.state_->ds, setup_, sharing.state_->answers.cache())) {
+  state_->keys = sharing.state_->keys;
+}
+
 FindBatch::~FindBatch() = default;
+
+std::unique_ptr<FindBatch> FindBatch::sibling() const {
+  return std::make_unique<FindBatch>(*this, SharedAnswers{});
+}
 
 void FindBatch::writeHeader(RowWriter& out) const {
   ::writeHeader(out, setup_.header, findAnswerColumnNames());

@@ -12,11 +12,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "batch/batch_run.h"
 #include "batch/place_columns.h"
 #include "batch/table_io.h"
 #include "query/dataset.h"
@@ -28,6 +30,9 @@ struct FindBatchSetup {
   std::size_t nameAt = 0;                 // the column of the names
   std::optional<std::size_t> provinceAt;  // the column of province codes, if any
   bool exact = false;                     // stored names only, as an indexed join would find them
+  // Held around every read of the data set when given. A data set is read
+  // from any number of threads at once without one: the programs pass none.
+  std::mutex* dataLock = nullptr;
 };
 
 // The columns find --batch adds after the input's: status, candidates and
@@ -45,12 +50,17 @@ struct FindAnswer {
 // Answers rows one after the other. Answers are remembered in a table of
 // fixed size (a name answered twice reads nothing the second time): memory
 // depends on neither the number of rows nor the names seen. One FindBatch
-// serves one thread.
-class FindBatch {
+// serves one thread; its siblings, on other threads, share its table.
+class FindBatch : public RowAnswerer {
  public:
-  // Answers from ds, which must outlive it.
+  // Answers from ds, which must outlive it (and its siblings).
   FindBatch(const DataSet& ds, const FindBatchSetup& setup);
-  ~FindBatch();
+  struct SharedAnswers {};
+  FindBatch(const FindBatch& sharing, SharedAnswers);  // sibling()
+  ~FindBatch() override;
+  // Another FindBatch of the same setup, for another thread, sharing this
+  // one's remembered answers (it lives as long as any of them).
+  std::unique_ptr<FindBatch> sibling() const;
   FindBatch(const FindBatch&) = delete;
   FindBatch& operator=(const FindBatch&) = delete;
 
@@ -60,7 +70,7 @@ class FindBatch {
   // Writes the answer of row to out. A CSV row shorter than the header is
   // padded with empty fields first (the columns line up); a longer one keeps
   // its extra fields before the answer.
-  void answerRow(Row& row, RowWriter& out);
+  void answerRow(Row& row, RowWriter& out) override;
 
   // The answer for a name and a province text (empty: none), as answerRow
   // gives it for a row of the two.

@@ -8,6 +8,7 @@
 
 #include "base/coordinate_text.h"
 #include "batch/columns.h"
+#include "batch/json_text.h"
 #include "batch/place_columns.h"
 #include "data/extension_file.h"
 #include "query/nearest.h"
@@ -67,52 +68,96 @@ std::string kmText(double km) {
 
 }  // namespace
 
-const PlaceColumns& NearPlaces::of(const DataSet& ds, const Neighbour& n) {
+NearPlaces::Place& NearPlaces::placeOf(const DataSet& ds, const Neighbour& n) {
   const uint16_t at = n.municipality.coordIndex;
   if (byCoordIndex_.size() <= at) byCoordIndex_.resize(std::size_t{at} + 1);
-  std::unique_ptr<PlaceColumns>& place = byCoordIndex_[at];
+  std::unique_ptr<Place>& place = byCoordIndex_[at];
   if (!place)
-    place = std::make_unique<PlaceColumns>(
-        placeColumns(n.municipality, readExtension(ds.extensionFile, n.municipality.nameIndex)));
+    place = std::make_unique<Place>(Place{
+        placeColumns(n.municipality, readExtension(ds.extensionFile, n.municipality.nameIndex)),
+        {}});
   return *place;
+}
+
+const PlaceColumns& NearPlaces::of(const DataSet& ds, const Neighbour& n) {
+  return placeOf(ds, n).columns;
+}
+
+const std::string& NearPlaces::jsonOf(const DataSet& ds, const Neighbour& n) {
+  Place& p = placeOf(ds, n);
+  if (p.json.empty()) p.json = placeJsonMembers(p.columns);
+  return p.json;
 }
 
 void writeNearest(const DataSet& ds, RowWriter& out, NearPlaces& cache, const Row& input,
                   const std::vector<std::string>& keys, bool linesInput,
-                  const std::optional<Point>& point, int count, uint8_t language) {
+                  const std::optional<Point>& point, int count, uint8_t language,
+                  std::mutex* dataLock) {
   std::vector<Neighbour> nearest;
-  if (point) nearest = findNearest(ds, point->lat, point->lon, count, language);
+  std::vector<const PlaceColumns*> places;
+  std::vector<const std::string*> jsonMembers;  // of places, for JSON Lines
+  if (point) {
+    std::unique_lock<std::mutex> reading;
+    if (dataLock != nullptr) reading = std::unique_lock<std::mutex>(*dataLock);
+    nearest = findNearest(ds, point->lat, point->lon, count, language);
+    places.reserve(nearest.size());
+    for (const Neighbour& n : nearest) places.push_back(&cache.of(ds, n));
+    if (out.format() == TableFormat::JsonLines)
+      for (const Neighbour& n : nearest) jsonMembers.push_back(&cache.jsonOf(ds, n));
+  }
   // missing: a sound point, but no name the language shows (an empty file)
   const char* status = !point ? "invalid point" : nearest.empty() ? "missing" : "found";
-  std::vector<const PlaceColumns*> places;
-  places.reserve(nearest.size());
-  for (const Neighbour& n : nearest) places.push_back(&cache.of(ds, n));
 
   if (out.format() == TableFormat::JsonLines) {
-    Json line = Json::object();
+    std::string line;
+    line += '{';
     if (linesInput && !input.empty()) {
-      line["point"] = input[0];
+      line += "\"point\":";
+      appendJsonString(line, input[0]);
+      line += ',';
     } else if (!input.empty()) {
-      Json in = Json::object();
+      std::vector<std::string> names(input.size());
       for (std::size_t i = 0; i < input.size(); ++i)
-        in[i < keys.size() ? keys[i] : "column " + std::to_string(i + 1)] = input[i];
-      line["input"] = std::move(in);
+        names[i] = i < keys.size() ? keys[i] : "column " + std::to_string(i + 1);
+      line += "\"input\":";
+      if (distinctKeys(names)) {
+        line += '{';
+        for (std::size_t i = 0; i < input.size(); ++i) {
+          if (i > 0) line += ',';
+          appendJsonString(line, names[i]);
+          line += ':';
+          appendJsonString(line, input[i]);
+        }
+        line += '}';
+      } else {  // a repeated key: the object as nlohmann-json makes it
+        Json in = Json::object();
+        for (std::size_t i = 0; i < input.size(); ++i) in[names[i]] = input[i];
+        line += in.dump(-1, ' ', false, Json::error_handler_t::replace);
+      }
+      line += ',';
     }
-    line["status"] = status;
+    line += "\"status\":\"";
+    line += status;
+    line += '"';
     if (point) {
-      line["latitude"] = point->lat;
-      line["longitude"] = point->lon;
+      line += ",\"latitude\":";
+      appendJsonNumber(line, point->lat);
+      line += ",\"longitude\":";
+      appendJsonNumber(line, point->lon);
     }
-    Json list = Json::array();
+    line += ",\"nearest\":[";
     for (std::size_t r = 0; r < nearest.size(); ++r) {
-      Json entry = Json::object();
-      entry["rank"] = r + 1;
-      entry["distance_km"] = std::round(nearest[r].km * 1000) / 1000;
-      entry.update(placeJson(*places[r]));
-      list.push_back(std::move(entry));
+      if (r > 0) line += ',';
+      line += "{\"rank\":";
+      appendJsonNumber(line, uint64_t{r + 1});
+      line += ",\"distance_km\":";
+      appendJsonNumber(line, std::round(nearest[r].km * 1000) / 1000);
+      line += ',';
+      line += *jsonMembers[r];
+      line += '}';
     }
-    line["nearest"] = std::move(list);
-    out.writeJson(line);
+    line += "]}";
+    out.writeJsonLine(line);
     return;
   }
   std::vector<std::string_view> fields;
@@ -173,5 +218,5 @@ void NearBatch::answerRow(Row& row, RowWriter& out) {
     point = pointOf(row[setup_.latAt], row[setup_.lonAt], setup_.commaDecimal);
   }
   writeNearest(ds_, out, places_, row, keys_, setup_.linesInput, point, setup_.count,
-               setup_.language);
+               setup_.language, setup_.dataLock);
 }

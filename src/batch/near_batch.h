@@ -12,11 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "batch/batch_run.h"
 #include "batch/place_columns.h"
 #include "batch/table_io.h"
 #include "query/dataset.h"
@@ -43,6 +45,9 @@ struct NearBatchSetup {
   bool commaDecimal = false;  // the CSV's delimiter is not a comma
   int count = 1;              // K, the comuni a point
   uint8_t language = 0;       // LanguageItalian or LanguageGerman
+  // Held around every read of the data set when given
+  // (FindBatchSetup::dataLock); the programs pass none.
+  std::mutex* dataLock = nullptr;
 };
 
 // The columns near adds after the input's: status, rank, distance_km and
@@ -55,17 +60,26 @@ const std::vector<const char*>& nearColumnNames();
 class NearPlaces {
  public:
   const PlaceColumns& of(const DataSet& ds, const Neighbour& n);
+  // The same as JSON object members (placeJsonMembers), made once too.
+  const std::string& jsonOf(const DataSet& ds, const Neighbour& n);
 
  private:
-  std::vector<std::unique_ptr<PlaceColumns>> byCoordIndex_;
+  struct Place {
+    PlaceColumns columns;
+    std::string json;  // "" until jsonOf asks
+  };
+  Place& placeOf(const DataSet& ds, const Neighbour& n);
+  std::vector<std::unique_ptr<Place>> byCoordIndex_;
 };
 
 // The rows (or JSON line) of one point: input's fields (keys their JSON
 // keys; a single point from the command line has none), then each
-// neighbour. point is nothing for a point that could not be read.
+// neighbour. point is nothing for a point that could not be read. The
+// data are read under dataLock when it is given.
 void writeNearest(const DataSet& ds, RowWriter& out, NearPlaces& places, const Row& input,
                   const std::vector<std::string>& keys, bool linesInput,
-                  const std::optional<Point>& point, int count, uint8_t language);
+                  const std::optional<Point>& point, int count, uint8_t language,
+                  std::mutex* dataLock = nullptr);
 
 // The fields of a point's rows after the input's, as writeNearest writes
 // them in TSV or CSV (nearColumnNames): one row a neighbour, nearest first,
@@ -75,13 +89,13 @@ std::vector<std::vector<std::string>> nearestRows(const DataSet& ds, NearPlaces&
                                                   uint8_t language);
 
 // Answers rows one after the other; one NearBatch serves one thread.
-class NearBatch {
+class NearBatch : public RowAnswerer {
  public:
   NearBatch(const DataSet& ds, const NearBatchSetup& setup);
   void writeHeader(RowWriter& out) const;
   // Writes the rows of row's point to out; a CSV row shorter than the header
   // is padded with empty fields first.
-  void answerRow(Row& row, RowWriter& out);
+  void answerRow(Row& row, RowWriter& out) override;
 
  private:
   const DataSet& ds_;

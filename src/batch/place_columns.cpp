@@ -6,6 +6,7 @@
 
 #include "base/cp437.h"
 #include "base/text.h"
+#include "batch/json_text.h"
 #include "data/format.h"
 #include "data/tables.h"
 #include "query/nearest.h"
@@ -108,6 +109,25 @@ Json placeJson(const PlaceColumns& p) {
       j[key] = p.text[c];
   }
   return j;
+}
+
+std::string placeJsonMembers(const PlaceColumns& p) {
+  std::string out;
+  for (int c = 0; c < PlaceColumnCount; ++c) {
+    if (c > 0) out += ',';
+    appendJsonKey(out, PlaceColumnNames[c]);
+    if (c == ColLatitude && p.located)
+      appendJsonNumber(out, p.latitude);
+    else if (c == ColLongitude && p.located)
+      appendJsonNumber(out, p.longitude);
+    else if (c == ColPopulation && p.population > 0)
+      appendJsonNumber(out, uint64_t{p.population});
+    else if (p.text[c].empty())
+      out += "null";
+    else
+      appendJsonString(out, p.text[c]);
+  }
+  return out;
 }
 
 bool inProvince(const PlaceColumns& place, std::string_view code) {

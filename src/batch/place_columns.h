@@ -50,6 +50,10 @@ PlaceColumns placeColumns(const Municipality& m, const std::optional<ExtensionEn
 // The same columns as a JSON object: numbers as numbers, unknowns null.
 Json placeJson(const PlaceColumns& place);
 
+// The members of that object as JSON text, without its braces, as
+// placeJson(place).dump() writes them: for lines written piece by piece.
+std::string placeJsonMembers(const PlaceColumns& place);
+
 // True when code (two capitals) is the province's code in the records'
 // table or today's code of the place.
 bool inProvince(const PlaceColumns& place, std::string_view code);

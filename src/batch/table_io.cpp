@@ -1,6 +1,7 @@
 // Rows in (lines, CSV) and out (TSV, CSV, JSON Lines), streamed.
 #include "batch/table_io.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -138,6 +139,16 @@ bool RowReader::fill() {
   return true;
 }
 
+bool RowReader::wouldWait() const {
+  if (rowReady() || ended_) return false;
+  pollfd p{fd_, POLLIN, 0};
+  int n;
+  do {
+    n = ::poll(&p, 1, 0);
+  } while (n < 0 && errno == EINTR);
+  return n == 0;  // nothing there yet (an error is found by the read)
+}
+
 bool RowReader::next(Row& row) {
   if (readyNext_ == readyCount_) {
     readyNext_ = readyCount_ = 0;
@@ -224,8 +235,19 @@ void RowWriter::writeJson(const Json& head, const char* key, std::string_view va
   flushIfFull();
 }
 
+void RowWriter::writeJsonLine(std::string_view line) {
+  buffer_ += line;
+  buffer_ += '\n';
+  flushIfFull();
+}
+
+void RowWriter::writeText(std::string_view text) {
+  buffer_ += text;
+  flushIfFull();
+}
+
 void RowWriter::flushIfFull() {
-  if (buffer_.size() < FlushBytes && !flushEachRow_) return;
+  if (out_ == nullptr || (buffer_.size() < FlushBytes && !flushEachRow_)) return;
   if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size())
     failed_ = true;
   if (flushEachRow_ && std::fflush(out_) != 0) failed_ = true;
@@ -233,6 +255,7 @@ void RowWriter::flushIfFull() {
 }
 
 bool RowWriter::finish() {
+  if (out_ == nullptr) return !failed_;
   if (!failed_ && !buffer_.empty() &&
       std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size())
     failed_ = true;

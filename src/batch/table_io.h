@@ -36,6 +36,12 @@ class RowReader {
   // (readError then tells which).
   bool next(Row& row);
   bool readError() const { return error_; }
+  // True when the next row is already read: next() then returns at once,
+  // without waiting for the input.
+  bool rowReady() const { return readyNext_ < readyCount_; }
+  // True when next() would wait for the input: no row ready and nothing to
+  // read at once (a pipe or a terminal that is quiet; never a file).
+  bool wouldWait() const;
   int64_t rowsRead() const { return rows_; }
 
  private:
@@ -66,7 +72,9 @@ class RowReader {
 enum class TableFormat { Tsv, Csv, JsonLines };
 
 // Writes rows to a stream through a buffer; every write error is kept and
-// reported by finish().
+// reported by finish(). Without a stream (out null) the rows stay in the
+// buffer (text()) for a caller that writes them later, in order, with
+// writeText: a worker of a batch run on many threads.
 class RowWriter {
  public:
   RowWriter(std::FILE* out, TableFormat format);
@@ -80,7 +88,10 @@ class RowWriter {
   // repeat it): the object is dumped once and value spliced in as its last
   // member. head is an object.
   void writeJson(const Json& head, const char* key, std::string_view value);
-  bool finish();  // flushes; false when any write failed
+  void writeJsonLine(std::string_view line);  // JSON text made by the caller
+  void writeText(std::string_view text);      // rows another RowWriter formatted
+  std::string& text() { return buffer_; }     // what is not written yet
+  bool finish();                              // flushes; false when any write failed
   // A write has failed (a full disk, a closed pipe with SIGPIPE ignored):
   // the batch stops reading, since nothing more can reach the output.
   bool failed() const { return failed_; }

@@ -368,6 +368,26 @@ TEST(FindBatch, LinesFromStandardInput) {
   EXPECT_EQ(out[3][5], "013041");  // the Latin-1 spelling found Cantù
 }
 
+// A name in another case or with blanks around it is the same name: each
+// spelling, first seen or answered from what was remembered, gives the
+// answer it gives alone.
+TEST(FindBatch, CaseAndBlanksAroundAGiveOneAnswer) {
+  const std::vector<std::string> spellings = {
+      "castro", "CASTRO", "  Castro\t", "Castro", "cant\xC3\xB9", "CANT\xC3\xB9", " Cant\xC3\xB9 "};
+  std::string input;
+  for (const std::string& s : spellings) input += s + "\n";
+  const std::vector<Fields> together = parseTsv(run("find -d " + DataDir + " --batch", input).out);
+  ASSERT_EQ(together.size(), spellings.size() + 1);
+  for (std::size_t i = 0; i < spellings.size(); ++i) {
+    const std::vector<Fields> alone =
+        parseTsv(run("find -d " + DataDir + " --batch", spellings[i] + "\n").out);
+    ASSERT_EQ(alone.size(), 2u);
+    EXPECT_EQ(together[i + 1], alone[1]) << spellings[i];
+  }
+  EXPECT_EQ(together[1][1], "ambiguous");
+  EXPECT_EQ(together[5][1], "found");
+}
+
 // --exact: the stored names alone, as the described lookup compares them.
 TEST(FindBatch, ExactFindsStoredNamesOnly) {
   struct Case {
@@ -393,6 +413,27 @@ TEST(FindBatch, ExactFindsStoredNamesOnly) {
   }
 }
 
+// On several threads the output is the one of a single thread, byte for
+// byte: the rows in input order, every format, both commands.
+TEST(FindBatch, SeveralThreadsWriteWhatOneWrites) {
+  std::string names, points;
+  const char* some[] = {"Roma", "castro", "Milanno", "", "  CANT\xC3\xB9 ", "Bozen", "Xyzzy"};
+  for (int i = 0; i < 3000; ++i) {
+    names += std::string(some[i % 7]) + (i % 11 == 0 ? "x" : "") + "\n";
+    points += std::to_string(36 + i % 11) + "." + std::to_string(i % 97) + " " +
+              std::to_string(7 + i % 10) + "." + std::to_string(i % 89) + "\n";
+  }
+  for (const char* format : {"tsv", "csv", "jsonl"}) {
+    const std::string f = std::string(" --format ") + format;
+    const std::string find = "find -d " + DataDir + " --batch" + f;
+    const std::string near = "near -d " + DataDir + " --batch -n 2" + f;
+    const std::string csv = find + " --column comune --province-column prov " + Customers;
+    EXPECT_EQ(run(find + " --jobs 1", names).out, run(find + " --jobs 4", names).out) << format;
+    EXPECT_EQ(run(near + " --jobs 1", points).out, run(near + " --jobs 3", points).out) << format;
+    EXPECT_EQ(run(csv + " --jobs 1").out, run(csv + " --jobs 2").out) << format;
+  }
+}
+
 TEST(FindBatch, UsageErrorsWriteNothingOnStandardOutput) {
   const std::string d = "find -d " + DataDir + " --batch ";
   struct Case {
@@ -407,6 +448,8 @@ TEST(FindBatch, UsageErrorsWriteNothingOnStandardOutput) {
       {d + Customers + " --colonna comune", 64},
       {d + Customers + " " + Customers, 64},
       {d + "/nonexistent/list.csv", 2},
+      {d + Customers + " --column comune --jobs 0", 64},
+      {"near -d " + DataDir + " --batch --jobs many", 64},
       {"near -d " + DataDir + " 45.4", 64},
       {"near -d " + DataDir + " 45.4 9.1 -n 0", 64},
       {"near -d " + DataDir + " 95 9.1", 64},

@@ -3,11 +3,19 @@
 // header's columns and JSON keys, and points read from text.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "batch/batch_run.h"
 #include "batch/columns.h"
+#include "batch/json_text.h"
 #include "batch/near_batch.h"
 #include "batch/table_io.h"
 
@@ -148,6 +156,91 @@ TEST(Points, LinesOfTwoCoordinates) {
       EXPECT_NEAR(p->lon, c.lon, 1e-9) << c.line;
     }
   }
+}
+
+// Answers a row with its text and the thread's number, after a pause that
+// varies, so that chunks finish out of order.
+class EchoAnswerer : public RowAnswerer {
+ public:
+  explicit EchoAnswerer(int id) : id_(id) {}
+  void answerRow(Row& row, RowWriter& out) override {
+    if (row[0].size() % 7 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    out.writeRow({row[0], std::to_string(id_)});
+  }
+
+ private:
+  int id_;
+};
+
+TEST(BatchRun, EveryRowOnceInInputOrderOnAnyNumberOfThreads) {
+  std::string input;
+  for (int i = 0; i < 5000; ++i)
+    input += "row " + std::to_string(i) + std::string(i % 13, 'x') + "\n";
+  for (int jobs : {1, 2, 5}) {
+    for (std::size_t chunkRows : {std::size_t{1}, std::size_t{64}, std::size_t{10000}}) {
+      std::FILE* in = std::tmpfile();
+      std::fwrite(input.data(), 1, input.size(), in);
+      std::rewind(in);
+      std::atomic<int> made{0};
+      int64_t seen = 0;
+      const std::string text = written(TableFormat::Tsv, [&](RowWriter& out) {
+        RowReader reader(in, RowReader::Mode::Lines);
+        const int64_t rows = runBatch(
+            reader, out, BatchRunOptions{jobs, chunkRows},
+            [&made] { return std::make_unique<EchoAnswerer>(made++); },
+            [&seen](const Row&, int64_t n) { EXPECT_EQ(n, ++seen); });
+        EXPECT_EQ(rows, 5000);
+      });
+      std::fclose(in);
+      EXPECT_EQ(made, jobs);
+      // The rows in order, each answered by one of the threads.
+      std::size_t at = 0;
+      for (int i = 0; i < 5000; ++i) {
+        const std::string want = "row " + std::to_string(i) + std::string(i % 13, 'x') + "\t";
+        ASSERT_EQ(text.compare(at, want.size(), want), 0) << "jobs " << jobs << " row " << i;
+        at = text.find('\n', at) + 1;
+      }
+      EXPECT_EQ(at, text.size());
+    }
+  }
+}
+
+TEST(JsonText, AsNlohmannJsonDumpsTheSameValues) {
+  std::mt19937_64 random(17);
+  std::uniform_real_distribution<double> degrees(-180, 180);
+  std::vector<double> numbers = {0.0,  -0.0,           1.0,  45.0,   45.466667, 0.1,
+                                 1e-7, 123456789012.5, 1e21, 5e-324, 293.11};
+  for (int i = 0; i < 20000; ++i) {
+    const double d = degrees(random);
+    numbers.push_back(d);
+    numbers.push_back(std::round(d * 1e6) / 1e6);
+    numbers.push_back(std::round(d * 1000) / 1000);
+  }
+  for (double d : numbers) {
+    std::string ours;
+    appendJsonNumber(ours, d);
+    ASSERT_EQ(ours, Json(d).dump()) << d;
+  }
+  const std::string strings[] = {"",
+                                 "Roma",
+                                 "Cant\xC3\xB9",
+                                 "say \"hi\"",
+                                 "back\\slash",
+                                 "tab\tnew\nline\x01\x1F\x7F",
+                                 "latin-1 \xF9",
+                                 "cut \xC3",
+                                 "overlong \xC0\xAF",
+                                 "surrogate \xED\xA0\x80",
+                                 "beyond \xF4\x90\x80\x80",
+                                 "four \xF0\x9F\x98\x80",
+                                 "three \xE2\x80\xB2"};
+  for (const std::string& s : strings) {
+    std::string ours;
+    appendJsonString(ours, s);
+    EXPECT_EQ(ours, Json(s).dump(-1, ' ', false, Json::error_handler_t::replace)) << s;
+  }
+  EXPECT_TRUE(distinctKeys({"a", "b", "column 3"}));
+  EXPECT_FALSE(distinctKeys({"a", "column 2", "column 2"}));
 }
 
 }  // namespace

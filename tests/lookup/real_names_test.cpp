@@ -213,6 +213,14 @@ TEST(RealNames, ExactIsTheStoredNameAlone) {
   EXPECT_EQ(runTool("search --exact forli", out), 0);
   EXPECT_EQ(out, "1\tFORLIMPOPOLI\tFO\n");
   EXPECT_EQ(runTool("find --exact " + quoted("Sant’Antioco"), out), 64);  // ’ is not cp437
+  // --classic is --exact for find and search, and finds no former name.
+  for (const char* command : {"find cantu", "find castro", "search forli", "find tremenico"}) {
+    std::string exact, classic;
+    const std::string c(command), rest = c.substr(c.find(' '));
+    const int exactStatus = runTool(c.substr(0, c.find(' ')) + " --exact" + rest, exact);
+    EXPECT_EQ(runTool(c + " --classic", classic), exactStatus) << command;
+    EXPECT_EQ(classic, exact) << command;
+  }
 }
 
 // The batch geocoder resolves its names the same way: one row each.

@@ -127,8 +127,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, GoldenTest, ::testing::ValuesIn(Screens),
                            return std::string(screen.param.what);
                          });
 
-// The same pictures from the command line: --no-coast draws each classic
-// golden exactly, although the data directory holds the coast file.
+// The same pictures from the command line: --classic (and --no-coast, which
+// it implies) draws each classic golden exactly, although the data
+// directory holds the coast file.
 TEST_F(GoldenTest, TerrixDataMapWithoutTheCoastDrawsThem) {
   ASSERT_TRUE(std::filesystem::exists(builtDataDir() + "/" + CoastFileName));
   int drawn = 0;
@@ -136,8 +137,11 @@ TEST_F(GoldenTest, TerrixDataMapWithoutTheCoastDrawsThem) {
     if (!s.classic) continue;
     SCOPED_TRACE(s.what);
     Raster picture;
-    drawWithTerrixData(s, "--no-coast", picture);
-    compare(picture, s.png, false);
+    for (const char* options : {"--classic", "--no-coast"}) {
+      SCOPED_TRACE(options);
+      drawWithTerrixData(s, options, picture);
+      compare(picture, s.png, false);
+    }
     ++drawn;
   }
   EXPECT_GT(drawn, 0);
