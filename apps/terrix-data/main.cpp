@@ -44,7 +44,8 @@ constexpr CommandEntry Commands[] = {
      "a line KIND LON LAT starts each polyline, KIND one of coast, lake, island,\n"
      "border; then one line DLON DLAT for each further point, in whole arc-seconds\n"
      "east of 5 E and north of 35 N) and writes DIR/terrix.cst, the map's coast\n"
-     "layer. A bad line stops the build with its line number.\n"},
+     "layer (DIR: the current directory unless -d is given). A bad line stops the\n"
+     "build with its line number.\n"},
     {"check", commandCheck, "check [-d DIR]",
      "Verifies every invariant of the record files, and of the keys file when\n"
      "there is one, and prints each fault with its record number, then a summary\n"
@@ -112,9 +113,9 @@ constexpr CommandEntry Commands[] = {
      "LON",
      "Draws the F10 map around LAT LON (45:28:00 9:11:00, or decimal degrees such\n"
      "as 45.4667 9.1833) after the map keys in KEYS (Z X + - P D L C, and < > ^ v or\n"
-     "{Left} {Right} {Up} {Down} for the arrows), with the German names when --german is given, "
-     "and writes the\n"
-     "640x480 picture to FILE.png. The coast layer is drawn when DIR holds\n"
+     "{Left} {Right} {Up} {Down} for the arrows), with the German names when\n"
+     "--german is given, and writes the 640x480 picture to FILE.png. The coast\n"
+     "layer is drawn when DIR holds\n"
      "terrix.cst; --no-coast draws the classic picture: no coast layer (as without\n"
      "that file) and the small names as scaled strokes, not the small face. --texts also\n"
      "writes FILE.tsv: every text of the map in drawing order, one a line after a\n"
@@ -126,8 +127,10 @@ constexpr CommandEntry Commands[] = {
     {"screen", commandScreen, "screen [-d DIR] [--keys KEYS] -o FILE.png",
      "Runs the whole program on the keys in KEYS: typed text, with {F1} ... {F12},\n"
      "{Enter}, {Esc}, {Tab}, {BackTab}, {Up}, {Down}, {Left}, {Right}, {Ins}, {Del},\n"
-     "{Home}, {End}, {PgUp}, {PgDn} and {Backspace} for the other keys. Writes the\n"
-     "text screen as it stood before the last key to FILE.png (640x480).\n"
+     "{Home}, {End}, {PgUp}, {PgDn} and {Backspace} for the other keys, and\n"
+     "{Click X,Y} for a click at pixel X,Y of the map. An Esc is added after KEYS,\n"
+     "which ends the program: the text screen as it stood before that Esc is\n"
+     "written to FILE.png (640x480).\n"
      "FILE.png is created, or replaced when it is a regular file;\n"
      "anything else of that name (a device, a FIFO, a directory, a symbolic link)\n"
      "is refused and left as it is.\n"},
@@ -135,7 +138,8 @@ constexpr CommandEntry Commands[] = {
 
 constexpr const char* DataDirNote =
     "DIR is the directory of terrix.nom and terrix.coo: by default the current\n"
-    "directory when it holds them, otherwise the installed data directory.\n";
+    "directory when it holds them, otherwise data/ beside the program (a build's\n"
+    "build/data), otherwise the installed data directory.\n";
 
 void printHelp() {
   std::printf("usage: terrix-data COMMAND [ARGS]   (terrix-data COMMAND --help for more)\n");
@@ -153,7 +157,9 @@ void printHelp() {
 
 void printCommandHelp(const CommandEntry& c) {
   std::printf("usage: terrix-data %s\n\n%s", c.synopsis, c.help);
-  if (std::strcmp(c.name, "build") != 0) std::printf("\n%s", DataDirNote);
+  // build and build-coast write into DIR, the current directory by default
+  const bool writes = std::strcmp(c.name, "build") == 0 || std::strcmp(c.name, "build-coast") == 0;
+  if (!writes) std::printf("\n%s", DataDirNote);
 }
 
 // --classic, which every command takes: the program as first made. It

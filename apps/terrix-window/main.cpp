@@ -38,7 +38,8 @@ constexpr const char* Usage =
     "After F1 or F2 the first character typed replaces the name shown.\n"
     "\n"
     "The data files terrix.nom and terrix.coo are read from the current directory,\n"
-    "or else from the installed data directory (share/terrix).\n"
+    "or else from data/ beside the program (a build's build/data), or else from\n"
+    "the installed data directory (share/terrix).\n"
     "--classic: the program as first made (the record files' facts, names as\n"
     "stored, the map without the coast, no later change of the screen).\n"
     "Closing the window ends the program as Esc does. See terrix(1).\n";
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
     std::fputs("terrix-window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
     return ExitNoWindow;
   }
+  const std::string dataDir = programDataDirectory();
+  refuseMissingDataDirectory(dataDir);  // said on the terminal, before a window opens
   auto platform = std::make_unique<WindowPlatform>();  // two framebuffers: not on the stack
   std::string error;
   if (!platform->open("TERRIX", &error)) {
@@ -92,7 +95,7 @@ int main(int argc, char** argv) {
   ui.console = platform.get();
   ui.graphics = platform.get();
   ui.options = options;
-  const int status = runTerrix(ui, programDataDirectory());
+  const int status = runTerrix(ui, dataDir);
   platform.reset();
   SDL_Quit();
   return status;

@@ -42,7 +42,8 @@ constexpr const char* Help =
     "After F1 or F2 the first character typed replaces the name shown.\n"
     "\n"
     "The data files terrix.nom and terrix.coo are read from the current directory,\n"
-    "or else from the installed data directory (share/terrix).\n"
+    "or else from data/ beside the program (a build's build/data), or else from\n"
+    "the installed data directory (share/terrix).\n"
     "Environment: TERRIX_MAP_MODE=symbols|sixel|kitty|iterm2 forces the map's output;\n"
     "ESCDELAY (milliseconds, default %d) is how long Esc waits for the rest of a key.\n"
     "--classic: the program as first made (the record files' facts, names as\n"
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
                  mapMode);
     return ExitUsage;
   }
+  const std::string dataDir = programDataDirectory();
+  refuseMissingDataDirectory(dataDir);  // before the terminal is taken: the advice stays readable
   TerminalPlatform platform;
   std::string error;
   if (!platform.start(mapMode, error)) {
@@ -93,7 +96,7 @@ int main(int argc, char** argv) {
   ui.console = &platform;
   ui.graphics = &platform;
   ui.options = options;
-  const int status = runTerrix(ui, programDataDirectory());
+  const int status = runTerrix(ui, dataDir);
   platform.stop();
   return status;
 }

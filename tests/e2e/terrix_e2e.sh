@@ -35,6 +35,10 @@ if locale -a 2>/dev/null | grep -qix 'c.utf-\?8'; then
   accent="é"
 fi
 mkdir -p "$work/data" "$work/nodata"
+# A data directory with a names file but no coordinates file: the start
+# fails after the terminal is taken (with no terrix.nom at all the program
+# would look beside itself, and find the build's data).
+: >"$work/nodata/terrix.nom"
 if [ -n "$datadir" ] && [ -f "$datadir/terrix.nom" ] && [ -f "$datadir/terrix.coo" ]; then
   cp "$datadir/terrix.nom" "$datadir/terrix.coo" "$work/data/"
   [ -f "$datadir/terrix.key" ] && cp "$datadir/terrix.key" "$work/data/"

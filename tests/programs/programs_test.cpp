@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -184,12 +185,36 @@ TEST_F(ProgramsTest, TerrixDataHelpVersionAndFailures) {
   for (const Case& c : cases) check(c);
 }
 
-// Without -d the commands that read the data find it as terrix does: here
-// in the current directory; the installed case is in the install test.
+// Without -d the commands that read the data find it as terrix does: in the
+// current directory, else in data/ beside the program (the build's, so that
+// build/terrix-data runs from the repository's root); the installed case is
+// in the install test.
 TEST_F(ProgramsTest, TerrixDataReadsTheDataOfTheCurrentDirectory) {
   ASSERT_TRUE(builtDataFilesPresent());
   check({"terrix-data", {"find", "roma"}, 0, "name: ROMA\n", ""}, builtDataDir());
-  check({"terrix-data", {"check"}, 2, "", ": check:"}, (scratch / "none").string());
+  check({"terrix-data", {"find", "roma"}, 0, "name: ROMA\n", ""}, (scratch / "none").string());
+  fs::create_directories(scratch / "half");
+  std::ofstream(scratch / "half" / "terrix.nom").flush();  // the current directory's, even so
+  check({"terrix-data", {"check"}, 2, "", ": check:"}, (scratch / "half").string());
+}
+
+// A program with no data files anywhere it looks says where it looked and
+// what to do, after the fatal report, before it takes the terminal.
+TEST_F(ProgramsTest, NoDataFilesAnywhereNamesWhatToDo) {
+  const fs::path alone = scratch / "alone";
+  fs::create_directories(alone);
+  fs::copy_file(builtProgram("terrix"), alone / "terrix");
+  const ProgramRun run =
+      runWithPipes((alone / "terrix").string(), {}, StartOptions{alone.string(), {}});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("terrix: fatal I/O error 2: opening ./terrix.nom: file not found\n", 0),
+            0u)
+      << run.err;
+  EXPECT_NE(run.err.find("terrix: no terrix.nom in the current directory, " + alone.string() +
+                         "/../share/terrix, " + alone.string() + "/data"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("cmake --build build writes build/data"), std::string::npos) << run.err;
 }
 
 }  // namespace

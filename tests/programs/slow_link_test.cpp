@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -100,11 +101,12 @@ TEST_F(SlowLinkTest, EscWaitsAsEscdelaySays) {
   }
 }
 
-// The data files are missing: terrix ends at once with the fatal report,
-// while the terminal's answer to its query is still on the way. A shell
-// started after it reads whatever is left: it must find nothing, also when
-// the answer begins inside the program's wait for it and ends after it.
+// The coordinates file is missing: terrix ends at once with the fatal
+// report, while the terminal's answer to its query is still on the way. A
+// shell started after it reads whatever is left: it must find nothing, also
+// when the answer begins inside the program's wait for it and ends after it.
 TEST_F(SlowLinkTest, ALateAnswerIsReadBeforeAFailedStartEnds) {
+  std::ofstream(scratch / "none" / "terrix.nom").flush();  // and no terrix.coo beside it
   struct Case {
     int firstMs;  // from the query to the first piece of the answer
     std::vector<std::string> pieces;
