@@ -25,7 +25,7 @@ constexpr char CandidateSeparator = '|';
 // Answers
 // ---------------------------------------------------------------------------
 
-enum class RowStatus { Found, Ambiguous, Missing, ProvinceMismatch };
+enum class RowStatus { Found, Ambiguous, Missing, ProvinceMismatch, Former };
 
 const char* statusWord(RowStatus s) {
   switch (s) {
@@ -37,6 +37,8 @@ const char* statusWord(RowStatus s) {
       return "missing";
     case RowStatus::ProvinceMismatch:
       return "province mismatch";
+    case RowStatus::Former:
+      return "former";  // a former name or comune: the columns are the comune's of today
   }
   return "";
 }
@@ -186,7 +188,8 @@ class AnswerSource {
         std::unique_lock<std::mutex> reading;
         if (dataLock_ != nullptr) reading = std::unique_lock<std::mutex>(*dataLock_);
         const Resolution r = resolveName(ds_, key, options_);
-        if (r.status == ResolveStatus::Found) a->status = RowStatus::Found;
+        if (r.status == ResolveStatus::Found)
+          a->status = r.note.empty() ? RowStatus::Found : RowStatus::Former;
         if (r.status == ResolveStatus::Ambiguous) a->status = RowStatus::Ambiguous;
         for (const Municipality& m : r.candidates)
           a->places.push_back(placeColumns(m, readExtension(ds_.extensionFile, m.nameIndex)));
@@ -245,7 +248,9 @@ void narrowByProvince(const Answer& a, std::string_view province, RowAnswer& row
     row.status = RowStatus::ProvinceMismatch;
     for (const PlaceColumns& p : a.places) row.places.push_back(&p);
   } else if (!code.empty() && !row.places.empty()) {
-    row.status = row.places.size() == 1 ? RowStatus::Found : RowStatus::Ambiguous;
+    row.status = row.places.size() > 1           ? RowStatus::Ambiguous
+                 : a.status == RowStatus::Former ? RowStatus::Former
+                                                 : RowStatus::Found;
   }
 }
 

@@ -26,6 +26,11 @@ const std::array<const char*, PlaceColumnCount> PlaceColumnNames = {
     "latitude_dms",
     "longitude_dms",
     "population",
+    "population_date",
+    "population_source",
+    "current_region",
+    "catastale",
+    "cap",
 };
 
 namespace {
@@ -88,6 +93,11 @@ PlaceColumns placeColumns(const Municipality& m, const std::optional<ExtensionEn
     t[ColCurrentProvince] = ext->currentProvince;
     p.population = ext->population;
     if (ext->population > 0) t[ColPopulation] = std::to_string(ext->population);
+    t[ColPopulationDate] = ext->populationDate;
+    t[ColPopulationSource] = ext->populationSource;
+    t[ColCurrentRegion] = ext->currentRegion;
+    t[ColCatastale] = ext->catastale;
+    t[ColCap] = ext->caps;
   }
 
   return p;

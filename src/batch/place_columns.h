@@ -2,8 +2,10 @@
 // the query core's Municipality and the extension file's entry.
 //
 // Columns of terrix.ext (istat_name, istat, current_province_code,
-// current_province, population) are empty when the data directory has no
-// such file; the others come from the record files and the tables.
+// current_province, population and the figure's date and source, the
+// region of today, the cadastral code and the CAPs) are empty when the data
+// directory has no such file; the others come from the record files and the
+// tables.
 #pragma once
 
 #include <array>
@@ -29,7 +31,12 @@ enum PlaceColumn : int {
   ColLongitude,
   ColLatitudeDms,  // 45°44′19″N
   ColLongitudeDms,
-  ColPopulation,  // inhabitants, from terrix.ext
+  ColPopulation,        // inhabitants, from terrix.ext
+  ColPopulationDate,    // the date of that figure ("2021-01-01")
+  ColPopulationSource,  // who gives it ("ISTAT")
+  ColCurrentRegion,     // ISTAT's region of today ("Emilia-Romagna")
+  ColCatastale,         // the cadastral code ("H501")
+  ColCap,               // every CAP, runs as first-last ("00118-00199")
   PlaceColumnCount
 };
 

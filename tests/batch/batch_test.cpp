@@ -193,9 +193,16 @@ std::string dms(double degrees, char hemisphere) {
 // The answer's columns of one candidate, checked against the table: the
 // fields in the order name, istat_name, istat, kind, province_code,
 // province, current_province_code, current_province, region, latitude,
-// longitude, latitude_dms, longitude_dms, population.
-void expectComune(const Fields& f, const std::string& where) {
-  ASSERT_EQ(f.size(), 14u) << where;
+// longitude, latitude_dms, longitude_dms, population, then today's facts:
+// population_date, population_source, current_region, catastale, cap.
+void expectComune(const Fields& all, const std::string& where) {
+  ASSERT_EQ(all.size(), 19u) << where;
+  EXPECT_EQ(all[14], "2021-01-01") << where;
+  EXPECT_EQ(all[15], "ISTAT") << where;
+  EXPECT_FALSE(all[16].empty()) << where;
+  EXPECT_EQ(all[17].size(), 4u) << where;
+  EXPECT_GE(all[18].size(), 5u) << where;
+  const Fields f(all.begin(), all.begin() + 14);
   const auto it = comuni().find(f[2] + "/" + f[1]);
   ASSERT_NE(it, comuni().end()) << where << ": no comune " << f[2] << " " << f[1];
   const Comune& c = it->second;
@@ -253,7 +260,7 @@ const std::vector<RowExpectation> CustomerAnswers = {
 };
 
 constexpr std::size_t InputColumns = 6;
-constexpr std::size_t AnswerColumns = 16;  // status, candidates and the 14 of a comune
+constexpr std::size_t AnswerColumns = 21;  // status, candidates and the 19 of a comune
 
 std::string readCustomers() {
   std::ifstream in(Customers, std::ios::binary);
@@ -300,7 +307,7 @@ TEST(FindBatch, ACustomerListInTsvAndCsv) {
         std::string(format) == "csv" ? parseCsv(r.out) : parseTsv(r.out);
     ASSERT_EQ(out.size(), input.size()) << format;  // a header and one row per row
     EXPECT_EQ(out[0][InputColumns], "status");
-    EXPECT_EQ(out[0].back(), "population");
+    EXPECT_EQ(out[0].back(), "cap");
     for (std::size_t i = 0; i < CustomerAnswers.size(); ++i)
       expectCustomerRow(out[i + 1], input[i + 1], CustomerAnswers[i],
                         std::string(format) + " row " + std::to_string(i + 1));
@@ -339,6 +346,9 @@ TEST(FindBatch, JsonLinesReadBackByAJsonParser) {
       place.insert(place.end(), {lat, lon, p["latitude_dms"].get<std::string>(),
                                  p["longitude_dms"].get<std::string>(),
                                  std::to_string(p["population"].get<long>())});
+      for (const char* key :
+           {"population_date", "population_source", "current_region", "catastale", "cap"})
+        place.push_back(p[key].get<std::string>());  // the JSON field of the figure's source too
       expectComune(place, where);
     }
   }
