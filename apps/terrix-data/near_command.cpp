@@ -98,6 +98,17 @@ std::optional<Options> parseOptions(Args args, int* status) {
   return o;
 }
 
+// A point whose answer lies far away while the point read the other way
+// round lies in Italy: said on standard error (the rows have status far).
+void warnIfSwapped(const DataSet& ds, const Point& point, uint8_t language) {
+  const std::vector<Neighbour> nearest = findNearest(ds, point.lat, point.lon, 1, language);
+  if (!looksSwapped(point, nearest)) return;
+  std::fprintf(stderr,
+               "terrix-data %s: the nearest comune is %.0f km from %.4f %.4f; read the other "
+               "way round, %.4f %.4f lies in Italy: are latitude and longitude swapped?\n",
+               Command, nearest.front().km, point.lat, point.lon, point.lon, point.lat);
+}
+
 }  // namespace
 
 int commandNear(const Args& args) {
@@ -118,6 +129,7 @@ int commandNear(const Args& args) {
     writeHeader(out, {}, nearColumnNames());
     NearPlaces places;
     writeNearest(ds, out, places, {}, {}, false, point, o->count, language);
+    warnIfSwapped(ds, *point, language);
     closeBatchData(ds);
     if (!out.finish()) {
       std::fprintf(stderr, "terrix-data %s: cannot write the output\n", Command);

@@ -11,6 +11,7 @@
 #include "batch/json_text.h"
 #include "batch/place_columns.h"
 #include "data/extension_file.h"
+#include "query/italy_box.h"
 #include "query/nearest.h"
 
 // ---------------------------------------------------------------------------
@@ -89,6 +90,16 @@ const std::string& NearPlaces::jsonOf(const DataSet& ds, const Neighbour& n) {
   return p.json;
 }
 
+bool looksSwapped(const Point& point, const std::vector<Neighbour>& nearest) {
+  return !nearest.empty() && nearest.front().km > FarAnswerKm && insideItaly(point.lon, point.lat);
+}
+
+const char* nearStatus(const std::optional<Point>& point, const std::vector<Neighbour>& nearest) {
+  if (!point) return "invalid point";
+  if (nearest.empty()) return "missing";  // a sound point, but no name the language shows
+  return looksSwapped(*point, nearest) ? "far" : "found";
+}
+
 void writeNearest(const DataSet& ds, RowWriter& out, NearPlaces& cache, const Row& input,
                   const std::vector<std::string>& keys, bool linesInput,
                   const std::optional<Point>& point, int count, uint8_t language,
@@ -105,8 +116,7 @@ void writeNearest(const DataSet& ds, RowWriter& out, NearPlaces& cache, const Ro
     if (out.format() == TableFormat::JsonLines)
       for (const Neighbour& n : nearest) jsonMembers.push_back(&cache.jsonOf(ds, n));
   }
-  // missing: a sound point, but no name the language shows (an empty file)
-  const char* status = !point ? "invalid point" : nearest.empty() ? "missing" : "found";
+  const char* status = nearStatus(point, nearest);
 
   if (out.format() == TableFormat::JsonLines) {
     std::string line;
@@ -184,7 +194,7 @@ std::vector<std::vector<std::string>> nearestRows(const DataSet& ds, NearPlaces&
                                                   uint8_t language) {
   std::vector<Neighbour> nearest;
   if (point) nearest = findNearest(ds, point->lat, point->lon, count, language);
-  const char* status = !point ? "invalid point" : nearest.empty() ? "missing" : "found";
+  const char* status = nearStatus(point, nearest);
   std::vector<std::vector<std::string>> rows;
   if (nearest.empty()) {
     rows.emplace_back(1, status);

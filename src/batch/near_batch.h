@@ -50,6 +50,19 @@ struct NearBatchSetup {
   std::mutex* dataLock = nullptr;
 };
 
+// A nearest comune farther than this from its point answers nothing.
+constexpr double FarAnswerKm = 100;
+
+// Whether a point looks given the wrong way round: its nearest comune is
+// more than FarAnswerKm away, and the point with latitude and longitude
+// swapped lies in Italy's box (query/italy_box.h). The rows of such a point
+// have the status "far"; near on one point also says so on standard error.
+bool looksSwapped(const Point& point, const std::vector<Neighbour>& nearest);
+
+// The status of a point's rows: "invalid point" (no point), "missing" (no
+// name the language shows), "far" (looksSwapped), else "found".
+const char* nearStatus(const std::optional<Point>& point, const std::vector<Neighbour>& nearest);
+
 // The columns near adds after the input's: status, rank, distance_km and
 // the place columns.
 const std::vector<const char*>& nearColumnNames();

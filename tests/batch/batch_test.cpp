@@ -525,4 +525,36 @@ TEST(Near, BatchOfCsvPointsInEachFormat) {
   EXPECT_TRUE(parsed[1]["nearest"].empty());
 }
 
+// A point given the wrong way round (Bolzano's longitude as its latitude):
+// its answer thousands of km away has status far, and one point alone says
+// so on standard error; a far point that swapped is no Italian point
+// either (Paris) is only found.
+TEST(Near, APointReadTheOtherWayRoundIsFar) {
+  struct Case {
+    const char* point;
+    const char* status;
+    bool warned;
+  } cases[] = {
+      {"11.3548 46.4983", "far", true},
+      {"46.4983 11.3548", "found", false},
+      {"48.8566 2.3522", "found", false},
+  };
+  std::string lines;
+  for (const Case& c : cases) {
+    const ToolRun r = run("near -d " + DataDir + " " + c.point);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Fields> out = parseTsv(r.out);
+    ASSERT_EQ(out.size(), 2u) << c.point;
+    EXPECT_EQ(out[1][0], c.status) << c.point;
+    EXPECT_EQ(r.err.find("are latitude and longitude swapped?") != std::string::npos, c.warned)
+        << c.point << ": " << r.err;
+    lines += std::string(c.point) + "\n";
+  }
+  const ToolRun batch = run("near -d " + DataDir + " --batch", lines);
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  const std::vector<Fields> out = parseTsv(batch.out);
+  ASSERT_EQ(out.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(out[i + 1][1], cases[i].status) << cases[i].point;
+}
+
 }  // namespace
