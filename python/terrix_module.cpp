@@ -196,10 +196,12 @@ int threadsFor(int jobs, std::size_t work) {
 std::vector<Answered> answerAll(const DataSet& ds, const std::vector<std::string>& names,
                                 const std::vector<std::string>& provinces,
                                 const std::vector<std::size_t>& first, bool exact, int jobs,
-                                bool withFields) {
+                                bool withFields, const SuggestionIndex* suggestions) {
   std::vector<Answered> out(first.size());
   auto work = [&](std::size_t from, std::size_t to) {
-    FindBatch batch(ds, exact ? exactSetup() : FindBatchSetup{});
+    FindBatchSetup matched;  // as find --batch: suggestions for misspellings
+    matched.suggestions = suggestions;
+    FindBatch batch(ds, exact ? exactSetup() : matched);
     for (std::size_t d = from; d < to; ++d) {
       const std::size_t i = first[d];
       const std::string_view province =
@@ -242,7 +244,9 @@ class Handle {
           "another TERRIX data set is open: close it first (one data set at a time in this "
           "build)");
     try {
-      ds_ = openDataSet(dir, DataSetRequest{.keys = true, .extension = true, .nearest = true});
+      ds_ = openDataSet(
+          dir,
+          DataSetRequest{.keys = true, .extension = true, .nearest = true, .suggestions = true});
     } catch (const FatalIoErrorThrown&) {
       try {
         DataSet partly;
@@ -253,7 +257,9 @@ class Handle {
     }
     ++openSets();
     open_ = true;
-    find_ = std::make_unique<FindBatch>(ds_, FindBatchSetup{});
+    FindBatchSetup matched;  // as find --batch: suggestions for misspellings
+    matched.suggestions = &ds_.suggestions;
+    find_ = std::make_unique<FindBatch>(ds_, matched);
     exactFind_ = std::make_unique<FindBatch>(ds_, exactSetup());
   }
   ~Handle() {
@@ -389,7 +395,8 @@ class Handle {
       std::lock_guard<std::mutex> hold(coreLock());
       requireOpen();
       distinct = distinctOf(names, provinces);
-      answers = answerAll(ds_, names, provinces, distinct.first, exact, jobs, false);
+      answers =
+          answerAll(ds_, names, provinces, distinct.first, exact, jobs, false, &ds_.suggestions);
     }
     std::unordered_map<std::string, py::object> comuni;  // one dict per comune
     py::list out;
@@ -411,7 +418,8 @@ class Handle {
   // populations) and the count of candidates.
   py::tuple geocodeColumns(const std::vector<std::string>& names,
                            const std::vector<std::string>& provinces, bool exact, int jobs) {
-    const std::vector<const char*>& columnNames = findAnswerColumnNames();
+    const std::vector<const char*>& columnNames =
+        findAnswerColumnNames(!exact);  // as the FindBatch that answers
     std::vector<Answered> answers;
     DistinctNames distinct;
     std::vector<bool> numeric;
@@ -420,7 +428,8 @@ class Handle {
       std::lock_guard<std::mutex> hold(coreLock());
       requireOpen();
       distinct = distinctOf(names, provinces);
-      answers = answerAll(ds_, names, provinces, distinct.first, exact, jobs, true);
+      answers =
+          answerAll(ds_, names, provinces, distinct.first, exact, jobs, true, &ds_.suggestions);
       ColumnTypes types(columnNames);
       for (const Answered& a : answers)
         for (const PlaceColumns& p : a.places) types.look(p);
@@ -558,7 +567,7 @@ PYBIND11_MODULE(_terrix, m) {
     }
   });
 
-  m.attr("answer_columns") = py::cast(findAnswerColumnNames());
+  m.attr("answer_columns") = py::cast(findAnswerColumnNames(true));
   m.attr("near_columns") = py::cast(nearColumnNames());
   m.attr("place_columns") =
       py::cast(std::vector<std::string>(PlaceColumnNames.begin(), PlaceColumnNames.end()));

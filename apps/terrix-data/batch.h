@@ -20,9 +20,10 @@ void closeBatchInput(std::FILE* in);
 // Both record files of dir opened (fatal when one is missing), the keys
 // file unless keys is false, and terrix.ext when it is there: a file that is
 // there but cannot be used is reported and its columns stay empty. nearest
-// builds the nearest-comune index.
+// builds the nearest-comune index, suggestions the index of suggestions for
+// misspellings.
 DataSet openBatchData(const char* command, const std::string& dir, bool keys = true,
-                      bool nearest = false);
+                      bool nearest = false, bool suggestions = false);
 void closeBatchData(DataSet& ds);
 
 // The end of a batch run: input and data files closed, the output flushed.
@@ -30,6 +31,19 @@ void closeBatchData(DataSet& ds);
 // written or the input not read to its end.
 int finishBatch(const char* command, DataSet& ds, const RowReader& reader, std::FILE* in,
                 RowWriter& out);
+
+// The threads of a batch run: jobs when --jobs gave it, else
+// DefaultJobsWhileReadsShareAPosition. The record files are still read
+// through one position shared by the program, so every read of a run on
+// many threads holds one lock (FindBatchSetup::dataLock) and only the
+// formatting runs in parallel: measured on 1,000,000 names that is no
+// faster than one thread (bench/README.md), so one thread stays the
+// default until the reads are safe from many threads, and then becomes
+// defaultBatchJobs(), one for each core.
+constexpr int DefaultJobsWhileReadsShareAPosition = 1;
+inline int batchJobs(int jobs) {
+  return jobs > 0 ? jobs : DefaultJobsWhileReadsShareAPosition;
+}
 
 // A count of rows on standard error, rewritten in place, when standard
 // error is a terminal and the run has taken more than a second.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/terrix-data/batch.h"
+#include "apps/terrix-data/command_line.h"
 #include "batch/batch_run.h"
 #include "batch/columns.h"
 #include "batch/find_batch.h"
@@ -28,8 +29,31 @@ struct Options {
   char delimiter = ',';
   TableFormat format = TableFormat::Tsv;
   bool exact = false;  // stored names only, as an indexed join would find them
-  int jobs = defaultBatchJobs();
+  int jobs = 0;        // --jobs N; 0: not given (batchJobs)
 };
+
+}  // namespace
+
+const OptionTable& findBatchOptions() {
+  static const OptionTable options = {
+      {"--column", "NAME", "read CSV (RFC 4180) and take the names from column NAME"},
+      {"--province-column", "NAME",
+       "a province code (the records' MI or today's MB) that\n"
+       "narrows twin names and flags a comune elsewhere"},
+      {"--delimiter", "C", "the CSV's field separator (default ,; tab for tabs)"},
+      {"--exact", nullptr, "stored names only, without the keys file"},
+      {"--jobs", "N",
+       "answer on N threads (default 1 for now); the output is\n"
+       "the same, in input order"},
+      {"--format", "tsv|csv|jsonl",
+       "the output: TSV (default), CSV, or JSON Lines with\n"
+       "the candidates as an array of objects"},
+      {"--batch", nullptr, nullptr},
+  };
+  return options;
+}
+
+namespace {
 
 std::optional<Options> parseOptions(Args args, int* status) {
   Options o;
@@ -37,50 +61,40 @@ std::optional<Options> parseOptions(Args args, int* status) {
     *status = ExitUsage;
     return std::nullopt;
   }
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool valued = a == "--column" || a == "--province-column" || a == "--format" ||
-                        a == "--delimiter" || a == "--jobs";
-    if (valued && i + 1 >= args.size()) {
-      *status = usageError(Command, a + " needs a value");
-      return std::nullopt;
-    }
-    if (a == "--batch") continue;
-    if (a == "--exact") {
+  CommandLine line;
+  if (!parseCommandLine(Command, findBatchOptions(), args, line)) {
+    *status = ExitUsage;
+    return std::nullopt;
+  }
+  for (const auto& [name, value] : line.given) {
+    if (name == "--exact") {
       o.exact = true;
-      continue;
-    }
-    if (a == "--jobs") {
-      if (!jobsArgument(Command, args[++i], &o.jobs)) {
+    } else if (name == "--jobs") {
+      if (!jobsArgument(Command, value, &o.jobs)) {
         *status = ExitUsage;
         return std::nullopt;
       }
-    } else if (a == "--column") {
-      o.column = args[++i];
-    } else if (a == "--province-column") {
-      o.provinceColumn = args[++i];
-    } else if (a == "--format") {
-      const std::optional<TableFormat> f = tableFormatNamed(args[++i]);
+    } else if (name == "--column") {
+      o.column = value;
+    } else if (name == "--province-column") {
+      o.provinceColumn = value;
+    } else if (name == "--format") {
+      const std::optional<TableFormat> f = tableFormatNamed(value);
       if (!f) {
         *status = usageError(Command, "--format is tsv, csv or jsonl");
         return std::nullopt;
       }
       o.format = *f;
-    } else if (a == "--delimiter") {
-      const std::optional<char> d = delimiterNamed(args[++i]);
+    } else if (name == "--delimiter") {
+      const std::optional<char> d = delimiterNamed(value);
       if (!d) {
         *status = usageError(Command, "--delimiter is one character, or tab");
         return std::nullopt;
       }
       o.delimiter = *d;
-    } else if (a.size() > 1 && a[0] == '-') {
-      *status = usageError(Command, "unknown option \"" + a.substr(0, 40) + "\"");
-      return std::nullopt;
-    } else {
-      files.push_back(a);
     }
   }
+  const std::vector<std::string>& files = line.positional;
   if (files.size() > 1) {
     *status = usageError(Command, "--batch reads one FILE (or standard input)");
     return std::nullopt;
@@ -124,12 +138,13 @@ int commandFindBatch(const Args& args) {
     setup.nameAt = *n;
   }
 
-  DataSet ds = openBatchData(Command, o->dataDir, !o->exact);
+  DataSet ds = openBatchData(Command, o->dataDir, !o->exact, false, !o->exact);
+  if (!o->exact) setup.suggestions = &ds.suggestions;
   RowWriter out(stdout, o->format);
   const bool typing = ::isatty(::fileno(in)) == 1;
   out.flushEachRow(typing);  // someone typing: answer each line
   BatchRunOptions run;
-  run.jobs = typing ? 1 : o->jobs;  // the data set is read from every thread at once
+  run.jobs = typing ? 1 : batchJobs(o->jobs);  // the data set is read from every thread at once
   const FindBatch first(ds, setup);
   first.writeHeader(out);
   ProgressLine progress(Command);

@@ -153,12 +153,21 @@ LookupOutcome showFound(const DataSet& ds, CommandContext& ui, const Municipalit
 
 }  // namespace
 
-LookupOutcome lookupName(const DataSet& ds, CommandContext& ui, bool today) {
+LookupOutcome lookupName(const DataSet& ds, CommandContext& ui, bool today,
+                         const SuggestionIndex* suggestions) {
   const MainFormValues before = saveFormValues(ui);  // for a listing left without a choice
   const Text query = upperText(fieldText(ui, FieldName));
   clearFormValues(ui);
   setFieldText(ui, FieldName, query);  // written back also when empty or not found
-  const Resolution res = resolveName(ds, query.view(), {}, &ui.reads);
+  ResolveOptions options;
+  options.suggestions = suggestions;
+  options.suggestionLimit = suggestionRoom(0);  // one page
+  const Resolution res = resolveName(ds, query.view(), options, &ui.reads);
+  if (res.status == ResolveStatus::Suggested) {  // a choice, or the form saying none was found
+    const int chosen = chooseCandidate(ds, ui, res.candidates, false, 0);
+    if (chosen >= 0)
+      return showFound(ds, ui, res.candidates[static_cast<std::size_t>(chosen)], today);
+  }
   if (res.status == ResolveStatus::Found) {
     const LookupOutcome outcome = showFound(ds, ui, res.candidates.front(), today);
     if (!res.note.empty() && outcome == LookupOutcome::Found) {
@@ -199,6 +208,7 @@ LookupOutcome lookupNameAsStored(const DataSet& ds, CommandContext& ui, bool cla
   return answer.outcome;
 }
 
-void lookupByName(const DataSet& ds, CommandContext& ui, bool today) {
-  lookupName(ds, ui, today);
+void lookupByName(const DataSet& ds, CommandContext& ui, bool today,
+                  const SuggestionIndex* suggestions) {
+  lookupName(ds, ui, today, suggestions);
 }

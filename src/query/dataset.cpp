@@ -3,6 +3,7 @@
 #include "query/dataset.h"
 
 #include "query/nearest.h"
+#include "query/suggest.h"
 
 DataSet openDataSet(const std::string& dir, const DataSetRequest& request) {
   DataSet ds;
@@ -17,6 +18,7 @@ DataSet openDataSet(const std::string& dir, const DataSetRequest& request) {
     ds.extension = openExtensionFile(dataFilePath(dir, ExtensionFileName), ds.names,
                                      ds.extensionFile, ds.extensionWhy);
   if (request.nearest) ds.nearest = readNearestIndex(ds);  // every coordinate record, once
+  if (request.suggestions) ds.suggestions = readSuggestionIndex(ds);  // every key, once
   if (request.coast) ds.hasCoast = openCoastFile(dataFilePath(dir, CoastFileName), ds.coast);
   return ds;
 }

@@ -27,13 +27,15 @@
 #include "data/records.h"
 #include "query/keys_file.h"
 #include "query/nearest_index.h"
+#include "query/suggest.h"
 
 // Which of the optional files to open beside the two record files.
 struct DataSetRequest {
-  bool keys = true;        // terrix.key, when there is one: else exact names only
-  bool extension = false;  // terrix.ext, when there is one (the data tools' columns)
-  bool coast = false;      // terrix.cst, when there is one and usable (the map's layer)
-  bool nearest = false;    // the nearest-comune index, built from terrix.coo (about 2 ms)
+  bool keys = true;          // terrix.key, when there is one: else exact names only
+  bool extension = false;    // terrix.ext, when there is one (the data tools' columns)
+  bool coast = false;        // terrix.cst, when there is one and usable (the map's layer)
+  bool nearest = false;      // the nearest-comune index, built from terrix.coo (about 2 ms)
+  bool suggestions = false;  // the index of suggestions for misspellings, from terrix.key
 };
 
 // Move-only (it owns the mappings and the coast file's descriptor); the
@@ -50,9 +52,10 @@ struct DataSet {
   int32_t coordCount = 0;       // coords.count
   bool hasKeys = false;         // keys.available()
   ExtensionState extension = ExtensionState::Absent;
-  std::string extensionWhy;  // why it was refused, when it was
-  bool hasCoast = false;     // coast.open()
-  NearestIndex nearest;      // built at open when asked (nearest.built), read-only after
+  std::string extensionWhy;     // why it was refused, when it was
+  bool hasCoast = false;        // coast.open()
+  NearestIndex nearest;         // built at open when asked (nearest.built), read-only after
+  SuggestionIndex suggestions;  // built at open when asked and there are keys, read-only after
 };
 
 // Opens the files of dir, in this order: the names file, the coordinates

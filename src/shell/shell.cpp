@@ -34,16 +34,24 @@ struct CommandEntry {
   bool writesName;
 };
 
+// F1: classic, the stored name alone with the records' facts; otherwise
+// today's facts, and with exact names no keys file (startUp) and no
+// suggestions.
+void lookupCommand(const DataSet& ds, UiContext& ui) {
+  if (ui.options.classic) {
+    lookupNameAsStored(ds, ui, true);
+  } else {
+    lookupByName(ds, ui, true, ui.options.exactNames() ? nullptr : &ds.suggestions);
+  }
+}
+
 constexpr CommandEntry Commands[] = {
-    {ActionF1,
+    {ActionF1, lookupCommand, true},
+    {ActionF2,
      [](const DataSet& ds, UiContext& ui) {
-       if (ui.options.classic)
-         lookupNameAsStored(ds, ui, true);  // the stored name alone, the records' facts
-       else
-         lookupByName(ds, ui, true);  // today's facts
+       searchByText(ds, ui, ui.options.classic,
+                    ui.options.exactNames() ? nullptr : &ds.suggestions);
      },
-     true},
-    {ActionF2, [](const DataSet& ds, UiContext& ui) { searchByText(ds, ui, ui.options.classic); },
      true},
     {ActionF5, [](const DataSet& ds, UiContext& ui) { showNearest(ds, ui, ui.options.classic); },
      true},
@@ -71,11 +79,17 @@ bool startUp(DataSet& ds, UiContext& ui, const std::string& dataDir) {
   loadForm(ui, StoredMainForm);
   prepareForm(ui, MainFormSeed);
   clearFormValues(ui, ui.options.classic);
-  // Fatal on failure; the keys when there are some (else exact names only),
-  // the coast when there is one (the map's layer), the extension when there
-  // is one (today's province codes in typed names), the nearest index (F5).
-  ds = openDataSet(dataDir,
-                   DataSetRequest{.keys = true, .extension = true, .coast = true, .nearest = true});
+  // Fatal on failure; the keys when there are some (else exact names only)
+  // and names are matched, with the suggestions; unless classic the
+  // extension when there is one (today's facts, today's province codes in
+  // typed names); the coast when there is one (the map's layer); the
+  // nearest index (F5).
+  const bool matched = !ui.options.exactNames();
+  ds = openDataSet(dataDir, DataSetRequest{.keys = matched,
+                                           .extension = !ui.options.classic,
+                                           .coast = true,
+                                           .nearest = true,
+                                           .suggestions = matched});
   ui.actionCode = 0;
   if (ui.graphics->registerGraphicsDriver() < 0) return false;
   if (ui.graphics->registerGraphicsFont() < 0) return false;
