@@ -46,6 +46,7 @@ struct Projection {
 };
 
 struct Fill {
+  Graphics& g;
   Projection p;
   int top, bottom, left, right;   // the pixels filled, inclusive
   std::vector<uint8_t> westBits;  // per row: parity toggles of the shores wholly west
@@ -92,9 +93,9 @@ struct Fill {
         if (end < start) return;
         const bool land = state & LandBit, lake = (state & LakeBit) && !(state & IslandBit);
         if (!land)
-          fillSpan(row, start, end, SeaFillColour);
+          fillSpan(g, row, start, end, SeaFillColour);
         else if (lake)
-          fillSpan(row, start, end, LakeFillColour);
+          fillSpan(g, row, start, end, LakeFillColour);
       };
       for (const Crossing& c : xs) {
         const int first = static_cast<int>(std::ceil(c.x));  // the first pixel east of it
@@ -114,10 +115,10 @@ struct Fill {
 
 }  // namespace
 
-int64_t fillCoastWater(const MapState& v) {
-  if (v.classic || !isCoastFileOpen()) return 0;
+int64_t fillCoastWater(const CoastFile& coast, const MapState& v, Graphics& g) {
+  if (v.classic || !coast.open()) return 0;
   if (v.eastLon <= v.westLon || v.northLat <= v.southLat) return 0;  // wraps round
-  const CoastHeader& h = CoastFile.header;
+  const CoastHeader& h = coast.header;
   const int32_t spanLon = static_cast<uint16_t>(v.eastLon - v.westLon);
   const int32_t spanLat = static_cast<uint16_t>(v.northLat - v.southLat);
   Projection p{double(v.frameLeft),
@@ -137,7 +138,7 @@ int64_t fillCoastWater(const MapState& v) {
   bottom = std::min(bottom, static_cast<int>(std::floor(p.y(0))));
   if (left > right || top > bottom) return 0;
 
-  Fill f{p, top, bottom, left, right, {}, {}, 0};
+  Fill f{g, p, top, bottom, left, right, {}, {}, 0};
   f.westBits.assign(static_cast<std::size_t>(bottom - top) + 2, 0);
   f.rows.resize(static_cast<std::size_t>(bottom - top) + 1);
   // The offsets of those rows and of the east edge, a pixel's worth wider.
@@ -154,14 +155,14 @@ int64_t fillCoastWater(const MapState& v) {
   std::vector<uint8_t> bytes;
   for (int32_t row = row0; row <= row1; ++row) {
     const int64_t first = int64_t{row} * h.columns;
-    if (!readCoastBytes(CoastHeaderSize + 4 * first, index.size(), index.data()))
+    if (!readCoastBytes(coast, CoastHeaderSize + 4 * first, index.size(), index.data()))
       return f.bytesRead;
     const uint32_t from = coastOffsetAt(index.data());
     const uint32_t to = coastOffsetAt(index.data() + 4 * (column1 + 1));
-    if (from < h.indexEnd() || to < from || to > CoastFile.size) return f.bytesRead;
+    if (from < h.indexEnd() || to < from || to > coast.size) return f.bytesRead;
     if (f.bytesRead + (to - from) > static_cast<int64_t>(MaxFillBytes)) return f.bytesRead;
     bytes.resize(to - from);
-    if (!readCoastBytes(from, bytes.size(), bytes.data())) return f.bytesRead;
+    if (!readCoastBytes(coast, from, bytes.size(), bytes.data())) return f.bytesRead;
     f.bytesRead += static_cast<int64_t>(index.size() + bytes.size());
     for (int32_t column = 0; column <= column1; ++column) {
       const uint32_t a = coastOffsetAt(index.data() + 4 * column);

@@ -13,13 +13,16 @@
 
 #include <cstdint>
 
+#include "data/coast_file.h"
 #include "map/map_view.h"
+
+class Graphics;
 
 constexpr uint8_t SeaFillColour = 3;   // cyan
 constexpr uint8_t LakeFillColour = 9;  // light blue
 
-// Fills the water of v's window, inside its map area, when the coast file
-// is open; nothing in the classic picture or for a window that wraps round.
+// Fills the water of v's window on g, inside its map area, when coast is
+// open; nothing in the classic picture or for a window that wraps round.
 // Reads at most a bounded number of bytes; a damaged file loses water,
 // never more. Returns the bytes of the file it read.
-int64_t fillCoastWater(const MapState& v);
+int64_t fillCoastWater(const CoastFile& coast, const MapState& v, Graphics& g);
