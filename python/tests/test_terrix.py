@@ -182,8 +182,20 @@ def test_names(ds):
 
 
 @pytest.mark.skipif("cap" not in terrix.PLACE_COLUMNS, reason="the data hold no CAP yet")
-def test_a_cap(ds):
-    assert "20121" in str(ds.find("Milano").comune.cap)
+def test_a_cap_and_a_cadastral_code(ds):
+    milano = ds.find("Milano").comune
+    assert "20121" in milano.cap
+    assert ds.comune(milano.catastale) == milano
+
+
+def test_a_former_comune_and_a_suggestion(ds):
+    former = ds.find("Malgesso")  # merged into Bardello con Malgesso e Bregano in 2014
+    assert former.status == "former"
+    assert [c.name for c in former.candidates] == ["BARDELLO CON MALGESSO E BREGANO"]
+    assert former.comune is former.candidates[0]
+    suggested = ds.find("Milanno")
+    assert suggested.status == "suggested" and suggested.comune is None
+    assert suggested.candidates[0].name == "MILANO"
 
 
 def test_several_data_sets(tmp_path):
