@@ -198,14 +198,29 @@ def test_a_former_comune_and_a_suggestion(ds):
     assert suggested.candidates[0].name == "MILANO"
 
 
-def test_several_data_sets(tmp_path):
-    first = terrix.open(DATA)
+def test_several_data_sets_at_once(tmp_path):
+    import threading
+
+    other = tmp_path / "data"
+    shutil.copytree(DATA, other)
+    first, second = terrix.open(DATA), terrix.open(str(other))
+    answers = {}
+
+    def work(name, ds):
+        answers[name] = [r.status for r in ds.geocode(list(ds.names()) * 2, jobs=2)]
+
+    threads = [threading.Thread(target=work, args=(n, d)) for n, d in (("a", first), ("b", second))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert answers["a"] == answers["b"] and answers["a"].count("missing") == 0
     first.close()
-    assert first.closed
+    assert first.closed and not second.closed
     with pytest.raises(ValueError):
         first.find("Roma")
-    with terrix.open(DATA) as again:
-        assert again.find("Roma").status == "found"
+    assert second.find("Roma").status == "found"
+    second.close()
 
 
 @pytest.mark.parametrize(
