@@ -29,7 +29,8 @@ struct Options {
   char delimiter = ',';
   TableFormat format = TableFormat::Tsv;
   bool exact = false;  // stored names only, as an indexed join would find them
-  int jobs = 0;        // --jobs N; 0: not given (batchJobs)
+  bool noSuggestions = false;
+  int jobs = 0;  // --jobs N; 0: not given (batchJobs)
 };
 
 }  // namespace
@@ -42,6 +43,9 @@ const OptionTable& findBatchOptions() {
        "narrows twin names and flags a comune elsewhere"},
       {"--delimiter", "C", "the CSV's field separator (default ,; tab for tabs)"},
       {"--exact", nullptr, "stored names only, without the keys file"},
+      {"--no-suggestions", nullptr,
+       "a name that finds nothing stays missing: no names\n"
+       "suggested for it, no score column"},
       {"--jobs", "N",
        "answer on N threads (default 1 for now); the output is\n"
        "the same, in input order"},
@@ -69,6 +73,8 @@ std::optional<Options> parseOptions(Args args, int* status) {
   for (const auto& [name, value] : line.given) {
     if (name == "--exact") {
       o.exact = true;
+    } else if (name == "--no-suggestions") {
+      o.noSuggestions = true;
     } else if (name == "--jobs") {
       if (!jobsArgument(Command, value, &o.jobs)) {
         *status = ExitUsage;
@@ -138,8 +144,9 @@ int commandFindBatch(const Args& args) {
     setup.nameAt = *n;
   }
 
-  DataSet ds = openBatchData(Command, o->dataDir, true, !o->exact, false, !o->exact);
-  if (!o->exact) setup.suggestions = &ds.suggestions;
+  const bool suggest = !o->exact && !o->noSuggestions;
+  DataSet ds = openBatchData(Command, o->dataDir, true, !o->exact, false, suggest);
+  if (suggest) setup.suggestions = &ds.suggestions;
   RowWriter out(stdout, o->format);
   const bool typing = ::isatty(::fileno(in)) == 1;
   out.flushEachRow(typing);  // someone typing: answer each line
