@@ -145,16 +145,14 @@ int commandFindBatch(const Args& args) {
   }
 
   const bool suggest = !o->exact && !o->noSuggestions;
-  DataSet ds = openBatchData(Command, o->dataDir, true, !o->exact, false, suggest);
+  DataSet ds = openBatchData(Command, o->dataDir, !o->exact, false, suggest);
   if (suggest) setup.suggestions = &ds.suggestions;
   RowWriter out(stdout, o->format);
   const bool typing = ::isatty(::fileno(in)) == 1;
   out.flushEachRow(typing);  // someone typing: answer each line
-  std::mutex dataLock;
   BatchRunOptions run;
-  run.jobs = typing ? 1 : batchJobs(o->jobs);
-  if (run.jobs > 1) setup.dataLock = &dataLock;
-  const FindBatch first(setup);
+  run.jobs = typing ? 1 : batchJobs(o->jobs);  // the data set is read from every thread at once
+  const FindBatch first(ds, setup);
   first.writeHeader(out);
   ProgressLine progress(Command);
   bool warnedWidth = false;
