@@ -47,8 +47,8 @@ const OptionTable& findBatchOptions() {
        "a name that finds nothing stays missing: no names\n"
        "suggested for it, no score column"},
       {"--jobs", "N",
-       "answer on N threads (default 1 for now); the output is\n"
-       "the same, in input order"},
+       "answer on N threads (default: one for each core); the\n"
+       "output is the same, in input order"},
       {"--format", "tsv|csv|jsonl",
        "the output: TSV (default), CSV, or JSON Lines with\n"
        "the candidates as an array of objects"},
