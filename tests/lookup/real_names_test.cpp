@@ -243,9 +243,9 @@ TEST(RealNames, BatchFindsWhatPeopleType) {
             "cantu\tfound\t1\tCANT\xC3\xB9\n"
             "castro\tambiguous\t2\tCASTRO|CASTRO\n"
             "Reggio Emilia\tfound\t1\tREGGIO NELL'EMILIA\n"
-            "nessuno\tsuggested\t2\tNETTUNO|NESSO\n"
+            "nessuno\tmissing\t0\t\n"
             "Tremenico\tformer\t1\tVALVARRONE\n"
-            "qqqqqq\tmissing\t0\t\n")
+            "Pallermo\tsuggested\t1\tPALERMO\n")
       << out;
 }
 
@@ -493,6 +493,19 @@ TEST_F(RealNamesTest, FormerNamesAndCodesFindTheComuneOfToday) {
   ASSERT_EQ(lookupName(ds, ui, true), LookupOutcome::Found);
   EXPECT_EQ(trimBlanks(fieldText(ui, FieldMessage)).view(), "TREMENICO: soppresso nel 2018");
   EXPECT_EQ(trimBlanks(fieldText(ui, FieldName)).view(), "VALVARRONE");
+}
+
+}  // namespace
+
+namespace {
+
+// dump --about says where the figures come from before the records.
+TEST(RealNames, DumpAboutNamesTheSourceOfTheFigures) {
+  std::string out;
+  ASSERT_EQ(runTool("dump --about", out), 0);
+  EXPECT_EQ(out.substr(0, out.find("name_index")),
+            "# population: inhabitants / 50, rounded (terrix.coo)\n"
+            "# exact figures (terrix.ext): ISTAT 2021-01-01, 8014 names\n");
 }
 
 }  // namespace
