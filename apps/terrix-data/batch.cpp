@@ -71,6 +71,11 @@ int finishBatch(const char* command, DataSet& ds, const RowReader& reader, std::
     std::fprintf(stderr, "terrix-data %s: cannot write the output\n", command);
     return 1;
   }
+  if (!reader.inputFault().empty()) {
+    std::fprintf(stderr, "terrix-data %s: the input is refused from %s\n", command,
+                 reader.inputFault().c_str());
+    return 1;
+  }
   if (readFailed) {
     std::fprintf(stderr, "terrix-data %s: the input could not be read to its end\n", command);
     return 1;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_set>
 
 std::optional<TableFormat> tableFormatNamed(const std::string& name) {
   if (name == "tsv") return TableFormat::Tsv;
@@ -48,11 +49,13 @@ std::string headerList(const Row& header) {
 
 std::vector<std::string> jsonKeys(const Row& header, std::size_t width) {
   std::vector<std::string> keys;
+  std::unordered_set<std::string> taken;  // linear in the columns, not in their pairs
+  keys.reserve(width);
   for (std::size_t i = 0; i < width; ++i) {
     std::string key = i < header.size() ? header[i] : "";
-    if (key.empty() || std::find(keys.begin(), keys.end(), key) != keys.end())
-      key = "column " + std::to_string(i + 1);
-    keys.push_back(key);
+    if (key.empty() || taken.count(key) != 0) key = "column " + std::to_string(i + 1);
+    taken.insert(key);
+    keys.push_back(std::move(key));
   }
   return keys;
 }

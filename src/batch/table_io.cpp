@@ -52,6 +52,12 @@ Row& RowReader::nextSlot() {
 
 void RowReader::fieldDone(void* field, std::size_t size, void* self) {
   auto* r = static_cast<RowReader*>(self);
+  if (!r->fault_.empty()) return;  // the rest is not read
+  if (size > MaxFieldBytes) {
+    r->fault_ = "row " + std::to_string(r->rowsEnded_ + 1) + ": a field longer than " +
+                std::to_string(MaxFieldBytes) + " bytes";
+    return;
+  }
   const char* text = field != nullptr ? static_cast<const char*>(field) : "";
   if (r->fieldCount_ < r->building_.size())
     r->building_[r->fieldCount_].assign(text, size);
@@ -65,32 +71,56 @@ void RowReader::fieldDone(void* field, std::size_t size, void* self) {
 // is a blank line.
 void RowReader::rowDone(int terminator, void* self) {
   auto* r = static_cast<RowReader*>(self);
+  if (!r->fault_.empty()) return;
   const int previous = r->lastTerminator_;
   r->lastTerminator_ = terminator;
   if (r->fieldCount_ == 0 && terminator == '\n' && previous == '\r') return;
   r->building_.resize(r->fieldCount_);
   std::swap(r->building_, r->nextSlot());
   r->fieldCount_ = 0;
+  ++r->rowsEnded_;
+}
+
+// The parser is inside a quoted field (libcsv's state: a field begun with
+// its opening quote, not yet closed).
+static bool insideQuotedField(const csv_parser& p) {
+  constexpr int FieldBegun = 2;  // libcsv's FIELD_BEGUN
+  return p.quoted != 0 && p.pstate == FieldBegun;
 }
 
 void RowReader::consume(std::string_view data) {
+  if (!fault_.empty()) return;  // nothing more is read
   if (mode_ == Mode::Csv) {
     csv_parse(&parser_, data.data(), data.size(), fieldDone, rowDone, this);
+    if (fault_.empty() && parser_.entry_pos > MaxFieldBytes)
+      fault_ = "row " + std::to_string(rowsEnded_ + 1) + ": a field longer than " +
+               std::to_string(MaxFieldBytes) + " bytes";
     return;
   }
+  const std::size_t known = pendingLine_.size();  // the start of a line: no line end in it
   pendingLine_ += data;
   std::size_t start = 0;
-  for (;;) {
-    const std::size_t nl = pendingLine_.find('\n', start);
+  for (std::size_t from = known;; from = start) {
+    const std::size_t nl = pendingLine_.find('\n', from);
     if (nl == std::string::npos) break;
     std::size_t end = nl;
     if (end > start && pendingLine_[end - 1] == '\r') --end;
+    if (end - start > MaxFieldBytes) {
+      fault_ = "row " + std::to_string(rowsEnded_ + 1) + ": a line longer than " +
+               std::to_string(MaxFieldBytes) + " bytes";
+      pendingLine_.clear();
+      return;
+    }
     Row& row = nextSlot();
     row.resize(1);
     row[0].assign(pendingLine_, start, end - start);
     start = nl + 1;
+    ++rowsEnded_;
   }
   pendingLine_.erase(0, start);
+  if (fault_.empty() && pendingLine_.size() > MaxFieldBytes)
+    fault_ = "row " + std::to_string(rowsEnded_ + 1) + ": a line longer than " +
+             std::to_string(MaxFieldBytes) + " bytes";
 }
 
 // The first bytes wait in head_ until there are enough to tell a BOM.
@@ -104,6 +134,12 @@ void RowReader::consumeHead(bool atEnd) {
 }
 
 bool RowReader::fill() {
+  if (!fault_.empty() && !ended_) {  // nothing more is read; what is in memory goes
+    ended_ = true;
+    std::string().swap(pendingLine_);
+    csv_free(&parser_);
+    csv_init(&parser_, CSV_REPALL_NL);
+  }
   if (ended_) return false;
   // What is there, not a whole block: rows typed or piped in slowly are
   // answered as they come.
@@ -119,7 +155,10 @@ bool RowReader::fill() {
     ended_ = true;
     if (got < 0) error_ = true;
     if (atStart_) consumeHead(true);
-    if (mode_ == Mode::Csv) {
+    if (mode_ == Mode::Csv && insideQuotedField(parser_)) {
+      fault_ = "row " + std::to_string(rowsEnded_ + 1) +
+               ": a quoted field begins there and is never closed";
+    } else if (mode_ == Mode::Csv) {
       csv_fini(&parser_, fieldDone, rowDone, this);
     } else if (!pendingLine_.empty()) {  // a last line without its line end
       if (pendingLine_.back() == '\r') pendingLine_.pop_back();

@@ -24,9 +24,15 @@ using Row = std::vector<std::string>;
 // without its line end counts, CR before LF is dropped), or CSV records. A
 // UTF-8 BOM at the start is dropped. A blank line is a row (of one empty
 // field, or none in CSV), never skipped.
+//
+// Memory stays bounded: a field (a line in Lines) longer than MaxFieldBytes
+// ends the reading with a fault naming its row, and so does a CSV input
+// that ends inside a quoted field (the row where that field began); the
+// rows before are read as usual.
 class RowReader {
  public:
   enum class Mode { Lines, Csv };
+  static constexpr std::size_t MaxFieldBytes = std::size_t{1} << 20;
   RowReader(std::FILE* in, Mode mode, char delimiter = ',');
   ~RowReader();
   RowReader(const RowReader&) = delete;
@@ -36,6 +42,9 @@ class RowReader {
   // (readError then tells which).
   bool next(Row& row);
   bool readError() const { return error_; }
+  // What is wrong with the input when the reading stopped at a fault
+  // ("row 12: ..."), else empty.
+  const std::string& inputFault() const { return fault_; }
   // True when the next row is already read: next() then returns at once,
   // without waiting for the input.
   bool rowReady() const { return readyNext_ < readyCount_; }
@@ -65,6 +74,8 @@ class RowReader {
   Row building_;             // Csv: the fields of the record being read
   std::size_t fieldCount_ = 0;
   int lastTerminator_ = 0;
+  int64_t rowsEnded_ = 0;  // rows completed by the parser (the next one is rowsEnded_ + 1)
+  std::string fault_;
   std::vector<Row> ready_;  // rows completed by the last block: readyNext_..readyCount_-1
   std::size_t readyCount_ = 0, readyNext_ = 0;
 };

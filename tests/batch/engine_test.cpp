@@ -58,6 +58,52 @@ std::string written(TableFormat format, Write write) {
   return text;
 }
 
+// Faults in the input stop the reading with the row they are in: a CSV
+// that ends inside a quoted field (the row where it began), a field or a
+// line longer than the reader keeps in memory. The rows before come out.
+TEST(RowReader, FaultsNameTheirRow) {
+  const std::string huge(RowReader::MaxFieldBytes + 1, 'x');
+  struct Case {
+    const char* what;
+    std::string text;
+    RowReader::Mode mode;
+    std::size_t rowsBefore;
+    std::string fault;  // empty: none
+  } cases[] = {
+      {"closed quotes", "a,b\n\"x\ny\",1\n", RowReader::Mode::Csv, 2, ""},
+      {"an open quote", "a,b\n1,2\n\"x,3\n4,5\n", RowReader::Mode::Csv, 2,
+       "row 3: a quoted field begins there and is never closed"},
+      {"an open quote after lines inside it", "a\n\"x\ny\nz\n", RowReader::Mode::Csv, 1,
+       "row 2: a quoted field"},
+      {"a long field", "a,b\n1," + huge + "\n", RowReader::Mode::Csv, 1,
+       "row 2: a field longer than"},
+      {"a long line", "Roma\n" + huge + "\nMilano\n", RowReader::Mode::Lines, 1,
+       "row 2: a line longer than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    std::fwrite(c.text.data(), 1, c.text.size(), f);
+    std::fflush(f);
+    std::rewind(f);
+    std::size_t rows = 0;
+    std::string fault;
+    {
+      RowReader reader(f, c.mode);
+      Row row;
+      while (reader.next(row)) ++rows;
+      fault = reader.inputFault();
+    }
+    std::fclose(f);
+    EXPECT_EQ(rows, c.rowsBefore);
+    if (c.fault.empty())
+      EXPECT_EQ(fault, "");
+    else
+      EXPECT_EQ(fault.rfind(c.fault, 0), 0u) << fault;
+  }
+}
+
 TEST(RowReader, LinesAndCsvAsSpreadsheetsWriteThem) {
   struct Case {
     const char* what;
