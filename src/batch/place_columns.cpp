@@ -31,6 +31,7 @@ const std::array<const char*, PlaceColumnCount> PlaceColumnNames = {
     "current_region",
     "catastale",
     "cap",
+    "accented_name",
 };
 
 namespace {
@@ -66,6 +67,48 @@ std::string dmsText(uint8_t degrees, uint8_t minutes, uint8_t seconds, char hemi
   return buffer;
 }
 
+// One code point of UTF-8 text in capitals: a..z, the Latin-1 letters
+// (à as À; ß and ÿ stay) and the pairs of Latin Extended-A (š as Š).
+char32_t upperLetter(char32_t u) {
+  if (u >= 'a' && u <= 'z') return u - 32;
+  if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return u - 32;
+  const bool evenPairs = (u >= 0x100 && u <= 0x137) || (u >= 0x14A && u <= 0x177);
+  const bool oddPairs = (u >= 0x139 && u <= 0x148) || (u >= 0x179 && u <= 0x17E);
+  if ((evenPairs && u % 2 == 1) || (oddPairs && u % 2 == 0)) return u - 1;
+  return u;
+}
+
+// UTF-8 text in capitals (upperLetter); bytes that are no UTF-8 pass as
+// they are.
+std::string upperUtf8(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      out.push_back(b >= 'a' && b <= 'z' ? static_cast<char>(b - 32) : static_cast<char>(b));
+      ++i;
+    } else if ((b & 0xE0) == 0xC0 && i + 1 < text.size() &&
+               (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+      const char32_t u =
+          (char32_t{b & 0x1Fu} << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+      appendUtf8(out, upperLetter(u));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+      ++i;
+    }
+  }
+  return out;
+}
+
+// ColAccentedName of a comune whose stored name is stored (code page 437,
+// blanks after it dropped) and whose proper name is proper (UTF-8, or empty).
+std::string accentedName(std::string_view stored, std::string_view proper) {
+  if (!proper.empty() && upperText(Text(typedUtf8ToCp437(proper))).view() == stored)
+    return upperUtf8(proper);
+  return upperUtf8(cp437ToUtf8(stored));
+}
+
 }  // namespace
 
 PlaceColumns placeColumns(const Municipality& m, const std::optional<ExtensionEntry>& ext) {
@@ -99,6 +142,9 @@ PlaceColumns placeColumns(const Municipality& m, const std::optional<ExtensionEn
     t[ColCatastale] = ext->catastale;
     t[ColCap] = ext->caps;
   }
+  t[ColAccentedName] =
+      accentedName(trimBlanks(Text(std::string_view(m.name.data(), m.name.size()))).view(),
+                   ext ? std::string_view(ext->name) : std::string_view());
 
   return p;
 }

@@ -37,6 +37,10 @@ enum PlaceColumn : int {
   ColCurrentRegion,     // ISTAT's region of today ("Emilia-Romagna")
   ColCatastale,         // the cadastral code ("H501")
   ColCap,               // every CAP, runs as first-last ("00118-00199")
+  // The name column's name in capitals with their accents ("CANTÙ",
+  // "FORLÌ"): terrix.ext's proper name upper-cased when it is the stored
+  // name, else the stored name's small accented letters made capitals.
+  ColAccentedName,
   PlaceColumnCount
 };
 

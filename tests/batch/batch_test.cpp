@@ -194,9 +194,10 @@ std::string dms(double degrees, char hemisphere) {
 // fields in the order name, istat_name, istat, kind, province_code,
 // province, current_province_code, current_province, region, latitude,
 // longitude, latitude_dms, longitude_dms, population, then today's facts:
-// population_date, population_source, current_region, catastale, cap.
+// population_date, population_source, current_region, catastale, cap,
+// accented_name.
 void expectComune(const Fields& all, const std::string& where) {
-  ASSERT_EQ(all.size(), 19u) << where;
+  ASSERT_EQ(all.size(), 20u) << where;
   EXPECT_EQ(all[14], "2021-01-01") << where;
   EXPECT_EQ(all[15], "ISTAT") << where;
   EXPECT_FALSE(all[16].empty()) << where;
@@ -260,8 +261,8 @@ const std::vector<RowExpectation> CustomerAnswers = {
 };
 
 constexpr std::size_t InputColumns = 6;
-constexpr std::size_t PlaceColumnsOfComune = 19;
-constexpr std::size_t AnswerColumns = 22;  // status, candidates, the 19 of a comune, score
+constexpr std::size_t PlaceColumnsOfComune = 20;
+constexpr std::size_t AnswerColumns = 23;  // status, candidates, the 20 of a comune, score
 
 std::string readCustomers() {
   std::ifstream in(Customers, std::ios::binary);
@@ -310,12 +311,33 @@ TEST(FindBatch, ACustomerListInTsvAndCsv) {
         std::string(format) == "csv" ? parseCsv(r.out) : parseTsv(r.out);
     ASSERT_EQ(out.size(), input.size()) << format;  // a header and one row per row
     EXPECT_EQ(out[0][InputColumns], "status");
-    EXPECT_EQ(out[0][out[0].size() - 2], "cap");
+    EXPECT_EQ(out[0][out[0].size() - 3], "cap");
+    EXPECT_EQ(out[0][out[0].size() - 2], "accented_name");
     EXPECT_EQ(out[0].back(), "score");
     for (std::size_t i = 0; i < CustomerAnswers.size(); ++i)
       expectCustomerRow(out[i + 1], input[i + 1], CustomerAnswers[i],
                         std::string(format) + " row " + std::to_string(i + 1));
   }
+}
+
+// The name in capitals with its accents beside the stored one, from the
+// proper name when it is the stored one; the stored name's own otherwise.
+TEST(FindBatch, AccentedNameBesideTheStoredOne) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Cant\xC3\xB9", "CANT\xC3\x99"},
+      {"Forl\xC3\xAC", "FORL\xC3\x8C"},
+      {"Roma", "ROMA"},
+      {"Bozen", "BOZEN"},
+  };
+  std::string input;
+  for (const auto& [name, accented] : cases) input += std::string(name) + "\n";
+  const std::vector<Fields> out = parseTsv(run("find -d " + DataDir + " --batch", input).out);
+  ASSERT_EQ(out.size(), std::size(cases) + 1);
+  const std::size_t at = out[0].size() - 2;
+  ASSERT_EQ(out[0][at], "accented_name");
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(out[i + 1][at], cases[i].second) << cases[i].first;
+  EXPECT_EQ(out[1][3], "CANT\xC3\xB9");  // the stored name as it was
 }
 
 TEST(FindBatch, JsonLinesReadBackByAJsonParser) {
@@ -350,8 +372,8 @@ TEST(FindBatch, JsonLinesReadBackByAJsonParser) {
       place.insert(place.end(), {lat, lon, p["latitude_dms"].get<std::string>(),
                                  p["longitude_dms"].get<std::string>(),
                                  std::to_string(p["population"].get<long>())});
-      for (const char* key :
-           {"population_date", "population_source", "current_region", "catastale", "cap"})
+      for (const char* key : {"population_date", "population_source", "current_region", "catastale",
+                              "cap", "accented_name"})
         place.push_back(p[key].get<std::string>());  // the JSON field of the figure's source too
       expectComune(place, where);
     }
