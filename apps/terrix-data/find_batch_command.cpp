@@ -25,6 +25,7 @@ struct Options {
   std::string dataDir;
   std::string input;  // "" or "-": standard input
   std::string column, provinceColumn;
+  std::string output;  // -o: "" for standard output
   char delimiter = ',';
   TableFormat format = TableFormat::Tsv;
   bool exact = false;  // stored names only, as an indexed join would find them
@@ -41,10 +42,14 @@ std::optional<Options> parseOptions(Args args, int* status) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool valued = a == "--column" || a == "--province-column" || a == "--format" ||
-                        a == "--delimiter" || a == "--jobs";
+                        a == "--delimiter" || a == "--jobs" || a == "-o";
     if (valued && i + 1 >= args.size()) {
       *status = usageError(Command, a + " needs a value");
       return std::nullopt;
+    }
+    if (a == "-o") {
+      o.output = args[++i];
+      continue;
     }
     if (a == "--batch") continue;
     if (a == "--exact") {
@@ -125,7 +130,8 @@ int commandFindBatch(const Args& args) {
   }
 
   DataSet ds = openBatchData(Command, o->dataDir, true, !o->exact);
-  RowWriter out(stdout, o->format);
+  BatchOutput file(o->output);
+  RowWriter out(file.stream(), o->format);
   const bool typing = ::isatty(::fileno(in)) == 1;
   out.flushEachRow(typing);  // someone typing: answer each line
   std::mutex dataLock;
@@ -149,5 +155,5 @@ int commandFindBatch(const Args& args) {
         progress.tick(n);
       });
   progress.finish(rows);
-  return finishBatch(Command, ds, reader, in, out);
+  return finishBatch(Command, ds, reader, in, out, &file);
 }

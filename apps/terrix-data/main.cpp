@@ -85,7 +85,10 @@ constexpr CommandEntry Commands[] = {
      "  --jobs N                answer on N threads (default: one for each core); the\n"
      "                          output is the same, in input order\n"
      "  --format tsv|csv|jsonl  the output: TSV (default), CSV, or JSON Lines with\n"
-     "                          the candidates as an array of objects\n"},
+     "                          the candidates as an array of objects\n"
+     "  -o FILE                 write the rows to FILE (created, or replaced when a\n"
+     "                          regular file) once the run has succeeded: a failed\n"
+     "                          run leaves no file behind\n"},
     {"near", commandNear, "near [-d DIR] [-n K] [--german] [--format F] LAT LON | --batch [FILE]",
      "Prints the K comuni (default 1) nearest to the point LAT LON (decimal degrees\n"
      "such as 45.4642 9.19, or degrees:minutes:seconds such as 45:27:51 9:11:24, the\n"
@@ -105,7 +108,8 @@ constexpr CommandEntry Commands[] = {
      "  --delimiter C           the CSV's field separator (a decimal comma is read\n"
      "                          when it is not a comma)\n"
      "  --format tsv|csv|jsonl  the output, as for find --batch\n"
-     "  --jobs N                with --batch, the threads, as for find --batch\n"},
+     "  --jobs N                with --batch, the threads, as for find --batch\n"
+     "  -o FILE                 with --batch, the output file, as for find --batch\n"},
     {"search", commandSearch, "search [-d DIR] [--exact] TEXT",
      "Prints every name containing TEXT, or whose matching key contains its key,\n"
      "as the F2 listing numbers it: the number on its page, the name and the\n"

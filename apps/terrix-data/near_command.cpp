@@ -29,6 +29,7 @@ struct Options {
   bool batch = false;
   std::vector<std::string> positional;  // LAT LON, or the batch FILE
   std::string latColumn, lonColumn;
+  std::string output;  // -o, with --batch: "" for standard output
   char delimiter = ',';
   int count = 1;
   bool german = false;
@@ -49,9 +50,11 @@ std::optional<Options> parseOptions(Args args, int* status) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool valued = a == "-n" || a == "--lat-column" || a == "--lon-column" ||
-                        a == "--format" || a == "--delimiter" || a == "--jobs";
+                        a == "--format" || a == "--delimiter" || a == "--jobs" || a == "-o";
     if (valued && i + 1 >= args.size()) return fail(a + " needs a value");
-    if (a == "--batch") {
+    if (a == "-o") {
+      o.output = args[++i];
+    } else if (a == "--batch") {
       o.batch = true;
     } else if (a == "--german") {
       o.german = true;
@@ -86,8 +89,8 @@ std::optional<Options> parseOptions(Args args, int* status) {
     }
   }
   if (!o.batch) {
-    if (!o.latColumn.empty() || !o.lonColumn.empty() || o.delimiter != ',')
-      return fail("--lat-column, --lon-column and --delimiter need --batch");
+    if (!o.latColumn.empty() || !o.lonColumn.empty() || o.delimiter != ',' || !o.output.empty())
+      return fail("--lat-column, --lon-column, --delimiter and -o need --batch");
     if (o.positional.size() != 2) return fail("give LAT and LON (or --batch)");
   } else {
     if (o.positional.size() > 1) return fail("--batch reads one FILE (or standard input)");
@@ -165,7 +168,8 @@ int commandNear(const Args& args) {
     setup.lonAt = *lo;
   }
   DataSet ds = openBatchData(Command, o->dataDir, true, true, true);
-  RowWriter out(stdout, o->format);
+  BatchOutput file(o->output);
+  RowWriter out(file.stream(), o->format);
   const bool typing = ::isatty(::fileno(in)) == 1;
   out.flushEachRow(typing);  // someone typing: answer each line
   NearBatch(ds, setup).writeHeader(out);
@@ -178,5 +182,5 @@ int commandNear(const Args& args) {
       reader, out, run, [&] { return std::make_unique<NearBatch>(ds, setup); },
       [&progress](const Row&, int64_t n) { progress.tick(n); });
   progress.finish(rows);
-  return finishBatch(Command, ds, reader, in, out);
+  return finishBatch(Command, ds, reader, in, out, &file);
 }
