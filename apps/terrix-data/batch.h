@@ -55,6 +55,19 @@ class BatchOutput {
 int finishBatch(const char* command, DataSet& ds, const RowReader& reader, std::FILE* in,
                 RowWriter& out, BatchOutput* file = nullptr);
 
+// The threads of a batch run: jobs when --jobs gave it, else
+// DefaultJobsWhileReadsShareAPosition. The record files are still read
+// through one position shared by the program, so every read of a run on
+// many threads holds one lock (FindBatchSetup::dataLock) and only the
+// formatting runs in parallel: measured on 1,000,000 names that is no
+// faster than one thread (bench/README.md), so one thread stays the
+// default until the reads are safe from many threads, and then becomes
+// defaultBatchJobs(), one for each core.
+constexpr int DefaultJobsWhileReadsShareAPosition = 1;
+inline int batchJobs(int jobs) {
+  return jobs > 0 ? jobs : DefaultJobsWhileReadsShareAPosition;
+}
+
 // A count of rows on standard error, rewritten in place, when standard
 // error is a terminal and the run has taken more than a second.
 class ProgressLine {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/terrix-data/batch.h"
+#include "apps/terrix-data/command_line.h"
 #include "batch/batch_run.h"
 #include "batch/columns.h"
 #include "batch/find_batch.h"
@@ -29,8 +30,35 @@ struct Options {
   char delimiter = ',';
   TableFormat format = TableFormat::Tsv;
   bool exact = false;  // stored names only, as an indexed join would find them
-  int jobs = defaultBatchJobs();
+  int jobs = 0;        // --jobs N; 0: not given (batchJobs)
 };
+
+}  // namespace
+
+const OptionTable& findBatchOptions() {
+  static const OptionTable options = {
+      {"--column", "NAME", "read CSV (RFC 4180) and take the names from column NAME"},
+      {"--province-column", "NAME",
+       "a province code (the records' MI or today's MB) that\n"
+       "narrows twin names and flags a comune elsewhere"},
+      {"--delimiter", "C", "the CSV's field separator (default ,; tab for tabs)"},
+      {"--exact", nullptr, "stored names only, without the keys file"},
+      {"--jobs", "N",
+       "answer on N threads (default 1 for now); the output is\n"
+       "the same, in input order"},
+      {"--format", "tsv|csv|jsonl",
+       "the output: TSV (default), CSV, or JSON Lines with\n"
+       "the candidates as an array of objects"},
+      {"-o", "FILE",
+       "write the rows to FILE (created, or replaced when a\n"
+       "regular file) once the run has succeeded: a failed\n"
+       "run leaves no file behind"},
+      {"--batch", nullptr, nullptr},
+  };
+  return options;
+}
+
+namespace {
 
 std::optional<Options> parseOptions(Args args, int* status) {
   Options o;
@@ -38,54 +66,42 @@ std::optional<Options> parseOptions(Args args, int* status) {
     *status = ExitUsage;
     return std::nullopt;
   }
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool valued = a == "--column" || a == "--province-column" || a == "--format" ||
-                        a == "--delimiter" || a == "--jobs" || a == "-o";
-    if (valued && i + 1 >= args.size()) {
-      *status = usageError(Command, a + " needs a value");
-      return std::nullopt;
-    }
-    if (a == "-o") {
-      o.output = args[++i];
-      continue;
-    }
-    if (a == "--batch") continue;
-    if (a == "--exact") {
+  CommandLine line;
+  if (!parseCommandLine(Command, findBatchOptions(), args, line)) {
+    *status = ExitUsage;
+    return std::nullopt;
+  }
+  for (const auto& [name, value] : line.given) {
+    if (name == "--exact") {
       o.exact = true;
-      continue;
-    }
-    if (a == "--jobs") {
-      if (!jobsArgument(Command, args[++i], &o.jobs)) {
+    } else if (name == "-o") {
+      o.output = value;
+    } else if (name == "--jobs") {
+      if (!jobsArgument(Command, value, &o.jobs)) {
         *status = ExitUsage;
         return std::nullopt;
       }
-    } else if (a == "--column") {
-      o.column = args[++i];
-    } else if (a == "--province-column") {
-      o.provinceColumn = args[++i];
-    } else if (a == "--format") {
-      const std::optional<TableFormat> f = tableFormatNamed(args[++i]);
+    } else if (name == "--column") {
+      o.column = value;
+    } else if (name == "--province-column") {
+      o.provinceColumn = value;
+    } else if (name == "--format") {
+      const std::optional<TableFormat> f = tableFormatNamed(value);
       if (!f) {
         *status = usageError(Command, "--format is tsv, csv or jsonl");
         return std::nullopt;
       }
       o.format = *f;
-    } else if (a == "--delimiter") {
-      const std::optional<char> d = delimiterNamed(args[++i]);
+    } else if (name == "--delimiter") {
+      const std::optional<char> d = delimiterNamed(value);
       if (!d) {
         *status = usageError(Command, "--delimiter is one character, or tab");
         return std::nullopt;
       }
       o.delimiter = *d;
-    } else if (a.size() > 1 && a[0] == '-') {
-      *status = usageError(Command, "unknown option \"" + a.substr(0, 40) + "\"");
-      return std::nullopt;
-    } else {
-      files.push_back(a);
     }
   }
+  const std::vector<std::string>& files = line.positional;
   if (files.size() > 1) {
     *status = usageError(Command, "--batch reads one FILE (or standard input)");
     return std::nullopt;
@@ -136,7 +152,7 @@ int commandFindBatch(const Args& args) {
   out.flushEachRow(typing);  // someone typing: answer each line
   std::mutex dataLock;
   BatchRunOptions run;
-  run.jobs = typing ? 1 : o->jobs;
+  run.jobs = typing ? 1 : batchJobs(o->jobs);
   if (run.jobs > 1) setup.dataLock = &dataLock;
   const FindBatch first(setup);
   first.writeHeader(out);

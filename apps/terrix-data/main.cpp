@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "apps/terrix-data/command_line.h"
 #include "apps/terrix-data/commands.h"
 #include "base/fatal.h"
 #include "base/standard_streams.h"
@@ -25,6 +26,9 @@ struct CommandEntry {
   int (*run)(const Args&);
   const char* synopsis;  // after "terrix-data "
   const char* help;      // what the command does, its options and its exit status
+  // The declaration of its options, when the help lists them after help:
+  // the same table parses them (command_line.h).
+  const OptionTable& (*options)() = nullptr;
 };
 
 // The commands, in the order --help lists them.
@@ -76,19 +80,8 @@ constexpr CommandEntry Commands[] = {
      "latitude, longitude, latitude_dms, longitude_dms and population. Several\n"
      "candidates: each column holds their values separated by |. The ISTAT columns\n"
      "and the exact population come from DIR/terrix.ext and are empty without it.\n"
-     "Exit status 0 when every row was answered.\n"
-     "  --column NAME           read CSV (RFC 4180) and take the names from column NAME\n"
-     "  --province-column NAME  a province code (the records' MI or today's MB) that\n"
-     "                          narrows twin names and flags a comune elsewhere\n"
-     "  --delimiter C           the CSV's field separator (default ,; tab for tabs)\n"
-     "  --exact                 stored names only, without the keys file\n"
-     "  --jobs N                answer on N threads (default: one for each core); the\n"
-     "                          output is the same, in input order\n"
-     "  --format tsv|csv|jsonl  the output: TSV (default), CSV, or JSON Lines with\n"
-     "                          the candidates as an array of objects\n"
-     "  -o FILE                 write the rows to FILE (created, or replaced when a\n"
-     "                          regular file) once the run has succeeded: a failed\n"
-     "                          run leaves no file behind\n"},
+     "Exit status 0 when every row was answered.\n",
+     findBatchOptions},
     {"near", commandNear, "near [-d DIR] [-n K] [--german] [--format F] LAT LON | --batch [FILE]",
      "Prints the K comuni (default 1) nearest to the point LAT LON (decimal degrees\n"
      "such as 45.4642 9.19, or degrees:minutes:seconds such as 45:27:51 9:11:24, the\n"
@@ -102,14 +95,8 @@ constexpr CommandEntry Commands[] = {
      "cannot be read gives one row with status \"invalid point\". A point whose\n"
      "nearest comune is more than 100 km away while the point read the other way\n"
      "round lies in Italy has status \"far\" (and one point alone says so on\n"
-     "standard error).\n"
-     "  -n K                    how many comuni, 1 to 1000\n"
-     "  --lat-column NAME, --lon-column NAME  read CSV and take the point from them\n"
-     "  --delimiter C           the CSV's field separator (a decimal comma is read\n"
-     "                          when it is not a comma)\n"
-     "  --format tsv|csv|jsonl  the output, as for find --batch\n"
-     "  --jobs N                with --batch, the threads, as for find --batch\n"
-     "  -o FILE                 with --batch, the output file, as for find --batch\n"},
+     "standard error).\n",
+     nearOptions},
     {"search", commandSearch, "search [-d DIR] [--exact] TEXT",
      "Prints every name containing TEXT, or whose matching key contains its key,\n"
      "as the F2 listing numbers it: the number on its page, the name and the\n"
@@ -164,6 +151,7 @@ void printHelp() {
 
 void printCommandHelp(const CommandEntry& c) {
   std::printf("usage: terrix-data %s\n\n%s", c.synopsis, c.help);
+  if (c.options != nullptr) std::fputs(optionListHelp(c.options()).c_str(), stdout);
   // build and build-coast write into DIR, the current directory by default
   const bool writes = std::strcmp(c.name, "build") == 0 || std::strcmp(c.name, "build-coast") == 0;
   if (!writes) std::printf("\n%s", DataDirNote);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/terrix-data/batch.h"
+#include "apps/terrix-data/command_line.h"
 #include "batch/batch_run.h"
 #include "batch/columns.h"
 #include "batch/near_batch.h"
@@ -34,8 +35,30 @@ struct Options {
   int count = 1;
   bool german = false;
   TableFormat format = TableFormat::Tsv;
-  int jobs = defaultBatchJobs();
+  int jobs = 0;  // --jobs N; 0: not given (batchJobs)
 };
+
+}  // namespace
+
+const OptionTable& nearOptions() {
+  static const OptionTable options = {
+      {"-n", "K", "how many comuni, 1 to 1000"},
+      {"--lat-column", "NAME", "read CSV and take the point from them",
+       "--lat-column NAME, --lon-column NAME"},
+      {"--lon-column", "NAME", nullptr},
+      {"--delimiter", "C",
+       "the CSV's field separator (a decimal comma is read\n"
+       "when it is not a comma)"},
+      {"--format", "tsv|csv|jsonl", "the output, as for find --batch"},
+      {"--jobs", "N", "with --batch, the threads, as for find --batch"},
+      {"-o", "FILE", "with --batch, the output file, as for find --batch"},
+      {"--batch", nullptr, nullptr},
+      {"--german", nullptr, nullptr},
+  };
+  return options;
+}
+
+namespace {
 
 std::optional<Options> parseOptions(Args args, int* status) {
   Options o;
@@ -47,47 +70,44 @@ std::optional<Options> parseOptions(Args args, int* status) {
     *status = usageError(Command, what);
     return std::nullopt;
   };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool valued = a == "-n" || a == "--lat-column" || a == "--lon-column" ||
-                        a == "--format" || a == "--delimiter" || a == "--jobs" || a == "-o";
-    if (valued && i + 1 >= args.size()) return fail(a + " needs a value");
-    if (a == "-o") {
-      o.output = args[++i];
-    } else if (a == "--batch") {
+  CommandLine line;
+  if (!parseCommandLine(Command, nearOptions(), args, line, true)) {
+    *status = ExitUsage;
+    return std::nullopt;
+  }
+  for (const auto& [name, value] : line.given) {
+    if (name == "-o") {
+      o.output = value;
+    } else if (name == "--batch") {
       o.batch = true;
-    } else if (a == "--german") {
+    } else if (name == "--german") {
       o.german = true;
-    } else if (a == "-n") {
-      const std::string& v = args[++i];
+    } else if (name == "-n") {
       char* end = nullptr;
-      const long k = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || k < 1 || k > MaxNeighbours)
+      const long k = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || k < 1 || k > MaxNeighbours)
         return fail("-n is a count from 1 to " + std::to_string(MaxNeighbours));
       o.count = static_cast<int>(k);
-    } else if (a == "--jobs") {
-      if (!jobsArgument(Command, args[++i], &o.jobs)) {
+    } else if (name == "--jobs") {
+      if (!jobsArgument(Command, value, &o.jobs)) {
         *status = ExitUsage;
         return std::nullopt;
       }
-    } else if (a == "--lat-column") {
-      o.latColumn = args[++i];
-    } else if (a == "--lon-column") {
-      o.lonColumn = args[++i];
-    } else if (a == "--format") {
-      const std::optional<TableFormat> f = tableFormatNamed(args[++i]);
+    } else if (name == "--lat-column") {
+      o.latColumn = value;
+    } else if (name == "--lon-column") {
+      o.lonColumn = value;
+    } else if (name == "--format") {
+      const std::optional<TableFormat> f = tableFormatNamed(value);
       if (!f) return fail("--format is tsv, csv or jsonl");
       o.format = *f;
-    } else if (a == "--delimiter") {
-      const std::optional<char> d = delimiterNamed(args[++i]);
+    } else if (name == "--delimiter") {
+      const std::optional<char> d = delimiterNamed(value);
       if (!d) return fail("--delimiter is one character, or tab");
       o.delimiter = *d;
-    } else if (isOption(a)) {
-      return fail("unknown option \"" + a.substr(0, 40) + "\"");
-    } else {
-      o.positional.push_back(a);
     }
   }
+  o.positional = line.positional;
   if (!o.batch) {
     if (!o.latColumn.empty() || !o.lonColumn.empty() || o.delimiter != ',' || !o.output.empty())
       return fail("--lat-column, --lon-column, --delimiter and -o need --batch");
@@ -175,7 +195,7 @@ int commandNear(const Args& args) {
   NearBatch(ds, setup).writeHeader(out);
   std::mutex dataLock;
   BatchRunOptions run;
-  run.jobs = typing ? 1 : o->jobs;
+  run.jobs = typing ? 1 : batchJobs(o->jobs);
   if (run.jobs > 1) setup.dataLock = &dataLock;
   ProgressLine progress(Command);
   const int64_t rows = runBatch(
