@@ -196,10 +196,12 @@ int threadsFor(int jobs, std::size_t work) {
 std::vector<Answered> answerAll(const std::vector<std::string>& names,
                                 const std::vector<std::string>& provinces,
                                 const std::vector<std::size_t>& first, bool exact, int jobs,
-                                bool withFields) {
+                                bool withFields, const SuggestionIndex* suggestions) {
   std::vector<Answered> out(first.size());
   auto work = [&](std::size_t from, std::size_t to) {
-    FindBatch batch(exact ? exactSetup() : FindBatchSetup{});
+    FindBatchSetup matched;  // as find --batch: suggestions for misspellings
+    matched.suggestions = suggestions;
+    FindBatch batch(exact ? exactSetup() : matched);
     for (std::size_t d = from; d < to; ++d) {
       const std::size_t i = first[d];
       const std::string_view province =
@@ -242,8 +244,11 @@ class Handle {
           "another TERRIX data set is open: close it first (one data set at a time in this "
           "build)");
     try {
-      ds_ = openDataSet(
-          dir, DataSetRequest{.keys = true, .extension = true, .resident = true, .nearest = true});
+      ds_ = openDataSet(dir, DataSetRequest{.keys = true,
+                                            .extension = true,
+                                            .resident = true,
+                                            .nearest = true,
+                                            .suggestions = true});
     } catch (const FatalIoErrorThrown&) {
       try {
         DataSet partly;
@@ -254,7 +259,9 @@ class Handle {
     }
     ++openSets();
     open_ = true;
-    find_ = std::make_unique<FindBatch>(FindBatchSetup{});
+    FindBatchSetup matched;  // as find --batch: suggestions for misspellings
+    matched.suggestions = &ds_.suggestions;
+    find_ = std::make_unique<FindBatch>(matched);
     exactFind_ = std::make_unique<FindBatch>(exactSetup());
   }
   ~Handle() {
@@ -389,7 +396,7 @@ class Handle {
       std::lock_guard<std::mutex> hold(coreLock());
       requireOpen();
       distinct = distinctOf(names, provinces);
-      answers = answerAll(names, provinces, distinct.first, exact, jobs, false);
+      answers = answerAll(names, provinces, distinct.first, exact, jobs, false, &ds_.suggestions);
     }
     std::unordered_map<std::string, py::object> comuni;  // one dict per comune
     py::list out;
@@ -411,7 +418,8 @@ class Handle {
   // populations) and the count of candidates.
   py::tuple geocodeColumns(const std::vector<std::string>& names,
                            const std::vector<std::string>& provinces, bool exact, int jobs) {
-    const std::vector<const char*>& columnNames = findAnswerColumnNames();
+    const std::vector<const char*>& columnNames =
+        findAnswerColumnNames(!exact);  // as the FindBatch that answers
     std::vector<Answered> answers;
     DistinctNames distinct;
     std::vector<bool> numeric;
@@ -420,7 +428,7 @@ class Handle {
       std::lock_guard<std::mutex> hold(coreLock());
       requireOpen();
       distinct = distinctOf(names, provinces);
-      answers = answerAll(names, provinces, distinct.first, exact, jobs, true);
+      answers = answerAll(names, provinces, distinct.first, exact, jobs, true, &ds_.suggestions);
       ColumnTypes types(columnNames);
       for (const Answered& a : answers)
         for (const PlaceColumns& p : a.places) types.look(p);
@@ -557,7 +565,7 @@ PYBIND11_MODULE(_terrix, m) {
     }
   });
 
-  m.attr("answer_columns") = py::cast(findAnswerColumnNames());
+  m.attr("answer_columns") = py::cast(findAnswerColumnNames(true));
   m.attr("near_columns") = py::cast(nearColumnNames());
   m.attr("place_columns") =
       py::cast(std::vector<std::string>(PlaceColumnNames.begin(), PlaceColumnNames.end()));

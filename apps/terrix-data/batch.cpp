@@ -31,10 +31,13 @@ void closeBatchInput(std::FILE* in) {
 }
 
 DataSet openBatchData(const char* command, const std::string& dir, bool resident, bool keys,
-                      bool nearest) {
+                      bool nearest, bool suggestions) {
   DataSet ds = openDataSet(  // fatal when missing
-      dir,
-      DataSetRequest{.keys = keys, .extension = true, .resident = resident, .nearest = nearest});
+      dir, DataSetRequest{.keys = keys,
+                          .extension = true,
+                          .resident = resident,
+                          .nearest = nearest,
+                          .suggestions = suggestions});
   if (ds.extensionPiecewise)
     std::fprintf(stderr, "terrix-data %s: %s cannot be read whole; reading it entry by entry\n",
                  command, ExtensionFileName);

@@ -145,7 +145,8 @@ int commandFindBatch(const Args& args) {
     setup.nameAt = *n;
   }
 
-  DataSet ds = openBatchData(Command, o->dataDir, true, !o->exact);
+  DataSet ds = openBatchData(Command, o->dataDir, true, !o->exact, false, !o->exact);
+  if (!o->exact) setup.suggestions = &ds.suggestions;
   BatchOutput file(o->output);
   RowWriter out(file.stream(), o->format);
   const bool typing = ::isatty(::fileno(in)) == 1;

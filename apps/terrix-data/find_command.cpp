@@ -18,6 +18,7 @@
 #include "commands/messages.h"
 #include "data/format.h"
 #include "data/records.h"
+#include "data/tables.h"
 #include "forms/form.h"
 #include "platform/memory/memory_console.h"
 #include "query/language.h"
@@ -78,13 +79,22 @@ void printFields() {
   for (uint8_t f : ResultFields) std::printf("%d\t%s\n", int{f}, fieldUtf8(f).c_str());
 }
 
-// Every candidate of a resolution, or the answer of none.
+// Every candidate of a resolution, or the answer of none, and after it
+// the names suggested for it, numbered as F1 lists them.
 bool printResolution(const Text& query, const Resolution& res) {
-  if (res.candidates.empty()) {
+  if (res.candidates.empty() || res.status == ResolveStatus::Suggested) {
     LookupAnswer none;
     none.outcome =
         res.status == ResolveStatus::Empty ? LookupOutcome::EmptyQuery : LookupOutcome::NotFound;
     printAnswer(query, none);
+    if (res.status == ResolveStatus::Suggested) {
+      std::printf("\n%s\n", utf8(messageText(MsgDidYouMean)).c_str());
+      int number = 0;
+      for (const Municipality& m : res.candidates)
+        std::printf("%2d %s (%s)\n", ++number,
+                    utf8(Text(std::string_view(m.name.data(), m.name.size()))).c_str(),
+                    provinceCode(m.province).str().c_str());
+    }
     return false;
   }
   bool first = true;
@@ -142,7 +152,9 @@ int commandFind(const Args& given) {
   } else {
     ds = openDataFiles(dir);
     const Text query = upperText(Text(name));
-    found = printResolution(query, resolveName(name));
+    ResolveOptions options;
+    options.suggestions = &ds.suggestions;
+    found = printResolution(query, resolveName(name, options));
   }
   closeDataSet(ds);
   return found ? 0 : 1;

@@ -95,8 +95,9 @@ bool nameArgument(const char* command, const std::string& utf8, std::string& cp4
 }
 
 DataSet openDataFiles(const std::string& dir, bool keys) {
-  // fatal when missing; the extension with the keys, for today's province codes
-  return openDataSet(dir, DataSetRequest{.keys = keys, .extension = keys});
+  // fatal when missing; with the keys the extension, for today's province
+  // codes, and the suggestions for misspellings
+  return openDataSet(dir, DataSetRequest{.keys = keys, .extension = keys, .suggestions = keys});
 }
 
 DataSet startOnMemoryConsole(MemoryConsole& console, const std::string& dir, bool keys) {

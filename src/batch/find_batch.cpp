@@ -20,12 +20,13 @@
 namespace {
 
 constexpr char CandidateSeparator = '|';
+constexpr std::size_t BatchSuggestions = 5;  // the nearest names of a suggested row
 
 // ---------------------------------------------------------------------------
 // Answers
 // ---------------------------------------------------------------------------
 
-enum class RowStatus { Found, Ambiguous, Missing, ProvinceMismatch, Former };
+enum class RowStatus { Found, Ambiguous, Missing, ProvinceMismatch, Former, Suggested };
 
 const char* statusWord(RowStatus s) {
   switch (s) {
@@ -39,6 +40,8 @@ const char* statusWord(RowStatus s) {
       return "province mismatch";
     case RowStatus::Former:
       return "former";  // a former name or comune: the columns are the comune's of today
+    case RowStatus::Suggested:
+      return "suggested";
   }
   return "";
 }
@@ -79,6 +82,7 @@ class Answer {
  public:
   RowStatus status = RowStatus::Missing;
   std::vector<PlaceColumns> places;
+  std::vector<uint8_t> distances;  // Suggested: of each place
 
   // Each place as a JSON object's text, in the order of places.
   const std::vector<std::string>& placeObjects() const {
@@ -186,6 +190,8 @@ class AnswerSource {
         if (r.status == ResolveStatus::Found)
           a->status = r.note.empty() ? RowStatus::Found : RowStatus::Former;
         if (r.status == ResolveStatus::Ambiguous) a->status = RowStatus::Ambiguous;
+        if (r.status == ResolveStatus::Suggested) a->status = RowStatus::Suggested;
+        a->distances = r.distances;
         for (const Municipality& m : r.candidates)
           a->places.push_back(placeColumns(m, readExtension(m.nameIndex)));
       }
@@ -218,7 +224,8 @@ class AnswerSource {
 
 // The province narrowing of one row: the candidates in the province the
 // row names (by the records' code or today's), or, when none is, all of
-// them with the status that says the province disagrees. A blank province
+// them with the status that says the province disagrees. Suggestions stay
+// suggestions: those in the province when there are some, else all. A blank province
 // narrows nothing.
 struct RowAnswer {
   RowStatus status = RowStatus::Missing;
@@ -238,7 +245,10 @@ void narrowByProvince(const Answer& a, std::string_view province, RowAnswer& row
   const std::string_view code(letters, length);
   for (const PlaceColumns& p : a.places)
     if (code.empty() || inProvince(p, code)) row.places.push_back(&p);
-  if (!a.places.empty() && row.places.empty()) {
+  if (a.status == RowStatus::Suggested) {
+    if (row.places.empty())
+      for (const PlaceColumns& p : a.places) row.places.push_back(&p);
+  } else if (!a.places.empty() && row.places.empty()) {
     row.status = RowStatus::ProvinceMismatch;
     for (const PlaceColumns& p : a.places) row.places.push_back(&p);
   } else if (!code.empty() && !row.places.empty()) {
@@ -313,7 +323,7 @@ void appendAnswerFields(const RowAnswer& answer, std::vector<std::string_view>& 
 class RowOutput {
  public:
   void write(RowWriter& out, const Row& input, const std::vector<std::string>& keys,
-             bool linesInput, const RowAnswer& answer) {
+             bool linesInput, bool scored, const RowAnswer& answer) {
     if (out.format() == TableFormat::JsonLines) {
       line_.clear();
       if (linesInput) {
@@ -329,7 +339,16 @@ class RowOutput {
       }
       line_ += ",\"status\":\"";
       line_ += statusWord(answer.status);
-      line_ += "\",\"candidates\":";
+      line_ += '"';
+      if (scored && answer.status == RowStatus::Suggested) {
+        line_ += ",\"score\":[";
+        for (std::size_t i = 0; i < answer.places.size(); ++i) {
+          if (i > 0) line_ += ',';
+          line_ += std::to_string(distanceOf(*answer.answer, answer.places[i]));
+        }
+        line_ += ']';
+      }
+      line_ += ",\"candidates\":";
       appendCandidatesJson(line_, answer);
       line_ += '}';
       out.writeJsonLine(line_);
@@ -337,16 +356,36 @@ class RowOutput {
     }
     fields_.assign(input.begin(), input.end());
     appendAnswerFields(answer, fields_, count_, joined_);
+    if (scored) appendScore(answer);
     out.writeRow(fields_);
   }
 
-  const std::vector<std::string_view>& answerFields(const RowAnswer& answer) {
+  const std::vector<std::string_view>& answerFields(const RowAnswer& answer, bool scored) {
     fields_.clear();
     appendAnswerFields(answer, fields_, count_, joined_);
+    if (scored) appendScore(answer);
     return fields_;
   }
 
  private:
+  // The edit distance of a place of a suggested answer.
+  static uint8_t distanceOf(const Answer& a, const PlaceColumns* p) {
+    const auto i = static_cast<std::size_t>(p - a.places.data());
+    return i < a.distances.size() ? a.distances[i] : 0;
+  }
+
+  // The score field: each candidate's edit distance in a suggested row.
+  void appendScore(const RowAnswer& answer) {
+    score_.clear();
+    for (std::size_t i = 0; answer.status == RowStatus::Suggested && i < answer.places.size();
+         ++i) {
+      if (i > 0) score_ += CandidateSeparator;
+      score_ += std::to_string(distanceOf(*answer.answer, answer.places[i]));
+    }
+    fields_.push_back(score_);
+  }
+
+  std::string score_;
   std::vector<std::string_view> fields_;
   std::string count_;
   std::array<std::string, PlaceColumnCount> joined_;
@@ -357,18 +396,28 @@ class RowOutput {
 
 }  // namespace
 
-const std::vector<const char*>& findAnswerColumnNames() {
+const std::vector<const char*>& findAnswerColumnNames(bool scored) {
   static const std::vector<const char*> names = [] {
     std::vector<const char*> n = {"status", "candidates"};
     n.insert(n.end(), PlaceColumnNames.begin(), PlaceColumnNames.end());
     return n;
   }();
-  return names;
+  static const std::vector<const char*> withScore = [] {
+    std::vector<const char*> n = names;
+    n.push_back("score");
+    return n;
+  }();
+  return scored ? withScore : names;
 }
 
 struct FindBatch::State {
   State(const FindBatchSetup& setup, std::shared_ptr<AnswerCache> cache)
-      : answers(std::move(cache), ResolveOptions{setup.exact, 0}, setup.dataLock) {}
+      : answers(std::move(cache),
+                ResolveOptions{.exactOnly = setup.exact,
+                               .province = 0,
+                               .suggestions = setup.exact ? nullptr : setup.suggestions,
+                               .suggestionLimit = BatchSuggestions},
+                setup.dataLock) {}
   AnswerSource answers;
   RowAnswer narrowed;
   RowOutput output;
@@ -393,7 +442,7 @@ std::unique_ptr<FindBatch> FindBatch::sibling() const {
 }
 
 void FindBatch::writeHeader(RowWriter& out) const {
-  ::writeHeader(out, setup_.header, findAnswerColumnNames());
+  ::writeHeader(out, setup_.header, findAnswerColumnNames(scored()));
 }
 
 void FindBatch::answerRow(Row& row, RowWriter& out) {
@@ -406,7 +455,7 @@ void FindBatch::answerRow(Row& row, RowWriter& out) {
   const std::string_view province =
       setup_.provinceAt ? std::string_view(row[*setup_.provinceAt]) : std::string_view();
   narrowByProvince(a, province, s.narrowed);
-  s.output.write(out, row, s.keys, setup_.linesInput, s.narrowed);
+  s.output.write(out, row, s.keys, setup_.linesInput, scored(), s.narrowed);
 }
 
 FindAnswer FindBatch::answer(std::string_view name, std::string_view province) {
@@ -416,5 +465,5 @@ FindAnswer FindBatch::answer(std::string_view name, std::string_view province) {
 }
 
 const std::vector<std::string_view>& FindBatch::answerFields() {
-  return state_->output.answerFields(state_->narrowed);
+  return state_->output.answerFields(state_->narrowed, scored());
 }

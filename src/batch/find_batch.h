@@ -22,6 +22,8 @@
 #include "batch/place_columns.h"
 #include "batch/table_io.h"
 
+struct SuggestionIndex;
+
 // What the rows are and where their names are.
 struct FindBatchSetup {
   bool linesInput = true;                 // one name a line; else CSV records under header
@@ -33,11 +35,17 @@ struct FindBatchSetup {
   // many threads (the record files are read through one position); null
   // for one thread.
   std::mutex* dataLock = nullptr;
+  // The names nearest to one that finds nothing (query/suggest.h), as rows
+  // `suggested` with a score column; none without it, or with exact.
+  const SuggestionIndex* suggestions = nullptr;
 };
 
 // The columns find --batch adds after the input's: status, candidates and
 // the place columns.
-const std::vector<const char*>& findAnswerColumnNames();
+// With scored (suggestions asked, not exact) the score follows: for a
+// suggested row each candidate's edit distance from the name (1 or 2),
+// empty for the others.
+const std::vector<const char*>& findAnswerColumnNames(bool scored = false);
 
 // One name's answer as values, for a program that embeds the engine (the
 // Python module): the row's status word and its candidates' columns, as a
@@ -77,6 +85,8 @@ class FindBatch : public RowAnswerer {
   // The last answer as the fields answerRow writes after the input's in
   // TSV or CSV (findAnswerColumnNames): valid until the next call.
   const std::vector<std::string_view>& answerFields();
+  // Whether rows end in the score column (findAnswerColumnNames).
+  bool scored() const { return setup_.suggestions != nullptr && !setup_.exact; }
 
  private:
   struct State;

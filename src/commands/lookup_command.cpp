@@ -153,12 +153,19 @@ LookupOutcome showFound(const Municipality& m, bool today) {
 
 }  // namespace
 
-LookupOutcome lookupName(bool today) {
+LookupOutcome lookupName(bool today, const SuggestionIndex* suggestions) {
   const MainFormValues before = saveFormValues();  // for a listing left without a choice
   const Text query = upperText(fieldText(FieldName));
   clearFormValues();
   setFieldText(FieldName, query);  // written back also when empty or not found
-  const Resolution res = resolveName(query.view());
+  ResolveOptions options;
+  options.suggestions = suggestions;
+  options.suggestionLimit = suggestionRoom(0);  // one page
+  const Resolution res = resolveName(query.view(), options);
+  if (res.status == ResolveStatus::Suggested) {  // a choice, or the form saying none was found
+    const int chosen = chooseCandidate(res.candidates, false, 0);
+    if (chosen >= 0) return showFound(res.candidates[static_cast<std::size_t>(chosen)], today);
+  }
   if (res.status == ResolveStatus::Found) {
     const LookupOutcome outcome = showFound(res.candidates.front(), today);
     if (!res.note.empty() && outcome == LookupOutcome::Found) {
@@ -198,6 +205,6 @@ LookupOutcome lookupNameAsStored(bool classic) {
   return answer.outcome;
 }
 
-void lookupByName(bool today) {
-  lookupName(today);
+void lookupByName(bool today, const SuggestionIndex* suggestions) {
+  lookupName(today, suggestions);
 }

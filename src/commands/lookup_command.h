@@ -12,15 +12,20 @@
 #include "query/lookup.h"
 #include "query/municipality.h"
 
+struct SuggestionIndex;
+
 // F1: field 15 -> the result fields, the message in field 41. The name is
 // resolved (query/resolve.h): one municipality is shown with its stored
 // name in field 15; several are listed to choose from (the search listing's
 // screen), and a listing left without a choice gives the form back as it
 // was; none gives "Comune inesistente!" (or "Manca il nome del comune!"),
 // the population blanked with the place line and the coordinates kept.
-void lookupByName(bool today = false);
+// With suggestions (query/suggest.h), a name that finds nothing also lists
+// the names nearest to it under "Forse cercavi:"; one chosen is shown, no
+// choice (Enter alone, Esc) gives the form saying none was found.
+void lookupByName(bool today = false, const SuggestionIndex* suggestions = nullptr);
 // lookupByName's work, with its outcome for callers that need it.
-LookupOutcome lookupName(bool today = false);
+LookupOutcome lookupName(bool today = false, const SuggestionIndex* suggestions = nullptr);
 // The lookup of the stored name alone, as the form did it before names were
 // matched: the first of several equal names as the probe meets it, the
 // coordinates blanked and the population kept when nothing is found (blanked

@@ -39,6 +39,7 @@ constexpr MessageEntry Messages[] = {
     {45, " celle"},
     {46, "coste: s\x8D"},
     {47, "coste: no"},
+    {60, "Forse cercavi:"},
 };
 
 }  // namespace

@@ -38,6 +38,7 @@ enum : MessageId {
   MsgMapCells = 45,       // after the number of cells
   MsgMapCoastOn = 46,
   MsgMapCoastOff = 47,
+  MsgDidYouMean = 60,  // above the names suggested for one that names nothing
 };
 
 // The text of id (code page 437), empty for an id without a text.

@@ -25,6 +25,7 @@
 #include "forms/form.h"
 #include "query/match_key.h"
 #include "query/name_scan.h"
+#include "query/suggest.h"
 
 namespace {
 
@@ -160,9 +161,21 @@ void writeAt(int column, int row, std::string_view text) {
   writeText(text);
 }
 
+// Where entry i of a page goes: two to a row from FirstEntryRow; the names
+// suggested (from suggestedFrom on, all on the first page) on the rows after
+// a row of their own that says what they are.
+int entryRow(std::size_t i, std::size_t suggestedFrom) {
+  if (i < suggestedFrom) return FirstEntryRow + static_cast<int>(i / 2);
+  return suggestionHeadRow(suggestedFrom) + 1 + static_cast<int>((i - suggestedFrom) / 2);
+}
+int entryColumn(std::size_t i, std::size_t suggestedFrom) {
+  const std::size_t slot = i < suggestedFrom ? i : i - suggestedFrom;
+  return slot % 2 == 0 ? 1 : SecondColumn;
+}
+
 // One page on a cleared screen: its header, its entries numbered on from
 // the pages before, and the prompt naming the numbers and keys it takes.
-void drawPage(const std::vector<ListedName>& names, int page) {
+void drawPage(const std::vector<ListedName>& names, int page, std::size_t suggestedFrom) {
   const int pages = pageCount(names.size());
   const std::size_t first = static_cast<std::size_t>(page) * MatchesPerPage;
   const std::size_t last = std::min(names.size(), first + MatchesPerPage);
@@ -170,10 +183,12 @@ void drawPage(const std::vector<ListedName>& names, int page) {
   clearScreen();
   writeAt(1, HeaderRow, listingHeader(page + 1, pages, names.size()).view());
   for (std::size_t i = first; i < last; ++i) {
-    const int slot = static_cast<int>(i - first);
-    writeAt(slot % 2 == 0 ? 1 : SecondColumn, FirstEntryRow + slot / 2,
+    const std::size_t slot = i - first;
+    writeAt(entryColumn(slot, suggestedFrom), entryRow(slot, suggestedFrom),
             pagedEntry(names[i].record, i + 1, numberWidth).view());
   }
+  if (page == 0 && suggestedFrom < names.size())
+    writeAt(1, suggestionHeadRow(suggestedFrom), messageText(MsgDidYouMean).view());
   Text choice = messageText(MsgChoosePrompt1);
   choice += " (";
   choice += std::to_string(first + 1);
@@ -199,12 +214,23 @@ Text listingHeader(int page, int pages, std::size_t names) {
   return Text(text);
 }
 
-PagedChoice choosePaged(const std::vector<ListedName>& names) {
+int suggestionHeadRow(std::size_t ownNames) {
+  return FirstEntryRow + static_cast<int>((ownNames + 1) / 2);
+}
+
+std::size_t suggestionRoom(std::size_t ownNames) {
+  const int rows = ChoiceRow - 1 - suggestionHeadRow(ownNames);  // down to the row above the prompt
+  return ownNames >= MatchesPerPage || rows <= 0 ? 0 : static_cast<std::size_t>(rows) * 2;
+}
+
+PagedChoice choosePaged(const std::vector<ListedName>& names, std::size_t suggestedFrom) {
+  assert(suggestedFrom >= names.size() ||
+         names.size() - suggestedFrom <= suggestionRoom(suggestedFrom));
   PagedChoice result;
   const int pages = pageCount(names.size());
   int page = 0;
   while (page < pages) {
-    drawPage(names, page);
+    drawPage(names, page, suggestedFrom);
     bool escaped = false;
     uint8_t endScan = 0;
     const Text answer = readLine(&escaped, PageEndScans, &endScan);
@@ -236,8 +262,25 @@ PagedChoice choosePaged(const std::vector<ListedName>& names) {
 
 namespace {
 
-// F2 unless classic: every match collected, then the pages to choose from.
-void searchPaged(const Text& query, const MainFormValues& before) {
+// The names suggested for key (query/suggest.h) that are not among names,
+// as many as fit after them on the first page, appended.
+void appendSuggestions(const SuggestionIndex& index, const Text& key,
+                       std::vector<ListedName>& names) {
+  const std::size_t own = names.size();
+  const std::size_t room = suggestionRoom(own);
+  if (room == 0) return;
+  for (const Suggestion& s : suggestNames(index, key.view(), room + own)) {
+    if (names.size() - own == room) break;
+    const bool listed = std::any_of(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(own),
+                                    [&s](const ListedName& n) { return n.index == s.nameIndex; });
+    if (!listed) names.push_back({s.nameIndex, readNameAt(s.nameIndex)});
+  }
+}
+
+// F2 unless classic: every match collected, then the pages to choose from;
+// with fewer than a page, the names suggested for the text after them.
+void searchPaged(const Text& query, const MainFormValues& before,
+                 const SuggestionIndex* suggestions) {
   prepareListingScreen();
   std::vector<ListedName> names;
   const Text key = matchKey(query.view());
@@ -245,11 +288,11 @@ void searchPaged(const Text& query, const MainFormValues& before) {
     names.push_back({index, r});
     return true;
   });
-  if (names.empty()) {
-    setFieldText(FieldMessage, messageText(MsgNoMatch));
-    return;
-  }
-  const PagedChoice choice = choosePaged(names);
+  const std::size_t own = names.size();
+  if (suggestions != nullptr) appendSuggestions(*suggestions, key, names);
+  if (own == 0) setFieldText(FieldMessage, messageText(MsgNoMatch));
+  if (names.empty()) return;
+  const PagedChoice choice = choosePaged(names, own);
   if (choice.escaped) {
     restoreFormValues(before);
     return;
@@ -264,7 +307,7 @@ void searchPaged(const Text& query, const MainFormValues& before) {
 
 }  // namespace
 
-void searchByText(bool classic) {
+void searchByText(bool classic, const SuggestionIndex* suggestions) {
   const MainFormValues before = saveFormValues();  // what Esc at the prompt gives back
   Text query = trimBlanks(upperText(fieldText(FieldName)));
   if (query.size() > RecordNameLength) query.length = RecordNameLength;
@@ -275,7 +318,7 @@ void searchByText(bool classic) {
     return;
   }
   if (!classic) {
-    searchPaged(query, before);
+    searchPaged(query, before, suggestions);
     return;
   }
   SearchListing listing;
@@ -291,7 +334,8 @@ void searchByText(bool classic) {
   if (matches == 0) setFieldText(FieldMessage, messageText(MsgNoMatch));
 }
 
-int chooseCandidate(const std::vector<Municipality>& candidates, bool classic) {
+int chooseCandidate(const std::vector<Municipality>& candidates, bool classic,
+                    std::size_t suggestedFrom) {
   if (!classic) {
     std::vector<ListedName> names;
     for (const Municipality& m : candidates) {
@@ -304,7 +348,7 @@ int chooseCandidate(const std::vector<Municipality>& candidates, bool classic) {
       names.push_back({m.nameIndex, r});
     }
     prepareListingScreen();
-    return names.empty() ? -1 : choosePaged(names).chosen;
+    return names.empty() ? -1 : choosePaged(names, suggestedFrom).chosen;
   }
   SearchListing listing;
   listing.showChoice = false;

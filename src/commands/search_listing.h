@@ -11,12 +11,15 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "base/text.h"
 #include "data/records.h"
 #include "query/municipality.h"
+
+struct SuggestionIndex;
 
 constexpr int MatchesPerPage = 40;
 
@@ -36,7 +39,9 @@ struct SearchListing {
 // F2: field 15 -> the listing, then possibly the chosen municipality.
 // classic: the one pass of 40-match pages the classic program shows, and
 // the population of the comune shown before kept; otherwise choosePaged.
-void searchByText(bool classic = false);
+// With suggestions (unless classic), a listing of fewer than a page adds
+// the names suggested for the text after its own matches (query/suggest.h).
+void searchByText(bool classic = false, const SuggestionIndex* suggestions = nullptr);
 
 // The number prompt over the current page; resets the page.
 void chooseMatch(SearchListing& listing);
@@ -46,7 +51,9 @@ void chooseMatch(SearchListing& listing);
 // chosen one, or -1 when the listing ended without a choice (Esc, or an
 // empty answer at the last prompt). Shows nothing in the form. Unless
 // classic, on the pages of choosePaged.
-int chooseCandidate(const std::vector<Municipality>& candidates, bool classic = false);
+// Candidates from suggestedFrom on are suggestions (choosePaged).
+int chooseCandidate(const std::vector<Municipality>& candidates, bool classic = false,
+                    std::size_t suggestedFrom = SIZE_MAX);
 
 // The paged listing (F2 unless classic): all the matches are known before
 // the first page, so each page says where it is ("Pagina 2 di 21 - 814
@@ -63,7 +70,16 @@ struct PagedChoice {
   int chosen = -1;       // position in the names, or -1 for none
   bool escaped = false;  // Esc
 };
-PagedChoice choosePaged(const std::vector<ListedName>& names);  // names not empty
+// Names from suggestedFrom on are suggestions for a name that found fewer
+// (query/suggest.h): they follow the others on the first page, under
+// "Forse cercavi:" on a row of its own, and are at most
+// suggestionRoom(suggestedFrom).
+PagedChoice choosePaged(const std::vector<ListedName>& names,  // names not empty
+                        std::size_t suggestedFrom = SIZE_MAX);
+// The row of "Forse cercavi:" after ownNames names, and the suggestions
+// that fit below it on the first page.
+int suggestionHeadRow(std::size_t ownNames);
+std::size_t suggestionRoom(std::size_t ownNames);
 
 // The header of page `page` (from 1) of `pages`: "Pagina 2 di 21 - 814 comuni".
 Text listingHeader(int page, int pages, std::size_t names);

@@ -26,7 +26,8 @@ DataSet openDataSet(const std::string& dir, const DataSetRequest& request) {
     if (ds.extension == ExtensionState::Open && request.resident)
       ds.extensionPiecewise = !keepExtensionResident();
   }
-  if (request.nearest) ds.nearest = readNearestIndex();  // every coordinate record, once
+  if (request.nearest) ds.nearest = readNearestIndex();             // every coordinate record, once
+  if (request.suggestions) ds.suggestions = readSuggestionIndex();  // every key, once
   if (request.coast) ds.hasCoast = openCoastFile(dataFilePath(dir, CoastFileName));
   return ds;
 }

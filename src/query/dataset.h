@@ -24,14 +24,16 @@
 
 #include "data/extension_file.h"
 #include "query/nearest_index.h"
+#include "query/suggest.h"
 
 // Which of the optional files to open beside the two record files.
 struct DataSetRequest {
-  bool keys = true;        // terrix.key, when there is one: else exact names only
-  bool extension = false;  // terrix.ext, when there is one (the data tools' columns)
-  bool coast = false;      // terrix.cst, when there is one and usable (the map's layer)
-  bool resident = false;   // the batch tools: many lookups in a row
-  bool nearest = false;    // the nearest-comune index, built from terrix.coo (about 2 ms)
+  bool keys = true;          // terrix.key, when there is one: else exact names only
+  bool extension = false;    // terrix.ext, when there is one (the data tools' columns)
+  bool coast = false;        // terrix.cst, when there is one and usable (the map's layer)
+  bool resident = false;     // the batch tools: many lookups in a row
+  bool nearest = false;      // the nearest-comune index, built from terrix.coo (about 2 ms)
+  bool suggestions = false;  // the index of suggestions for misspellings, from terrix.key
 };
 
 struct DataSet {
@@ -43,7 +45,8 @@ struct DataSet {
   std::string extensionWhy;         // why it was refused, when it was
   bool extensionPiecewise = false;  // resident asked, but it could not be read whole
   bool hasCoast = false;
-  NearestIndex nearest;  // built at open when asked (nearest.built), read-only after
+  NearestIndex nearest;         // built at open when asked (nearest.built), read-only after
+  SuggestionIndex suggestions;  // built at open when asked and there are keys, read-only after
 };
 
 // Opens the files of dir, in this order: the names file, the coordinates

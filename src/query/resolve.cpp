@@ -155,8 +155,39 @@ bool resolveDoubleName(const Text& query, Resolution& res) {
   return true;
 }
 
+// Step 6: the nearest names to the key, and to the key before a trailing
+// province code among that province's names; nearest first, each once.
+void resolveSuggestions(const Text& query, const ResolveOptions& options, Resolution& res) {
+  const Text key = matchKey(query.view());
+  std::vector<Suggestion> near =
+      suggestNames(*options.suggestions, key.view(), options.suggestionLimit);
+  const KeyAndCode split = splitTrailingCode(key.view());
+  if (!split.code.empty())
+    for (const Suggestion& s :
+         suggestNames(*options.suggestions, split.rest, options.suggestionLimit))
+      if (inProvinceOfCode(municipalityOfName(s.nameIndex, readNameAt(s.nameIndex)), split.code))
+        near.push_back(s);
+  std::stable_sort(near.begin(), near.end(), [](const Suggestion& a, const Suggestion& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.population > b.population;
+  });
+  for (const Suggestion& s : near) {
+    if (res.candidates.size() == options.suggestionLimit) break;
+    const bool listed =
+        std::any_of(res.candidates.begin(), res.candidates.end(),
+                    [&s](const Municipality& m) { return m.nameIndex == s.nameIndex; });
+    if (listed) continue;
+    const Municipality m = readMunicipality(s.nameIndex, readNameAt(s.nameIndex));
+    if (options.province != 0 && m.province != options.province) continue;
+    res.candidates.push_back(m);
+    res.distances.push_back(s.distance);
+  }
+  if (!res.candidates.empty()) res.match = ResolveMatch::Suggestion;
+}
+
 void setStatus(Resolution& res) {
-  if (res.candidates.empty()) {
+  if (res.match == ResolveMatch::Suggestion) {
+    res.status = ResolveStatus::Suggested;
+  } else if (res.candidates.empty()) {
     res.status = ResolveStatus::Missing;
     res.match = ResolveMatch::None;
   } else {
@@ -189,6 +220,8 @@ Resolution resolveName(std::string_view typed, const ResolveOptions& options) {
   if (options.province != 0)
     std::erase_if(res.candidates,
                   [&options](const Municipality& m) { return m.province != options.province; });
+  if (res.candidates.empty() && !options.exactOnly && options.suggestions != nullptr)
+    resolveSuggestions(query, options, res);
   setStatus(res);
   return res;
 }

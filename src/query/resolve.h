@@ -25,36 +25,48 @@
 //   6. when nothing is found still, the further names of terrix.ext
 //      (query/further_names.h): a former name or comune, an ISTAT or
 //      cadastral code, a CAP alone or beside a name.
+//   7. when nothing at all is found and options give a suggestion index:
+//      the names nearest to the text's key (query/suggest.h), and to the
+//      key before a province code among that province's names. They are
+//      Suggested, never Found: a misspelling is not an answer.
 // Without the keys file, or with exactOnly, step 1 alone: the lookup as the
 // form has always done it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "query/municipality.h"
+#include "query/suggest.h"
 
 enum class ResolveStatus : uint8_t {
   Empty,      // nothing but blanks
   Missing,    // no municipality goes by the name
   Found,      // exactly one
   Ambiguous,  // two or more: candidates in file order
+  Suggested,  // none, but these names are close to it: candidates nearest first
 };
 
 // Which step found the candidates.
 enum class ResolveMatch : uint8_t {
-  None,    // nothing found
-  Exact,   // the stored name (step 1)
-  Key,     // the matching key (step 2), or it with a province code (step 4)
-  Prefix,  // the beginning of the key of a cut text (step 3)
-  Form,    // an article after the name or a double name (steps 4 and 5)
+  None,        // nothing found
+  Exact,       // the stored name (step 1)
+  Key,         // the matching key (step 2), or it with a province code (step 4)
+  Prefix,      // the beginning of the key of a cut text (step 3)
+  Form,        // an article after the name or a double name (steps 4 and 5)
+  Suggestion,  // no match: the names nearest to it (step 6)
 };
 
 struct ResolveOptions {
   bool exactOnly = false;  // step 1 alone, as the form's own lookup
   uint8_t province = 0;    // 1..103: only the candidates of that province; 0 any
+  // Step 6 with this index (the data set's, query/suggest.h), at most
+  // suggestionLimit names; none without it.
+  const SuggestionIndex* suggestions = nullptr;
+  std::size_t suggestionLimit = 40;
 };
 
 struct Resolution {
@@ -62,6 +74,7 @@ struct Resolution {
   ResolveMatch match = ResolveMatch::None;
   uint8_t province = 0;  // read off the end of the text (step 4) when a records' code, else 0
   std::vector<Municipality> candidates;  // each read with its coordinate record
+  std::vector<uint8_t> distances;        // Suggested: each candidate's edit distance
   std::string note;  // code page 437: what became of a former name (step 6), or empty
 };
 

@@ -28,31 +28,40 @@ namespace {
 // replaced by the first character typed there (see ReplaceOnTyping).
 struct CommandEntry {
   uint8_t action;
-  void (*command)(const ProgramOptions& options);
+  void (*command)(const DataSet& ds, const ProgramOptions& options);
   bool writesName;
 };
 
+// F1: classic, the stored name alone with the records' facts; otherwise
+// today's facts, and with exact names no keys file (startUp) and no
+// suggestions.
+void lookupCommand(const DataSet& ds, const ProgramOptions& o) {
+  if (o.classic) {
+    lookupNameAsStored(true);
+  } else {
+    lookupByName(true, o.exactNames() ? nullptr : &ds.suggestions);
+  }
+}
+
 constexpr CommandEntry Commands[] = {
-    {ActionF1,
-     [](const ProgramOptions& o) {
-       if (o.classic)
-         lookupNameAsStored(true);  // the stored name alone, the records' facts
-       else
-         lookupByName(true);  // today's facts
+    {ActionF1, lookupCommand, true},
+    {ActionF2,
+     [](const DataSet& ds, const ProgramOptions& o) {
+       searchByText(o.classic, o.exactNames() ? nullptr : &ds.suggestions);
      },
      true},
-    {ActionF2, [](const ProgramOptions& o) { searchByText(o.classic); }, true},
-    {ActionF5, [](const ProgramOptions& o) { showNearest(o.classic); }, true},
-    {ActionF8, [](const ProgramOptions& o) { toggleNameLanguage(o.classic); }, false},
-    {ActionF10, [](const ProgramOptions& o) { showMap(o.classic); }, false},
+    {ActionF5, [](const DataSet&, const ProgramOptions& o) { showNearest(o.classic); }, true},
+    {ActionF8, [](const DataSet&, const ProgramOptions& o) { toggleNameLanguage(o.classic); },
+     false},
+    {ActionF10, [](const DataSet&, const ProgramOptions& o) { showMap(o.classic); }, false},
 };
 
 uint8_t SavedTextAttribute = 0;
 
-void dispatch(uint8_t action, const ProgramOptions& options) {
+void dispatch(const DataSet& ds, uint8_t action, const ProgramOptions& options) {
   for (const CommandEntry& c : Commands)
     if (c.action == action) {
-      c.command(options);
+      c.command(ds, options);
       if (c.writesName) ReplaceOnTyping = FieldName;
       return;
     }
@@ -67,11 +76,17 @@ bool startUp(DataSet& ds, const std::string& dataDir, const ProgramOptions& opti
   loadForm(StoredMainForm);
   prepareForm(MainFormSeed);
   clearFormValues(options.classic);
-  // Fatal on failure; the keys when there are some (else exact names only),
-  // the coast when there is one (the map's layer), the extension when there
-  // is one (today's province codes in typed names), the nearest index (F5).
-  ds = openDataSet(dataDir,
-                   DataSetRequest{.keys = true, .extension = true, .coast = true, .nearest = true});
+  // Fatal on failure; the keys when there are some (else exact names only)
+  // and names are matched, with the suggestions; unless classic the
+  // extension when there is one (today's facts, today's province codes in
+  // typed names); the coast when there is one (the map's layer); the
+  // nearest index (F5).
+  const bool matched = !options.exactNames();
+  ds = openDataSet(dataDir, DataSetRequest{.keys = matched,
+                                           .extension = !options.classic,
+                                           .coast = true,
+                                           .nearest = true,
+                                           .suggestions = matched});
   ActionCode = 0;
   if (ActiveGraphics->registerGraphicsDriver() < 0) return false;
   if (ActiveGraphics->registerGraphicsFont() < 0) return false;
@@ -102,7 +117,7 @@ int runTerrix(const std::string& dataDir, const ProgramOptions& options) {
     runForm(InputRules{!options.classic});
     action = ActionCode;
     setFieldText(FieldMessage, "");
-    dispatch(action, options);
+    dispatch(ds, action, options);
   } while (action != ActionEscape);
   shutDown(ds);
   return 0;

@@ -245,7 +245,7 @@ const std::vector<RowExpectation> CustomerAnswers = {
     {"province mismatch", {"108007"}},    // C007 Bernareggio, RM
     {"found", {"040012"}},                // C008 Forlì, FC
     {"found", {"040012"}},                // C009 FORLì, FO
-    {"missing", {}},                      // C010 Milanno
+    {"suggested", {"015146"}},            // C010 Milanno: Milano suggested, not found
     {"missing", {}},                      // C011 blank
     {"found", {"058091"}},                // C012 "  Roma  "
     {"found", {"021008"}},                // C013 Bozen
@@ -260,7 +260,8 @@ const std::vector<RowExpectation> CustomerAnswers = {
 };
 
 constexpr std::size_t InputColumns = 6;
-constexpr std::size_t AnswerColumns = 21;  // status, candidates and the 19 of a comune
+constexpr std::size_t PlaceColumnsOfComune = 19;
+constexpr std::size_t AnswerColumns = 22;  // status, candidates, the 19 of a comune, score
 
 std::string readCustomers() {
   std::ifstream in(Customers, std::ios::binary);
@@ -279,13 +280,15 @@ void expectCustomerRow(const Fields& row, const Fields& input, const RowExpectat
   EXPECT_EQ(row[InputColumns], want.status) << where;
   EXPECT_EQ(row[InputColumns + 1], std::to_string(want.istat.size())) << where;
   const std::size_t first = InputColumns + 2;
+  const std::size_t end = first + PlaceColumnsOfComune;
+  EXPECT_EQ(row.back(), std::string(want.status) == "suggested" ? "1" : "") << where;  // score
   if (want.istat.empty()) {
-    for (std::size_t i = first; i < row.size(); ++i) EXPECT_EQ(row[i], "") << where << " " << i;
+    for (std::size_t i = first; i < end; ++i) EXPECT_EQ(row[i], "") << where << " " << i;
     return;
   }
   for (std::size_t k = 0; k < want.istat.size(); ++k) {
     Fields place;
-    for (std::size_t i = first; i < row.size(); ++i) {
+    for (std::size_t i = first; i < end; ++i) {
       const auto parts = split(row[i], '|');
       ASSERT_EQ(parts.size(), want.istat.size()) << where << " column " << i;
       place.push_back(parts[k]);
@@ -307,7 +310,8 @@ TEST(FindBatch, ACustomerListInTsvAndCsv) {
         std::string(format) == "csv" ? parseCsv(r.out) : parseTsv(r.out);
     ASSERT_EQ(out.size(), input.size()) << format;  // a header and one row per row
     EXPECT_EQ(out[0][InputColumns], "status");
-    EXPECT_EQ(out[0].back(), "cap");
+    EXPECT_EQ(out[0][out[0].size() - 2], "cap");
+    EXPECT_EQ(out[0].back(), "score");
     for (std::size_t i = 0; i < CustomerAnswers.size(); ++i)
       expectCustomerRow(out[i + 1], input[i + 1], CustomerAnswers[i],
                         std::string(format) + " row " + std::to_string(i + 1));

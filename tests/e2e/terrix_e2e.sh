@@ -269,6 +269,9 @@ if [ -s "$work/data/terrix.key" ]; then
     look_up names "roma" F1
     wait_for names "2.783.800" || fail "F1 roma"
     look_up names "nessuno" F1
+    wait_for names "Forse cercavi:" && screen_of names | grep -q "NETTUNO (RM)" &&
+      pass "F1 on a misspelt name suggests the nearest names" || fail "F1 nessuno: no suggestions"
+    T send-keys -t names Enter
     if wait_for names "Comune inesistente!"; then
       ! screen_of names | grep -q "2.783.800" && screen_of names | grep -q "41.*53.*34" &&
         pass "a failed F1 blanks the population, keeps the coordinates" ||

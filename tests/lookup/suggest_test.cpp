@@ -1,0 +1,112 @@
+// Suggestions for misspellings: the edit distance, the deletion index
+// against a search of every key, and the order of what it suggests.
+#include "query/suggest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(KeyDistance, ATranspositionIsOneEdit) {
+  const struct {
+    const char* a;
+    const char* b;
+    int distance;  // with a bound of 3
+  } cases[] = {
+      {"MILANO", "MILANO", 0},
+      {"MILNAO", "MILANO", 1},     // two neighbours swapped
+      {"PALLERMO", "PALERMO", 1},  // a letter doubled
+      {"BERGAMIO", "BERGAMO", 1},
+      {"ANZOLA DELL EMLIA", "ANZOLA DELL EMILIA", 1},
+      {"BOLOATNA", "BOLOGNA", 2},
+      {"CA", "ABC", 3},  // optimal string alignment: no edit of a swapped pair
+      {"", "ROMA", 4},   // more than the bound: bound + 1
+      {"ROMA", "", 4},
+      {"ROMA", "MILANO", 4},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(keyDistance(c.a, c.b, 3), c.distance) << c.a << " " << c.b;
+    EXPECT_EQ(keyDistance(c.b, c.a, 3), c.distance) << c.b << " " << c.a;
+  }
+}
+
+// The index finds every key within the radius, as measuring every key
+// would: random keys of a small alphabet (many near neighbours), queries
+// made of them by one and two random edits.
+TEST(SuggestionIndex, FindsWhatMeasuringEveryKeyFinds) {
+  std::mt19937 rng(7);
+  const std::string letters = "ABLNO ";
+  auto randomKey = [&](std::size_t length) {
+    std::string k;
+    for (std::size_t i = 0; i < length; ++i) k += letters[rng() % (letters.size() - 1)];
+    return k;
+  };
+  std::vector<SuggestionSource> sources;
+  for (uint16_t i = 0; i < 400; ++i) sources.push_back({randomKey(3 + rng() % 6), i, 0});
+  const SuggestionIndex index = buildSuggestionIndex(sources);
+  for (int q = 0; q < 400; ++q) {
+    std::string query = sources[rng() % sources.size()].key;
+    for (int e = 0; e < 1 + q % 2; ++e) {
+      const std::size_t at = rng() % query.size();
+      switch (rng() % 4) {
+        case 0:
+          query[at] = letters[rng() % letters.size()];
+          break;
+        case 1:
+          if (query.size() > 1) query.erase(at, 1);
+          break;
+        case 2:
+          query.insert(at, 1, letters[rng() % letters.size()]);
+          break;
+        default:
+          if (at + 1 < query.size()) std::swap(query[at], query[at + 1]);
+      }
+    }
+    const int radius = query.size() <= ShortKeyLength ? 1 : MaxSuggestionDistance;
+    std::vector<uint16_t> want;
+    for (const SuggestionSource& s : sources) {
+      const int d = keyDistance(query, s.key, radius);
+      if (d > 0 && d <= radius) want.push_back(s.nameIndex);
+    }
+    std::vector<uint16_t> got;
+    for (const Suggestion& s : suggestNames(index, query, sources.size())) {
+      EXPECT_EQ(s.distance, keyDistance(query, sources[s.nameIndex].key, radius)) << query;
+      got.push_back(s.nameIndex);
+    }
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want) << "'" << query << "'";
+  }
+}
+
+// Nearest first, then the larger population; each name once at its nearest
+// key; nothing at distance 0 or beyond the radius; the limit kept.
+TEST(SuggestionIndex, NearestThenLargest) {
+  const SuggestionIndex index = buildSuggestionIndex({
+      {"MILANO", 1, 24000},
+      {"MIRANO", 2, 500},
+      {"MILETO", 3, 130},
+      {"MILAN", 1, 24000},  // a common name of the same comune
+      {"MILAZZO", 4, 600},
+      {"MILO", 5, 20},
+      {"ROMA", 6, 55000},
+  });
+  std::vector<std::pair<uint16_t, int>> got;
+  for (const Suggestion& s : suggestNames(index, "MILNAO", 10))
+    got.push_back({s.nameIndex, s.distance});
+  EXPECT_EQ(got, (std::vector<std::pair<uint16_t, int>>{{1, 1}, {2, 2}, {3, 2}, {5, 2}}));
+  EXPECT_EQ(suggestNames(index, "MILNAO", 2).size(), 2u);
+  const Suggestion first = suggestNames(index, "MILANO", 10).front();
+  EXPECT_EQ(first.nameIndex, 1);  // by MILAN: its own key is a match, not a suggestion
+  EXPECT_EQ(first.distance, 1);
+  EXPECT_TRUE(suggestNames(index, "ROMA", 10).empty());  // only itself
+  EXPECT_EQ(suggestNames(index, "RMA", 10).size(), 1u);  // short: one edit
+  EXPECT_TRUE(suggestNames(index, "RM", 10).empty());
+  EXPECT_TRUE(suggestNames(SuggestionIndex{}, "MILNAO", 10).empty());
+}
+
+}  // namespace
