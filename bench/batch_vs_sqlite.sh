@@ -61,6 +61,7 @@ EOF
 
 place="name istat_name istat kind province_code province current_province_code current_province"
 place="$place region latitude longitude latitude_dms longitude_dms population"
+place="$place population_date population_source current_region catastale cap"
 select="q.query, CASE count(c.key) WHEN 0 THEN 'missing' WHEN 1 THEN 'found' ELSE 'ambiguous' END,
   count(c.key)"
 for column in $place; do
