@@ -13,8 +13,10 @@
 #include "map/coast_layer.h"
 #include "map/map_view.h"
 #include "map/position_text.h"
+#include "map/ui_context.h"
 #include "platform/memory/memory_console.h"
 #include "platform/terminal/map_frame.h"
+#include "query/dataset.h"
 #include "raster/raster.h"
 
 namespace {
@@ -44,21 +46,17 @@ constexpr int SampleCount = sizeof Samples / sizeof Samples[0];
 bool drawSample(const Sample& sample, bool coast, Raster& out) {
   MemoryConsole console;
   MemoryGraphics graphics;
-  ActiveConsole = &console;
-  ActiveGraphics = &graphics;
-  prepareMainForm();
-  openNamesFile(DataDir + NamesFileName);
-  openCoordsFile(DataDir + CoordsFileName);
-  if (coast && !openCoastFile(DataDir + CoastFileName)) return false;
-  writeCoordinateFields(*parseCoordinateText(sample.lat, 2), *parseCoordinateText(sample.lon, 3));
+  UiContext ui;
+  ui.console = &console;
+  ui.graphics = &graphics;
+  prepareMainForm(ui);
+  const DataSet ds = openDataSet(DataDir, DataSetRequest{.keys = false, .coast = coast});
+  if (coast && !ds.hasCoast) return false;
+  writeCoordinateFields(ui, *parseCoordinateText(sample.lat, 2),
+                        *parseCoordinateText(sample.lon, 3));
   console.pushKeys(*mapKeyScript(sample.keys));
   console.pushKey(27);
-  CoastShown = true;
-  showMap();
-  closeDataFiles();
-  closeCoastFile();
-  ActiveConsole = nullptr;
-  ActiveGraphics = nullptr;
+  showMap(ds, ui);
   out = graphics.raster;
   return graphics.opens > 0;
 }

@@ -11,6 +11,7 @@
 
 #include "data/data_file.h"
 #include "data/records.h"
+#include "query/dataset.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ void openBoth(benchmark::State& state, const std::string& dir) {
   if (access((dir + "/" + NamesFileName).c_str(), R_OK) != 0)
     return state.SkipWithError(("no data files in " + dir).c_str());
   for (auto _ : state) {
-    openNamesFile(dir + "/" + NamesFileName);
-    openCoordsFile(dir + "/" + CoordsFileName);
-    closeDataFiles();
+    benchmark::DoNotOptimize(openDataSet(dir, DataSetRequest{.keys = false}).nameCount);
   }
   state.counters["bytes"] = benchmark::Counter(
       static_cast<double>(std::filesystem::file_size(dir + "/" + NamesFileName) +

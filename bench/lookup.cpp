@@ -2,13 +2,17 @@
 // files and on a synthetic table of 65,536 names: time per operation, and
 // record reads per operation from the files' read counters. The keys file
 // is open as the program opens it; the Exact benchmarks run without it.
+#include "query/lookup.h"
+
 #include <benchmark/benchmark.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,10 +23,13 @@
 #include "data/builder.h"
 #include "data/records.h"
 #include "forms/form.h"
+#include "map/ui_context.h"
 #include "platform/memory/memory_console.h"
+#include "query/dataset.h"
 #include "query/keys_build.h"
 #include "query/keys_file.h"
 #include "query/match_key.h"
+#include "query/name_scan.h"
 #include "query/resolve.h"
 
 namespace {
@@ -36,7 +43,17 @@ class EnterOnlyConsole : public MemoryConsole {
   uint8_t readKey() override { return '\r'; }
 };
 
-EnterOnlyConsole BenchConsole;
+// The benchmarks' data set and interactive state, opened by openData.
+struct Bench {
+  EnterOnlyConsole console;
+  UiContext ui;
+  DataSet ds;
+};
+
+Bench& bench() {
+  static Bench b;
+  return b;
+}
 
 // The 65,536 names of tools/make_synthetic_table.py, built once into the
 // build directory with their keys file.
@@ -58,16 +75,12 @@ bool makeSynthetic() {
 bool openData(const std::string& dir, bool keys = true) {
   if (dir == SyntheticDir && !makeSynthetic()) return false;
   if (access((dir + "/" + NamesFileName).c_str(), R_OK) != 0) return false;
-  static bool formReady = false;
-  if (!formReady) {
-    ActiveConsole = &BenchConsole;
-    prepareMainForm();
-    formReady = true;
+  Bench& b = bench();
+  if (b.ui.console == nullptr) {
+    b.ui.console = &b.console;
+    prepareMainForm(b.ui);
   }
-  closeDataFiles();
-  openNamesFile(dir + "/" + NamesFileName);
-  openCoordsFile(dir + "/" + CoordsFileName);
-  if (keys) openKeysFile(dir + "/" + KeysFileName);
+  b.ds = openDataSet(dir, DataSetRequest{.keys = keys});
   return true;
 }
 
@@ -76,9 +89,8 @@ bool startUp() {
 }
 
 Text storedName(int32_t record) {
-  seekNameRecord(static_cast<uint16_t>(record));
-  readNameRecord();
-  return Text(std::string_view(CurrentNameRecord.name.data(), CurrentNameRecord.name.size()));
+  const NameRecord r = readNameRecord(bench().ds.names, record);
+  return Text(std::string_view(r.name.data(), r.name.size()));
 }
 
 void reportReads(benchmark::State& state, int64_t nameReads, int64_t coordReads,
@@ -93,20 +105,22 @@ void reportReads(benchmark::State& state, int64_t nameReads, int64_t coordReads,
 
 // One F1 on the given text, from field 15 to the filled form.
 void runLookup(benchmark::State& state, const Text& typed) {
-  const int64_t names0 = NamesFile.reads, coords0 = CoordsFile.reads;
+  Bench& b = bench();
+  const RecordReads before = b.ui.reads;
   for (auto _ : state) {
-    setFieldText(FieldName, typed);
-    lookupByName();
-    benchmark::DoNotOptimize(WorkingForm);
+    setFieldText(b.ui, FieldName, typed);
+    lookupByName(b.ds, b.ui);
+    benchmark::DoNotOptimize(b.ui.form);
   }
-  reportReads(state, NamesFile.reads - names0, CoordsFile.reads - coords0);
+  reportReads(state, b.ui.reads.names - before.names, b.ui.reads.coords - before.coords);
 }
 
 // Which record a case looks up: 0 first, 1 middle (two fifths in, not the
 // first midpoint), 2 last.
 void BM_LookupHit(benchmark::State& state) {
   if (!startUp()) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
-  const int32_t records[] = {0, NameCount * 2 / 5, NameCount - 1};
+  const int32_t count = bench().ds.nameCount;
+  const int32_t records[] = {0, count * 2 / 5, count - 1};
   const Text typed = storedName(records[state.range(0)]);
   state.SetLabel(trimBlanks(typed).str());
   runLookup(state, typed);
@@ -122,19 +136,20 @@ BENCHMARK(BM_LookupMiss);
 // Every name of the file in turn: the average over all hits.
 void BM_LookupEveryName(benchmark::State& state) {
   if (!startUp()) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
+  Bench& b = bench();
   int32_t next = 0;
   int64_t names = 0, coords = 0, most = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const Text typed = storedName(next);
-    next = (next + 1) % NameCount;
-    const int64_t names0 = NamesFile.reads, coords0 = CoordsFile.reads;
+    next = (next + 1) % b.ds.nameCount;
+    const RecordReads before = b.ui.reads;
     state.ResumeTiming();
-    setFieldText(FieldName, typed);
-    lookupByName();
-    names += NamesFile.reads - names0;
-    coords += CoordsFile.reads - coords0;
-    most = std::max(most, NamesFile.reads - names0);
+    setFieldText(b.ui, FieldName, typed);
+    lookupByName(b.ds, b.ui);
+    names += b.ui.reads.names - before.names;
+    coords += b.ui.reads.coords - before.coords;
+    most = std::max(most, b.ui.reads.names - before.names);
   }
   reportReads(state, names, coords);
   state.counters["max_name_reads"] = static_cast<double>(most);
@@ -146,7 +161,7 @@ BENCHMARK(BM_LookupEveryName);
 // that is the stored name, the name with an apostrophe after it (ROMA').
 std::vector<Text> keyOnlyTexts() {
   std::vector<Text> texts;
-  for (int32_t i = 0; i < NameCount; ++i) {
+  for (int32_t i = 0; i < bench().ds.nameCount; ++i) {
     const Text stored = trimBlanks(storedName(i));
     const Text key = matchKey(stored.view());
     texts.push_back(key.view() != stored.view() ? key : stored + "'");
@@ -160,6 +175,7 @@ std::vector<Text> keyOnlyTexts() {
 void BM_LookupByKey(benchmark::State& state) {
   if (!openData(state.range(0) == 0 ? DataDir : SyntheticDir))
     return state.SkipWithError("no data files");
+  Bench& b = bench();
   const std::vector<Text> texts = keyOnlyTexts();
   std::size_t next = 0;
   int64_t names = 0, coords = 0, keys = 0, most = 0;
@@ -167,18 +183,18 @@ void BM_LookupByKey(benchmark::State& state) {
     state.PauseTiming();
     const Text& typed = texts[next];
     next = (next + 1) % texts.size();
-    const int64_t names0 = NamesFile.reads, coords0 = CoordsFile.reads, keys0 = KeysFile.reads;
+    const RecordReads before = b.ui.reads;
     state.ResumeTiming();
-    setFieldText(FieldName, typed);
-    lookupByName();
-    names += NamesFile.reads - names0;
-    coords += CoordsFile.reads - coords0;
-    keys += KeysFile.reads - keys0;
-    most = std::max(most, KeysFile.reads - keys0);
+    setFieldText(b.ui, FieldName, typed);
+    lookupByName(b.ds, b.ui);
+    names += b.ui.reads.names - before.names;
+    coords += b.ui.reads.coords - before.coords;
+    keys += b.ui.reads.keys - before.keys;
+    most = std::max(most, b.ui.reads.keys - before.keys);
   }
   reportReads(state, names, coords, keys);
   state.counters["max_key_reads"] = static_cast<double>(most);
-  state.counters["bound"] = std::ceil(std::log2(static_cast<double>(NameCount))) + 2;
+  state.counters["bound"] = std::ceil(std::log2(static_cast<double>(b.ds.nameCount))) + 2;
 }
 BENCHMARK(BM_LookupByKey)->Arg(0)->Arg(1);
 
@@ -186,14 +202,15 @@ BENCHMARK(BM_LookupByKey)->Arg(0)->Arg(1);
 // BM_LookupByKey/1.
 void BM_LookupEverySyntheticName(benchmark::State& state) {
   if (!openData(SyntheticDir)) return state.SkipWithError("no synthetic data");
+  Bench& b = bench();
   int32_t next = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const Text typed = storedName(next);
-    next = (next + 1) % NameCount;
+    next = (next + 1) % b.ds.nameCount;
     state.ResumeTiming();
-    setFieldText(FieldName, typed);
-    lookupByName();
+    setFieldText(b.ui, FieldName, typed);
+    lookupByName(b.ds, b.ui);
   }
 }
 BENCHMARK(BM_LookupEverySyntheticName);
@@ -209,15 +226,125 @@ void BM_SearchScan(benchmark::State& state) {
   const Text typed = state.range(0) == 0 ? Text("QQ") : Text("SAN");
   state.SetLabel(typed.str() + (keys ? ", keys" : ", exact") +
                  (state.range(2) == 0 ? "" : ", 65,536 names"));
-  const int64_t names0 = NamesFile.reads, coords0 = CoordsFile.reads, keys0 = KeysFile.reads;
+  Bench& b = bench();
+  const RecordReads before = b.ui.reads;
   for (auto _ : state) {
-    setFieldText(FieldName, typed);
-    searchByText();
-    benchmark::DoNotOptimize(BenchConsole.screen);
+    setFieldText(b.ui, FieldName, typed);
+    searchByText(b.ds, b.ui);
+    benchmark::DoNotOptimize(b.console.screen);
   }
-  reportReads(state, NamesFile.reads - names0, CoordsFile.reads - coords0, KeysFile.reads - keys0);
+  reportReads(state, b.ui.reads.names - before.names, b.ui.reads.coords - before.coords,
+              b.ui.reads.keys - before.keys);
 }
 BENCHMARK(BM_SearchScan)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// --- the query core against the limits of the machine ---
+// The same names, the same order of queries: the exact lookup and the
+// matching-key lookup of the core (query/lookup.h, query/resolve.h) beside
+// std::lower_bound over the stored names copied into memory, and the scan of
+// F2 (query/name_scan.h) beside a memmem scan of the names file's bytes.
+
+// The stored names of the file, in file order (sorted), in memory.
+std::vector<RecordName> namesInMemory() {
+  const DataSet& ds = bench().ds;
+  std::vector<RecordName> names;
+  for (int32_t i = 0; i < ds.nameCount; ++i) names.push_back(readNameRecord(ds.names, i).name);
+  return names;
+}
+
+// std::lower_bound over the names in memory, every name in turn.
+void BM_LowerBoundInMemory(benchmark::State& state) {
+  if (!startUp()) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
+  const std::vector<RecordName> names = namesInMemory();
+  auto less = [](const RecordName& a, const RecordName& b) {
+    return std::memcmp(a.data(), b.data(), RecordNameLength) < 0;
+  };
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const RecordName& wanted = names[next];
+    next = (next + 1) % names.size();
+    benchmark::DoNotOptimize(std::lower_bound(names.begin(), names.end(), wanted, less));
+  }
+}
+BENCHMARK(BM_LowerBoundInMemory);
+
+// The core's exact lookup (the probe sequence, then the linked coordinate
+// record read and checked), every stored name in turn.
+void BM_ExactLookup(benchmark::State& state) {
+  if (!startUp()) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
+  const std::vector<RecordName> names = namesInMemory();
+  const DataSet& ds = bench().ds;
+  std::size_t next = 0;
+  RecordReads reads;
+  for (auto _ : state) {
+    const RecordName& wanted = names[next];
+    next = (next + 1) % names.size();
+    benchmark::DoNotOptimize(
+        lookupExact(ds, std::string_view(wanted.data(), wanted.size()), &reads));
+  }
+  reportReads(state, reads.names, reads.coords);
+}
+BENCHMARK(BM_ExactLookup);
+
+// The core's resolution of what only the matching key finds (one text for
+// every name, as BM_LookupByKey): the key computed, the keys file searched,
+// the candidates read with their coordinate records.
+void BM_KeyLookup(benchmark::State& state) {
+  if (!openData(DataDir)) return state.SkipWithError("no data files");
+  const std::vector<Text> texts = keyOnlyTexts();
+  const DataSet& ds = bench().ds;
+  std::size_t next = 0;
+  RecordReads reads;
+  for (auto _ : state) {
+    const Text& typed = texts[next];
+    next = (next + 1) % texts.size();
+    benchmark::DoNotOptimize(resolveName(ds, typed.view(), {}, &reads));
+  }
+  reportReads(state, reads.names, reads.coords, reads.keys);
+}
+BENCHMARK(BM_KeyLookup);
+
+// The names file's bytes searched whole by memmem for a text that is not in
+// it (a full pass, as F2's scan for "QQ").
+void BM_MemmemNamesFile(benchmark::State& state) {
+  if (!startUp()) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
+  const std::string_view bytes = bench().ds.names.bytes.view();
+  for (auto _ : state) {
+    int found = 0;
+    const char* at = bytes.data();
+    const char* end = bytes.data() + bytes.size();
+    while (at < end) {
+      const void* hit = memmem(at, static_cast<std::size_t>(end - at), "QQ", 2);
+      if (hit == nullptr) break;
+      ++found;
+      at = static_cast<const char*>(hit) + 1;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_MemmemNamesFile)->Unit(benchmark::kMicrosecond);
+
+// The core's scan of F2 for "QQ" without the screen: every record read and
+// tested; with the keys (range 1) also the matching keys and further keys.
+void BM_NameScan(benchmark::State& state) {
+  const bool keys = state.range(0) == 1;
+  if (!openData(DataDir, keys)) return state.SkipWithError("no data files");
+  const DataSet& ds = bench().ds;
+  state.SetLabel(keys ? "keys" : "exact");
+  const Text key = keys ? matchKey("QQ") : Text();
+  for (auto _ : state) {
+    int found = 0;
+    scanNamesMatching(ds, "QQ", key.view(), [&found](uint16_t, const NameRecord&) {
+      ++found;
+      return true;
+    });
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * ds.names.bytes.size());
+}
+BENCHMARK(BM_NameScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

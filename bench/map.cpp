@@ -21,13 +21,25 @@
 #include "map/frame.h"
 #include "map/map_view.h"
 #include "map/plot.h"
+#include "map/ui_context.h"
 #include "platform/memory/memory_console.h"
+#include "query/dataset.h"
 
 namespace {
 
 const std::string DataDir = TERRIX_BINARY_DIR "/data";
 
-MemoryGraphics BenchGraphics;
+// The benchmarks' data set and interactive state, opened by startUp.
+struct Bench {
+  MemoryGraphics graphics;
+  UiContext ui;
+  DataSet ds;
+};
+
+Bench& bench() {
+  static Bench b;
+  return b;
+}
 
 struct Densest {
   MapCentre centre;
@@ -38,11 +50,11 @@ struct Densest {
 // the 3x3 block round each occupied cell.
 Densest findDensestWindow() {
   std::map<std::pair<int, int>, int> cells;  // (lat cell, lon cell) -> records
-  seekCoordRecord(0);
-  for (int32_t i = 0; i < CoordCount; ++i) {
-    readCoordRecord();
-    if (isNameShown(CurrentCoordRecord.kind))
-      ++cells[{CurrentCoordRecord.latOffset / CellLat, CurrentCoordRecord.lonOffset / CellLon}];
+  const DataSet& ds = bench().ds;
+  for (int32_t i = 0; i < ds.coordCount; ++i) {
+    const CoordRecord r = readCoordRecord(ds.coords, i);
+    if (isNameShownIn(LanguageItalian, r.kind))
+      ++cells[{r.latOffset / CellLat, r.lonOffset / CellLon}];
   }
   Densest best;
   for (const auto& [cell, count] : cells) {
@@ -66,10 +78,9 @@ bool startUp(Densest& densest) {
   static Densest found;
   if (!ready) {
     if (access((DataDir + "/" + CoordsFileName).c_str(), R_OK) != 0) return false;
-    ActiveGraphics = &BenchGraphics;
-    openNamesFile(DataDir + "/" + NamesFileName);
-    openCoordsFile(DataDir + "/" + CoordsFileName);
-    NameLanguage = LanguageItalian;
+    Bench& b = bench();
+    b.ui.graphics = &b.graphics;
+    b.ds = openDataSet(DataDir, DataSetRequest{.keys = false, .coast = true});
     found = findDensestWindow();
     LatLonDms c = offsetsToDms(found.centre.centreLat, found.centre.centreLon);
     std::fprintf(stderr,
@@ -83,30 +94,33 @@ bool startUp(Densest& densest) {
 
 // Opens the map on centre and zooms it to cells, as the keys do.
 void openZoomed(MapCentre centre, int cells) {
-  openMapView(centre, 640, 480);
+  MapState& v = bench().ui.mapView;
+  openMapView(v, centre, 640, 480);
   int grow = (cells - 3) / 2;
-  MapView.westLon = static_cast<uint16_t>(MapView.westLon - grow * CellLon);
-  MapView.eastLon = static_cast<uint16_t>(MapView.eastLon + grow * CellLon);
-  MapView.southLat = static_cast<uint16_t>(MapView.southLat - grow * CellLat);
-  MapView.northLat = static_cast<uint16_t>(MapView.northLat + grow * CellLat);
+  v.westLon = static_cast<uint16_t>(v.westLon - grow * CellLon);
+  v.eastLon = static_cast<uint16_t>(v.eastLon + grow * CellLon);
+  v.southLat = static_cast<uint16_t>(v.southLat - grow * CellLat);
+  v.northLat = static_cast<uint16_t>(v.northLat + grow * CellLat);
 }
 
 // One redraw as the map loop does it, at state.range(0) cells.
 void BM_MapRedraw(benchmark::State& state) {
   Densest densest;
   if (!startUp(densest)) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
-  closeCoastFile();  // the map as described, without the layer
+  Bench& b = bench();
+  b.ui.coastShown = false;  // the map as described, without the layer
   openZoomed(densest.centre, static_cast<int>(state.range(0)));
-  const int64_t names0 = NamesFile.reads, coords0 = CoordsFile.reads;
+  const RecordReads before = b.ui.reads;
   for (auto _ : state) {
-    drawMapFrame();
-    plotMunicipalities();
-    benchmark::DoNotOptimize(BenchGraphics.raster.pixels.data());
+    drawMapFrame(b.ds, b.ui);
+    plotMunicipalities(b.ds, b.ui);
+    benchmark::DoNotOptimize(b.graphics.raster.pixels.data());
   }
   state.counters["coord_reads"] = benchmark::Counter(
-      static_cast<double>(CoordsFile.reads - coords0), benchmark::Counter::kAvgIterations);
-  state.counters["name_reads"] = benchmark::Counter(static_cast<double>(NamesFile.reads - names0),
-                                                    benchmark::Counter::kAvgIterations);
+      static_cast<double>(b.ui.reads.coords - before.coords), benchmark::Counter::kAvgIterations);
+  state.counters["name_reads"] = benchmark::Counter(
+      static_cast<double>(b.ui.reads.names - before.names), benchmark::Counter::kAvgIterations);
+  b.ui.coastShown = true;
 }
 // The redraw with the coast file open: state.range(0) cells, around the
 // densest window (range(1) 0) or the lagoon of Venezia, 45 26 00 N
@@ -115,9 +129,9 @@ void BM_MapRedraw(benchmark::State& state) {
 void BM_MapRedrawWithCoast(benchmark::State& state) {
   Densest densest;
   if (!startUp(densest)) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
-  if (!openCoastFile(DataDir + "/" + CoastFileName))
-    return state.SkipWithError("no coast file in " TERRIX_BINARY_DIR "/data");
-  CoastShown = state.range(2) != 0;
+  Bench& b = bench();
+  if (!b.ds.hasCoast) return state.SkipWithError("no coast file in " TERRIX_BINARY_DIR "/data");
+  b.ui.coastShown = state.range(2) != 0;
   TypedCoordinates lagoon;
   lagoon.latDeg = 45;
   lagoon.latMin = 26;
@@ -125,24 +139,27 @@ void BM_MapRedrawWithCoast(benchmark::State& state) {
   lagoon.lonMin = 20;
   const MapCentre venezia = snapToLattice(lagoon);
   openZoomed(state.range(1) == 0 ? densest.centre : venezia, static_cast<int>(state.range(0)));
+  int64_t bytes = 0;
   for (auto _ : state) {
-    drawMapFrame();
-    plotMunicipalities();
-    benchmark::DoNotOptimize(BenchGraphics.raster.pixels.data());
+    const int64_t before = b.ui.reads.coastBytes;
+    drawMapFrame(b.ds, b.ui);
+    bytes = b.ui.reads.coastBytes - before;
+    plotMunicipalities(b.ds, b.ui);
+    benchmark::DoNotOptimize(b.graphics.raster.pixels.data());
   }
-  state.counters["coast_bytes"] = static_cast<double>(coastBytesRead());
-  closeCoastFile();
-  CoastShown = true;
+  state.counters["coast_bytes"] = static_cast<double>(bytes);
+  b.ui.coastShown = true;
 }
 
 // The frame alone (no records read), for comparison.
 void BM_MapFrameOnly(benchmark::State& state) {
   Densest densest;
   if (!startUp(densest)) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
-  openMapView(densest.centre, 640, 480);
+  Bench& b = bench();
+  openMapView(b.ui.mapView, densest.centre, 640, 480);
   for (auto _ : state) {
-    drawMapFrame();
-    benchmark::DoNotOptimize(BenchGraphics.raster.pixels.data());
+    drawMapFrame(b.ds, b.ui);
+    benchmark::DoNotOptimize(b.graphics.raster.pixels.data());
   }
 }
 BENCHMARK(BM_MapFrameOnly)->Unit(benchmark::kMicrosecond);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/records.h"
+#include "query/dataset.h"
 #include "query/language.h"
 
 namespace {
@@ -32,33 +33,37 @@ struct PointSets {
   std::vector<Point> comuni, land, sea;
 };
 
+// The benchmarks' data set, opened by startUp.
+DataSet& data() {
+  static DataSet ds;
+  return ds;
+}
+
 bool startUp() {
   static bool ready = false;
   if (ready) return true;
   if (access((DataDir + "/" + NamesFileName).c_str(), R_OK) != 0) return false;
-  openNamesFile(DataDir + "/" + NamesFileName);
-  openCoordsFile(DataDir + "/" + CoordsFileName);
+  data() = openDataSet(DataDir, DataSetRequest{.keys = false});
   ready = true;
   return true;
 }
 
 const NearestIndex& nearestIndex() {
-  static const NearestIndex built = readNearestIndex();
+  static const NearestIndex built = readNearestIndex(data());
   return built;
 }
 
 const PointSets& points() {
   static const PointSets sets = [] {
     PointSets s;
-    for (int32_t i = 0; i < CoordCount; ++i) {
-      seekCoordRecord(static_cast<uint16_t>(i));
-      readCoordRecord();
-      s.comuni.push_back(
-          {latitudeOf(CurrentCoordRecord.latOffset), longitudeOf(CurrentCoordRecord.lonOffset)});
+    for (int32_t i = 0; i < data().coordCount; ++i) {
+      const CoordRecord r = readCoordRecord(data().coords, i);
+      s.comuni.push_back({latitudeOf(r.latOffset), longitudeOf(r.lonOffset)});
     }
     for (double lat = 35.4; lat <= 47.2; lat += 0.05)
       for (double lon = 6.5; lon <= 18.7; lon += 0.05) {
-        const std::vector<Neighbour> n = findNearest(nearestIndex(), lat, lon, 1, LanguageItalian);
+        const std::vector<Neighbour> n =
+            findNearest(data(), nearestIndex(), lat, lon, 1, LanguageItalian);
         (n.front().km <= 10 ? s.land : s.sea).push_back({lat, lon});
       }
     return s;
@@ -72,7 +77,7 @@ void readStatistics(benchmark::State& state, const std::vector<Point>& set, int 
   int64_t names = 0;
   for (const Point& p : set) {
     NearestReads r;
-    findNearest(nearestIndex(), p.lat, p.lon, k, LanguageItalian, &r);
+    findNearest(data(), nearestIndex(), p.lat, p.lon, k, LanguageItalian, &r);
     reads.push_back(r.pointsMeasured);
     names += r.nameRecords;
   }
@@ -92,7 +97,7 @@ void runSearches(benchmark::State& state, const std::vector<Point>& set) {
   for (auto _ : state) {
     const Point& p = set[next];
     next = (next + 1) % set.size();
-    benchmark::DoNotOptimize(findNearest(nearestIndex(), p.lat, p.lon, k, LanguageItalian));
+    benchmark::DoNotOptimize(findNearest(data(), nearestIndex(), p.lat, p.lon, k, LanguageItalian));
   }
   readStatistics(state, set, k);
 }
@@ -100,7 +105,7 @@ void runSearches(benchmark::State& state, const std::vector<Point>& set) {
 // The index made from the open coordinates file, as the programs make it.
 void BM_NearestIndexBuild(benchmark::State& state) {
   if (!startUp()) return state.SkipWithError("no data files in the build tree");
-  for (auto _ : state) benchmark::DoNotOptimize(readNearestIndex());
+  for (auto _ : state) benchmark::DoNotOptimize(readNearestIndex(data()));
 }
 
 // The same from records already in memory: the tree alone.
@@ -108,7 +113,7 @@ void BM_NearestIndexBuildInMemory(benchmark::State& state) {
   if (!startUp()) return state.SkipWithError("no data files in the build tree");
   std::vector<CoordRecord> coords;
   for (const NearestPoint& p : nearestIndex().tree.points) coords.push_back(p.record);
-  for (auto _ : state) benchmark::DoNotOptimize(buildNearestIndex(coords, NameCount));
+  for (auto _ : state) benchmark::DoNotOptimize(buildNearestIndex(coords, data().nameCount));
 }
 
 void BM_NearestAtEveryComune(benchmark::State& state) {

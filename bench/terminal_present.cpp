@@ -14,9 +14,11 @@
 #include "forms/form.h"
 #include "map/map_view.h"
 #include "map/position_text.h"
+#include "map/ui_context.h"
 #include "platform/memory/memory_console.h"
 #include "platform/terminal/map_frame.h"
 #include "platform/terminal/map_overlay.h"
+#include "query/dataset.h"
 #include "raster/raster.h"
 
 namespace {
@@ -54,15 +56,15 @@ const Raster& sampleFrame() {
       return syntheticFrame();
     MemoryConsole console;
     MemoryGraphics graphics;
-    ActiveConsole = &console;
-    ActiveGraphics = &graphics;
-    prepareMainForm();
-    openNamesFile(dir + NamesFileName);
-    openCoordsFile(dir + CoordsFileName);
-    writeCoordinateFields(*parseCoordinateText("45:28:00", 2), *parseCoordinateText("9:11:00", 3));
+    UiContext ui;
+    ui.console = &console;
+    ui.graphics = &graphics;
+    prepareMainForm(ui);
+    const DataSet ds = openDataSet(dir, DataSetRequest{.keys = false});
+    writeCoordinateFields(ui, *parseCoordinateText("45:28:00", 2),
+                          *parseCoordinateText("9:11:00", 3));
     console.pushKey(27);  // Esc: the map ends on its first frame
-    showMap();
-    closeDataFiles();
+    showMap(ds, ui);
     RealMap = graphics.opens > 0;
     return RealMap ? graphics.raster : syntheticFrame();
   }();

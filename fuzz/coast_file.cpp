@@ -28,7 +28,9 @@
 #include "map/frame.h"
 #include "map/graphics.h"
 #include "map/map_view.h"
+#include "map/ui_context.h"
 #include "platform/memory/memory_console.h"
+#include "query/dataset.h"
 
 namespace {
 
@@ -66,9 +68,11 @@ void writeScratch(std::string_view bytes) {
 }
 
 MemoryGraphics Screen;
+UiContext Ui;  // the map's state, on Screen
+DataSet Data;  // no record files: the coast file alone
 
 bool insideMapArea(int64_t x, int64_t y) {
-  const MapState& v = MapView;
+  const MapState& v = Ui.mapView;
   return x >= v.frameLeft && x <= v.frameLeft + v.frameWidth && y >= v.frameTop &&
          y <= v.frameTop + v.frameHeight;
 }
@@ -77,8 +81,8 @@ bool insideMapArea(int64_t x, int64_t y) {
 // pixel the layer drew.
 void checkSoundFile(std::string_view bytes, const Raster& hidden) {
   const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
-  const CoastHeader& h = CoastFile.header;
-  const MapState& v = MapView;
+  const CoastHeader& h = Data.coast.header;
+  const MapState& v = Ui.mapView;
   if (v.eastLon <= v.westLon || v.northLat <= v.southLat) return;  // wrapped: nothing drawn
   for (int32_t t = 0; t < h.tileCount(); ++t) {
     const uint32_t from = coastOffsetAt(b + CoastHeaderSize + 4 * t);
@@ -87,7 +91,7 @@ void checkSoundFile(std::string_view bytes, const Raster& hidden) {
     CoastChunk c;
     while (at < to - from && decodeCoastChunk(b + from, to - from, at, c))
       for (int i = 0; i < c.count; ++i) {
-        const int32_t x = projectX(c.lon(i) - v.westLon), y = projectY(c.lat(i) - v.southLat);
+        const int32_t x = projectX(v, c.lon(i) - v.westLon), y = projectY(v, c.lat(i) - v.southLat);
         if (insideMapArea(x, y) && Screen.raster.at(x, y) == hidden.at(x, y) &&
             hidden.at(x, y) == 1)
           std::abort();  // a point of the window not drawn
@@ -99,7 +103,7 @@ void checkSoundFile(std::string_view bytes, const Raster& hidden) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   makeScratch();
-  ActiveGraphics = &Screen;
+  Ui.graphics = &Screen;
   return 0;
 }
 
@@ -108,8 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   CoastCheckReport report = checkCoastBytes(bytes, 20);
   writeScratch(bytes);
-  if (!openCoastFile(ScratchPath)) return 0;
-  const CoastHeader& h = CoastFile.header;
+  Data.hasCoast = openCoastFile(ScratchPath, Data.coast);
+  if (!Data.hasCoast) return 0;
+  const CoastHeader& h = Data.coast.header;
   const uint8_t pick = size > 0 ? data[size - 1] : 0;
   const int32_t boxLon = int32_t{h.columns} * h.tileLon, boxLat = int32_t{h.rows} * h.tileLat;
   const MapCentre centres[] = {
@@ -120,21 +125,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static constexpr int Grow[] = {-1, 0, 6};  // 1, 3 and 15 cells
   for (const MapCentre& centre : centres) {
     const int grow = Grow[(pick + (&centre - centres)) % 3];
-    openMapView(centre, 640, 480);
-    MapView.westLon = static_cast<uint16_t>(MapView.westLon - grow * CellLon);
-    MapView.eastLon = static_cast<uint16_t>(MapView.eastLon + grow * CellLon);
-    MapView.southLat = static_cast<uint16_t>(MapView.southLat - grow * CellLat);
-    MapView.northLat = static_cast<uint16_t>(MapView.northLat + grow * CellLat);
-    CoastShown = false;
-    drawMapFrame();
+    MapState& v = Ui.mapView;
+    openMapView(v, centre, 640, 480);
+    v.westLon = static_cast<uint16_t>(v.westLon - grow * CellLon);
+    v.eastLon = static_cast<uint16_t>(v.eastLon + grow * CellLon);
+    v.southLat = static_cast<uint16_t>(v.southLat - grow * CellLat);
+    v.northLat = static_cast<uint16_t>(v.northLat + grow * CellLat);
+    Ui.coastShown = false;
+    drawMapFrame(Data, Ui);
     const Raster hidden = Screen.raster;
-    CoastShown = true;
-    drawMapFrame();
+    Ui.coastShown = true;
+    drawMapFrame(Data, Ui);
     for (int y = 0; y < RasterHeight; ++y)
       for (int x = 0; x < RasterWidth; ++x)
         if (!insideMapArea(x, y) && Screen.raster.at(x, y) != hidden.at(x, y)) std::abort();
     if (report.faultCount == 0) checkSoundFile(bytes, hidden);
   }
-  closeCoastFile();
+  Data = DataSet{};
   return 0;
 }

@@ -28,6 +28,7 @@
 #include "forms/console.h"
 #include "forms/form.h"
 #include "map/graphics.h"
+#include "map/ui_context.h"
 #include "platform/memory/memory_console.h"
 #include "shell/shell.h"
 
@@ -120,10 +121,11 @@ void makeDataFiles() {
 
 MemoryConsole Keys;
 MemoryGraphics Screen;
+UiContext Ui;  // the program's state, fresh for every input
 
 void checkFieldWidths() {
-  for (int n = 1; n <= WorkingForm.fieldCount; ++n) {
-    const FormField& f = formField(static_cast<uint8_t>(n));
+  for (int n = 1; n <= Ui.form.fieldCount; ++n) {
+    const FormField& f = formField(Ui, static_cast<uint8_t>(n));
     if (f.textLength != f.width) std::abort();
   }
 }
@@ -133,18 +135,19 @@ void checkFieldWidths() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   makeDataFiles();
   setFatalIoErrorThrows(true);
-  ActiveConsole = &Keys;
-  ActiveGraphics = &Screen;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Keys = MemoryConsole{};
   Screen.open = false;
-  NameLanguage = LanguageItalian;
+  Ui = UiContext{};
+  Ui.console = &Keys;
+  Ui.graphics = &Screen;
   for (std::size_t i = 0; i < size; ++i) Keys.pushKey(data[i]);
   try {
-    if (runTerrix(ScratchDir) != 0) std::abort();  // Esc in the form: the keys after it are left
+    if (runTerrix(Ui, ScratchDir) != 0)
+      std::abort();  // Esc in the form: the keys after it are left
   } catch (const KeysExhausted&) {
     // the keys ran dry before Esc
   } catch (const FatalIoErrorThrown& e) {

@@ -40,7 +40,10 @@
 #include "map/graphics.h"
 #include "map/map_view.h"
 #include "map/plot.h"
+#include "map/ui_context.h"
 #include "platform/memory/memory_console.h"
+#include "query/dataset.h"
+#include "query/lookup.h"
 #include "tests/support/listing.h"
 
 namespace {
@@ -92,14 +95,16 @@ void fatalSeen(const FatalIoErrorThrown& e) {
 
 MemoryConsole Keys;
 MemoryGraphics Screen;
+UiContext Ui;  // the program's state on Keys and Screen
+DataSet Data;  // the files of one input
 
 void startRun() {
   Keys.keys.clear();
   Screen.open = false;
-  loadForm(StoredMainForm);
-  prepareForm(MainFormSeed);
-  clearFormValues();
-  NameLanguage = LanguageItalian;
+  loadForm(Ui, StoredMainForm);
+  prepareForm(Ui, MainFormSeed);
+  clearFormValues(Ui);
+  Ui.nameLanguage = LanguageItalian;
 }
 
 RecordName storedName(std::string_view nom, std::size_t record) {
@@ -111,9 +116,9 @@ RecordName storedName(std::string_view nom, std::size_t record) {
 // F1 on a typed text; returns what the lookup came to.
 LookupOutcome lookupText(std::string_view typed) {
   startRun();
-  setFieldText(FieldName, Text(typed));
+  setFieldText(Ui, FieldName, Text(typed));
   Keys.pushKeys("1\r");  // a listing of several comuni takes the first
-  const LookupOutcome outcome = lookupName();
+  const LookupOutcome outcome = lookupName(Data, Ui);
   Keys.keys.clear();
   return outcome;
 }
@@ -121,8 +126,8 @@ LookupOutcome lookupText(std::string_view typed) {
 // The exact lookup of the stored names alone (terrix-data find --exact).
 LookupOutcome lookupStored(std::string_view typed) {
   startRun();
-  setFieldText(FieldName, Text(typed));
-  return lookupNameAsStored();
+  setFieldText(Ui, FieldName, Text(typed));
+  return lookupNameAsStored(Data, Ui);
 }
 
 // How many stored names contain typed, compared the way the listing
@@ -147,15 +152,15 @@ int32_t namesContaining(std::string_view nom, std::string_view typed) {
 // Without a choice every match is listed, numbered 1..40 page by page.
 void searchText(std::string_view nom, std::string_view typed, std::string_view answer) {
   startRun();
-  setFieldText(FieldName, Text(typed));
-  const int32_t prompts = NameCount / MatchesPerPage + 2;
+  setFieldText(Ui, FieldName, Text(typed));
+  const int32_t prompts = Data.nameCount / MatchesPerPage + 2;
   for (int32_t i = 0; i < prompts; ++i) {
     Keys.pushKeys(answer);
     Keys.pushKey('\r');
   }
   Keys.keepTranscript = true;
   Keys.transcript.clear();
-  searchByText();
+  searchByText(Data, Ui);
   int32_t listed = 0;
   for (const ListedEntry& e : listedEntries(Keys)) {
     if (e.number != listed % MatchesPerPage + 1) std::abort();
@@ -168,20 +173,21 @@ void searchText(std::string_view nom, std::string_view typed, std::string_view a
 // On sound files one redraw draws exactly the records of the window that
 // pass the threshold and the language rule (each reads its name once).
 void checkSoundPlot(std::string_view coo, const CoordRecord& at) {
-  openMapView(MapCentre{at.latOffset, at.lonOffset}, 640, 480);
-  drawMapFrame();
-  const MapState& v = MapView;
+  openMapView(Ui.mapView, MapCentre{at.latOffset, at.lonOffset}, 640, 480);
+  drawMapFrame(Data, Ui);
+  const MapState& v = Ui.mapView;
   int64_t expected = 0;
   for (std::size_t j = 0; j < coo.size() / CoordRecordSize; ++j) {
     const CoordRecord r =
         decodeCoordRecord(reinterpret_cast<const uint8_t*>(coo.data()) + j * CoordRecordSize);
     if (r.latOffset >= v.southLat && r.latOffset < v.northLat && r.lonOffset >= v.westLon &&
-        r.lonOffset < v.eastLon && r.population >= v.minPopulation && isNameShown(r.kind))
+        r.lonOffset < v.eastLon && r.population >= v.minPopulation &&
+        isNameShownIn(Ui.nameLanguage, r.kind))
       ++expected;
   }
-  const int64_t before = NamesFile.reads;
-  plotMunicipalities();
-  if (NamesFile.reads - before != expected) std::abort();
+  const int64_t before = Ui.reads.names;
+  plotMunicipalities(Data, Ui);
+  if (Ui.reads.names - before != expected) std::abort();
 }
 
 // F10 around the coordinates that the lookup left in the form, through a
@@ -196,8 +202,8 @@ void showMapOfForm(uint8_t variant) {
   if ((variant & 3) == 3) Keys.pushKeys("XXXXXX");  // the widest window
   if ((variant & 3) == 2) Keys.pushKeys("++++--");  // the thresholds
   Keys.pushKey(27);
-  NameLanguage = (variant & 4) ? LanguageGerman : LanguageItalian;
-  showMap();
+  Ui.nameLanguage = (variant & 4) ? LanguageGerman : LanguageItalian;
+  showMap(Data, Ui);
 }
 
 }  // namespace
@@ -205,9 +211,9 @@ void showMapOfForm(uint8_t variant) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   makeScratchDir();
   setFatalIoErrorThrows(true);
-  ActiveConsole = &Keys;
-  ActiveGraphics = &Screen;
-  initForms();
+  Ui.console = &Keys;
+  Ui.graphics = &Screen;
+  initForms(Ui);
   return 0;
 }
 
@@ -229,8 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   writeScratchFile(NamesFileName, nom);
   writeScratchFile(CoordsFileName, coo);
   try {
-    openNamesFile(ScratchDir + "/" + NamesFileName);
-    openCoordsFile(ScratchDir + "/" + CoordsFileName);
+    Data = openDataSet(ScratchDir, DataSetRequest{.keys = false});
   } catch (const FatalIoErrorThrown& e) {
     fatalSeen(e);
     return 0;
@@ -248,9 +253,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         LookupOutcome outcome = lookupStored(std::string_view(wanted.data(), wanted.size()));
         // On files without a single fault every stored name is found, and
         // found as itself, with links that agree.
+        const LookupAnswer answer =
+            lookupExact(Data, std::string_view(wanted.data(), wanted.size()));
         if (report.faultCount == 0 &&
             (outcome != LookupOutcome::Found ||
-             std::memcmp(CurrentNameRecord.name.data(), wanted.data(), RecordNameLength) != 0))
+             std::memcmp(answer.municipality.name.data(), wanted.data(), RecordNameLength) != 0))
           std::abort();
       }
       // A search for three characters of a stored name, listing to the end,
@@ -259,13 +266,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       searchText(nom, std::string_view(wanted.data() + pick % 3, 3), "");
       searchText(nom, std::string_view(wanted.data() + 1, 1), "1");
     }
-    if (CoordCount > 0) {
+    if (Data.coordCount > 0) {
       // The map around a coordinate record the pick chooses, its fields
       // written the way a lookup writes them.
       startRun();
       const CoordRecord at = decodeCoordRecord(reinterpret_cast<const uint8_t*>(coo.data()) +
-                                               (pick % CoordCount) * CoordRecordSize);
-      showMunicipality(municipalityOf(0, NameRecord{}, at));
+                                               (pick % Data.coordCount) * CoordRecordSize);
+      showMunicipality(Data, Ui, municipalityOf(0, NameRecord{}, at));
       showMapOfForm(pick);
       if (report.faultCount == 0) checkSoundPlot(coo, at);
     }
@@ -274,6 +281,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   } catch (const KeysExhausted&) {
     // a prompt more than the records allow: harmless, the run ends here
   }
-  closeDataFiles();
+  Data = DataSet{};
   return 0;
 }

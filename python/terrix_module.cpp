@@ -193,7 +193,7 @@ int threadsFor(int jobs, std::size_t work) {
 
 // The answers of the pairs at rows first, in that order: a share of them on
 // each thread, each with its own FindBatch (its own table of answers).
-std::vector<Answered> answerAll(const std::vector<std::string>& names,
+std::vector<Answered> answerAll(const DataSet& ds, const std::vector<std::string>& names,
                                 const std::vector<std::string>& provinces,
                                 const std::vector<std::size_t>& first, bool exact, int jobs,
                                 bool withFields, const SuggestionIndex* suggestions) {
@@ -201,7 +201,7 @@ std::vector<Answered> answerAll(const std::vector<std::string>& names,
   auto work = [&](std::size_t from, std::size_t to) {
     FindBatchSetup matched;  // as find --batch: suggestions for misspellings
     matched.suggestions = suggestions;
-    FindBatch batch(exact ? exactSetup() : matched);
+    FindBatch batch(ds, exact ? exactSetup() : matched);
     for (std::size_t d = from; d < to; ++d) {
       const std::size_t i = first[d];
       const std::string_view province =
@@ -244,11 +244,9 @@ class Handle {
           "another TERRIX data set is open: close it first (one data set at a time in this "
           "build)");
     try {
-      ds_ = openDataSet(dir, DataSetRequest{.keys = true,
-                                            .extension = true,
-                                            .resident = true,
-                                            .nearest = true,
-                                            .suggestions = true});
+      ds_ = openDataSet(
+          dir,
+          DataSetRequest{.keys = true, .extension = true, .nearest = true, .suggestions = true});
     } catch (const FatalIoErrorThrown&) {
       try {
         DataSet partly;
@@ -261,8 +259,8 @@ class Handle {
     open_ = true;
     FindBatchSetup matched;  // as find --batch: suggestions for misspellings
     matched.suggestions = &ds_.suggestions;
-    find_ = std::make_unique<FindBatch>(matched);
-    exactFind_ = std::make_unique<FindBatch>(exactSetup());
+    find_ = std::make_unique<FindBatch>(ds_, matched);
+    exactFind_ = std::make_unique<FindBatch>(ds_, exactSetup());
   }
   ~Handle() {
     try {
@@ -317,12 +315,13 @@ class Handle {
       if (query.size() > 0) {
         const Text key = matchKey(query.view());
         std::vector<std::pair<uint16_t, NameRecord>> found;
-        scanNamesMatching(query.view(), key.view(), [&found](uint16_t i, const NameRecord& r) {
+        scanNamesMatching(ds_, query.view(), key.view(), [&found](uint16_t i, const NameRecord& r) {
           found.emplace_back(i, r);
           return true;
         });
         for (const auto& [i, r] : found)
-          places.push_back(placeJson(placeColumns(readMunicipality(i, r), readExtension(i))));
+          places.push_back(placeJson(
+              placeColumns(readMunicipality(ds_, i, r), readExtension(ds_.extensionFile, i))));
       }
     }
     py::list out;
@@ -343,7 +342,7 @@ class Handle {
         Json entry = Json::object();
         entry["rank"] = r + 1;
         entry["distance_km"] = nearest[r].km;
-        entry.update(placeJson(nearPlaces_.of(nearest[r])));
+        entry.update(placeJson(nearPlaces_.of(ds_, nearest[r])));
         places.push_back(std::move(entry));
       }
     }
@@ -377,7 +376,7 @@ class Handle {
     std::vector<std::string> out;
     out.reserve(static_cast<std::size_t>(ds_.nameCount));
     for (int32_t i = 0; i < ds_.nameCount; ++i) {
-      const NameRecord r = readNameAt(static_cast<uint16_t>(i));
+      const NameRecord r = readNameAt(ds_, static_cast<uint16_t>(i));
       const Text name = trimBlanks(Text(std::string_view(r.name.data(), r.name.size())));
       out.push_back(cp437ToUtf8(name.view()));
     }
@@ -396,7 +395,8 @@ class Handle {
       std::lock_guard<std::mutex> hold(coreLock());
       requireOpen();
       distinct = distinctOf(names, provinces);
-      answers = answerAll(names, provinces, distinct.first, exact, jobs, false, &ds_.suggestions);
+      answers =
+          answerAll(ds_, names, provinces, distinct.first, exact, jobs, false, &ds_.suggestions);
     }
     std::unordered_map<std::string, py::object> comuni;  // one dict per comune
     py::list out;
@@ -428,7 +428,8 @@ class Handle {
       std::lock_guard<std::mutex> hold(coreLock());
       requireOpen();
       distinct = distinctOf(names, provinces);
-      answers = answerAll(names, provinces, distinct.first, exact, jobs, true, &ds_.suggestions);
+      answers =
+          answerAll(ds_, names, provinces, distinct.first, exact, jobs, true, &ds_.suggestions);
       ColumnTypes types(columnNames);
       for (const Answered& a : answers)
         for (const PlaceColumns& p : a.places) types.look(p);
@@ -464,7 +465,7 @@ class Handle {
         distinct.push_back(std::move(r.front()));
       }
       for (const Neighbour& n : findNearest(ds_, 42, 12, 1, LanguageItalian))
-        types.look(nearPlaces_.of(n));  // any comune shows the types
+        types.look(nearPlaces_.of(ds_, n));  // any comune shows the types
       numeric = types.numeric({"rank", "distance_km"});
     }
     return columnsOf(columnNames, distinct, rows, numeric, std::nullopt);
@@ -477,9 +478,10 @@ class Handle {
 
   void indexCodes() {
     for (int32_t i = 0; i < ds_.nameCount; ++i) {
-      const NameRecord r = readNameAt(static_cast<uint16_t>(i));
-      const Municipality m = readMunicipality(static_cast<uint16_t>(i), r);
-      const Json j = placeJson(placeColumns(m, readExtension(static_cast<uint16_t>(i))));
+      const NameRecord r = readNameAt(ds_, static_cast<uint16_t>(i));
+      const Municipality m = readMunicipality(ds_, static_cast<uint16_t>(i), r);
+      const Json j =
+          placeJson(placeColumns(m, readExtension(ds_.extensionFile, static_cast<uint16_t>(i))));
       for (const char* column : {"istat", "catastale"}) {
         const auto it = j.find(column);
         if (it == j.end() || !it->is_string()) continue;

@@ -30,17 +30,11 @@ void closeBatchInput(std::FILE* in) {
   if (in != nullptr && in != stdin) std::fclose(in);
 }
 
-DataSet openBatchData(const char* command, const std::string& dir, bool resident, bool keys,
-                      bool nearest, bool suggestions) {
+DataSet openBatchData(const char* command, const std::string& dir, bool keys, bool nearest,
+                      bool suggestions) {
   DataSet ds = openDataSet(  // fatal when missing
-      dir, DataSetRequest{.keys = keys,
-                          .extension = true,
-                          .resident = resident,
-                          .nearest = nearest,
-                          .suggestions = suggestions});
-  if (ds.extensionPiecewise)
-    std::fprintf(stderr, "terrix-data %s: %s cannot be read whole; reading it entry by entry\n",
-                 command, ExtensionFileName);
+      dir, DataSetRequest{
+               .keys = keys, .extension = true, .nearest = nearest, .suggestions = suggestions});
   if (ds.extension == ExtensionState::Refused)
     std::fprintf(stderr, "terrix-data %s: %s; its columns stay empty\n", command,
                  ds.extensionWhy.c_str());

@@ -19,11 +19,10 @@ void closeBatchInput(std::FILE* in);
 
 // Both record files of dir opened (fatal when one is missing), the keys
 // file unless keys is false, and terrix.ext when it is there: a file that is
-// there but cannot be used is reported and its columns stay empty. For the
-// many lookups of a batch (resident) all of them are kept in memory; one
-// lookup reads record by record. nearest builds the nearest-comune index,
-// suggestions the index of suggestions for misspellings.
-DataSet openBatchData(const char* command, const std::string& dir, bool resident, bool keys = true,
+// there but cannot be used is reported and its columns stay empty. nearest
+// builds the nearest-comune index, suggestions the index of suggestions for
+// misspellings.
+DataSet openBatchData(const char* command, const std::string& dir, bool keys = true,
                       bool nearest = false, bool suggestions = false);
 void closeBatchData(DataSet& ds);
 

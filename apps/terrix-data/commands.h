@@ -12,6 +12,8 @@
 #include "platform/memory/memory_console.h"
 #include "query/dataset.h"
 
+struct UiContext;  // map/ui_context.h
+
 using Args = std::vector<std::string>;
 
 // The command line is wrong: an unknown option, a missing or extra
@@ -66,7 +68,8 @@ DataSet openDataFiles(const std::string& dir, bool keys = true);
 
 // Start-up as the program does it, on a memory console: the main form ready
 // and the files of dir open (fatal when one is missing).
-DataSet startOnMemoryConsole(MemoryConsole& console, const std::string& dir, bool keys = true);
+DataSet startOnMemoryConsole(UiContext& ui, MemoryConsole& console, const std::string& dir,
+                             bool keys = true);
 
 // False, after the usage error every command gives for it, when the
 // latitude or the longitude has minutes or seconds of 60 or more: bad

@@ -145,17 +145,15 @@ int commandFindBatch(const Args& args) {
     setup.nameAt = *n;
   }
 
-  DataSet ds = openBatchData(Command, o->dataDir, true, !o->exact, false, !o->exact);
+  DataSet ds = openBatchData(Command, o->dataDir, !o->exact, false, !o->exact);
   if (!o->exact) setup.suggestions = &ds.suggestions;
   BatchOutput file(o->output);
   RowWriter out(file.stream(), o->format);
   const bool typing = ::isatty(::fileno(in)) == 1;
   out.flushEachRow(typing);  // someone typing: answer each line
-  std::mutex dataLock;
   BatchRunOptions run;
-  run.jobs = typing ? 1 : batchJobs(o->jobs);
-  if (run.jobs > 1) setup.dataLock = &dataLock;
-  const FindBatch first(setup);
+  run.jobs = typing ? 1 : batchJobs(o->jobs);  // the data set is read from every thread at once
+  const FindBatch first(ds, setup);
   first.writeHeader(out);
   ProgressLine progress(Command);
   bool warnedWidth = false;

@@ -20,6 +20,7 @@
 #include "data/records.h"
 #include "data/tables.h"
 #include "forms/form.h"
+#include "map/ui_context.h"
 #include "platform/memory/memory_console.h"
 #include "query/language.h"
 #include "query/lookup.h"
@@ -34,8 +35,8 @@ constexpr uint8_t ResultFields[] = {
     FieldLatDirection, FieldMessage,      FieldLanguage,
 };
 
-std::string fieldUtf8(uint8_t n) {
-  return cp437ToUtf8(fieldText(n).view());
+std::string fieldUtf8(const UiContext& ui, uint8_t n) {
+  return cp437ToUtf8(fieldText(ui, n).view());
 }
 std::string utf8(const Text& text) {
   return cp437ToUtf8(trimBlanks(text).view());
@@ -52,8 +53,10 @@ std::string coordinateLine(const uint8_t* dms, MessageId word) {
   return line + utf8(messageText(word));
 }
 
-// The labelled lines of an answer, as the form would show them after F1.
-void printAnswer(const Text& name, const LookupAnswer& answer, const std::string& note = {}) {
+// The labelled lines of an answer, as the form would show them after F1 in
+// the name-language mode language (which the answer's kind may change).
+void printAnswer(const Text& name, const LookupAnswer& answer, uint8_t& language,
+                 const std::string& note = {}) {
   const bool found =
       answer.outcome != LookupOutcome::EmptyQuery && answer.outcome != LookupOutcome::NotFound;
   const Municipality& m = answer.municipality;
@@ -61,22 +64,22 @@ void printAnswer(const Text& name, const LookupAnswer& answer, const std::string
   const LatLonDms dms = offsetsToDms(m.latOffset, m.lonOffset);
   const uint8_t lon[3] = {dms.lonDeg, dms.lonMin, dms.lonSec};
   const uint8_t lat[3] = {dms.latDeg, dms.latMin, dms.latSec};
-  if (found) setLanguageFromKind(m.kind);
+  if (found) setLanguageFromKind(language, m.kind);
   std::printf("name: %s\n", utf8(name).c_str());
   std::printf("population: %s\n", located ? utf8(formatPopulation(m.population)).c_str() : "");
   std::printf("place: %s\n", found ? utf8(placeLine(m.province, m.region)).c_str() : "");
   std::printf("longitude: %s\n", coordinateLine(located ? lon : nullptr, MsgEast).c_str());
   std::printf("latitude: %s\n", coordinateLine(located ? lat : nullptr, MsgNorth).c_str());
   std::printf("language: %s\n",
-              utf8(messageText(NameLanguage != LanguageItalian ? MsgGerman : MsgItalian)).c_str());
+              utf8(messageText(language != LanguageItalian ? MsgGerman : MsgItalian)).c_str());
   const MessageId message = outcomeMessage(answer.outcome);
   std::printf("message: %s\n", message != 0    ? utf8(messageText(message)).c_str()
                                : !note.empty() ? utf8(Text(note)).c_str()
                                                : "");
 }
 
-void printFields() {
-  for (uint8_t f : ResultFields) std::printf("%d\t%s\n", int{f}, fieldUtf8(f).c_str());
+void printFields(const UiContext& ui) {
+  for (uint8_t f : ResultFields) std::printf("%d\t%s\n", int{f}, fieldUtf8(ui, f).c_str());
 }
 
 // Every candidate of a resolution, or the answer of none, and after it
@@ -86,7 +89,8 @@ bool printResolution(const Text& query, const Resolution& res) {
     LookupAnswer none;
     none.outcome =
         res.status == ResolveStatus::Empty ? LookupOutcome::EmptyQuery : LookupOutcome::NotFound;
-    printAnswer(query, none);
+    uint8_t language = LanguageItalian;
+    printAnswer(query, none, language);
     if (res.status == ResolveStatus::Suggested) {
       std::printf("\n%s\n", utf8(messageText(MsgDidYouMean)).c_str());
       int number = 0;
@@ -101,13 +105,13 @@ bool printResolution(const Text& query, const Resolution& res) {
   for (const Municipality& m : res.candidates) {
     if (!first) std::printf("\n");
     first = false;
-    NameLanguage = LanguageItalian;  // each block as F1 would show it after start-up
+    uint8_t language = LanguageItalian;  // each block as F1 would show it after start-up
     LookupAnswer answer;
     answer.municipality = m;
     answer.outcome = m.link == LinkState::Sound           ? LookupOutcome::Found
                      : m.link == LinkState::BadCoordIndex ? LookupOutcome::BadCoordIndex
                                                           : LookupOutcome::BadBackReference;
-    printAnswer(Text(std::string_view(m.name.data(), m.name.size())), answer, res.note);
+    printAnswer(Text(std::string_view(m.name.data(), m.name.size())), answer, language, res.note);
   }
   return true;
 }
@@ -130,32 +134,31 @@ int commandFind(const Args& given) {
   if (!nameArgument("find", args[0], name, exact)) return ExitUsage;
 
   bool found = false;
-  DataSet ds;
   if (rawFields) {
     MemoryConsole console;
     console.pushKey(27);  // a listing of several is left at its prompt
-    ds = startOnMemoryConsole(console, dir, !exact);
-    setFieldText(FieldName, Text(name));
-    setFieldText(FieldMessage, "");  // as the main loop does before every command
-    const LookupOutcome outcome = exact ? lookupNameAsStored() : lookupName();
+    UiContext ui;
+    const DataSet ds = startOnMemoryConsole(ui, console, dir, !exact);
+    setFieldText(ui, FieldName, Text(name));
+    setFieldText(ui, FieldMessage, "");  // as the main loop does before every command
+    const LookupOutcome outcome = exact ? lookupNameAsStored(ds, ui) : lookupName(ds, ui);
     found = outcome != LookupOutcome::EmptyQuery && outcome != LookupOutcome::NotFound &&
             outcome != LookupOutcome::NotChosen;
-    printFields();
-    ActiveConsole = nullptr;
+    printFields(ui);
   } else if (exact) {
-    ds = openDataFiles(dir, false);
+    const DataSet ds = openDataFiles(dir, false);
     const Text query = upperText(Text(name));
-    const LookupAnswer answer = lookupExact(query.view());
+    const LookupAnswer answer = lookupExact(ds, query.view());
     found =
         answer.outcome != LookupOutcome::EmptyQuery && answer.outcome != LookupOutcome::NotFound;
-    printAnswer(query, answer);
+    uint8_t language = LanguageItalian;
+    printAnswer(query, answer, language);
   } else {
-    ds = openDataFiles(dir);
+    const DataSet ds = openDataFiles(dir);
     const Text query = upperText(Text(name));
     ResolveOptions options;
     options.suggestions = &ds.suggestions;
-    found = printResolution(query, resolveName(name, options));
+    found = printResolution(query, resolveName(ds, name, options));
   }
-  closeDataSet(ds);
   return found ? 0 : 1;
 }

@@ -30,6 +30,7 @@
 #include "forms/form.h"
 #include "map/map_view.h"
 #include "map/position_text.h"
+#include "map/ui_context.h"
 #include "platform/memory/memory_console.h"
 #include "raster/png_writer.h"
 
@@ -148,26 +149,26 @@ int commandMap(const Args& args) {
             "\": use Z X + - P D L C, and < > ^ v or {Left} {Right} {Up} {Down} for the arrows");
 
   // Fatal when missing; the coast when there is one, as in the program.
-  DataSet ds = openDataSet(o->dataDir, DataSetRequest{.keys = false, .coast = o->coast});
+  const DataSet ds = openDataSet(o->dataDir, DataSetRequest{.keys = false, .coast = o->coast});
 
   MemoryConsole console;
   MemoryGraphics graphics;
   graphics.raster.classicGlyphs = !o->coast;
-  ActiveConsole = &console;
-  ActiveGraphics = &graphics;
-  prepareMainForm();
-  NameLanguage = o->german ? LanguageGerman : LanguageItalian;
-  writeCoordinateFields(*lat, *lon);
+  UiContext ui;
+  ui.console = &console;
+  ui.graphics = &graphics;
+  prepareMainForm(ui);
+  ui.nameLanguage = o->german ? LanguageGerman : LanguageItalian;
+  writeCoordinateFields(ui, *lat, *lon);
 
   console.pushKeys(*keys);
-  console.pushKey(27);  // Esc: the map ends on the last frame
-  showMap(true);  // the position is checked above; the fields read as the classic form reads them
-                  // (45:99:99 carries)
+  console.pushKey(27);    // Esc: the map ends on the last frame
+  showMap(ds, ui, true);  // the position is checked above; the fields read as the classic form
+                          // reads them (45:99:99 carries)
   if (graphics.opens == 0) {  // the fields did not read back as coordinates
     std::fprintf(stderr, "terrix-data map: the map did not open\n");
     return 1;
   }
-  closeDataSet(ds);
 
   std::string writeError;
   if (!writePng(graphics.raster, o->output, &writeError)) {

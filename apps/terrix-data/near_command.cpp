@@ -147,7 +147,7 @@ int commandNear(const Args& args) {
       return usageError(Command,
                         "LAT and LON are decimal degrees (45.4667) or degrees:minutes:seconds "
                         "(45:28:00), LAT within 90 and LON within 180");
-    DataSet ds = openBatchData(Command, o->dataDir, false, true, true);
+    DataSet ds = openBatchData(Command, o->dataDir, true, true);
     RowWriter out(stdout, o->format);
     writeHeader(out, {}, nearColumnNames());
     NearPlaces places;
@@ -187,16 +187,14 @@ int commandNear(const Args& args) {
     setup.latAt = *la;
     setup.lonAt = *lo;
   }
-  DataSet ds = openBatchData(Command, o->dataDir, true, true, true);
+  DataSet ds = openBatchData(Command, o->dataDir, true, true);
   BatchOutput file(o->output);
   RowWriter out(file.stream(), o->format);
   const bool typing = ::isatty(::fileno(in)) == 1;
   out.flushEachRow(typing);  // someone typing: answer each line
   NearBatch(ds, setup).writeHeader(out);
-  std::mutex dataLock;
   BatchRunOptions run;
-  run.jobs = typing ? 1 : batchJobs(o->jobs);
-  if (run.jobs > 1) setup.dataLock = &dataLock;
+  run.jobs = typing ? 1 : batchJobs(o->jobs);  // the data set is read from every thread at once
   ProgressLine progress(Command);
   const int64_t rows = runBatch(
       reader, out, run, [&] { return std::make_unique<NearBatch>(ds, setup); },

@@ -114,10 +114,11 @@ int commandScreen(const Args& argsIn) {
   MemoryGraphics graphics;
   std::string error;
   if (!queueScript(script + "{Esc}", console, graphics, &error)) return usageError("screen", error);
-  ActiveConsole = &console;
-  ActiveGraphics = &graphics;
+  UiContext ui;
+  ui.console = &console;
+  ui.graphics = &graphics;
   try {
-    runTerrix(dir);
+    runTerrix(ui, dir);
   } catch (const KeysExhausted&) {
     // the script ended inside a command that does not take Esc: the snapshot stands
   }

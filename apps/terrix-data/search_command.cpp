@@ -30,16 +30,15 @@ int commandSearch(const Args& given) {
 
   Text query = trimBlanks(upperText(Text(text)));  // not blank: nameArgument saw to it
   if (query.size() > RecordNameLength) query.length = RecordNameLength;  // as the field holds it
-  DataSet ds = openDataFiles(dir, !exact);
+  const DataSet ds = openDataFiles(dir, !exact);
   int matches = 0;
   const Text key = exact ? Text() : matchKey(query.view());
-  scanNamesMatching(query.view(), key.view(), [&matches](uint16_t, const NameRecord& r) {
+  scanNamesMatching(ds, query.view(), key.view(), [&matches](uint16_t, const NameRecord& r) {
     const Text name = trimBlanks(Text(std::string_view(r.name.data(), r.name.size())));
     std::printf("%d\t%s\t%s\n", matches % MatchesPerPage + 1, cp437ToUtf8(name.view()).c_str(),
                 cp437ToUtf8(provinceCode(r.province).view()).c_str());
     ++matches;
     return true;
   });
-  closeDataSet(ds);
   return matches > 0 ? 0 : 1;
 }

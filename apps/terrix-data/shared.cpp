@@ -11,6 +11,7 @@
 #include "data/data_directory.h"
 #include "data/records.h"
 #include "forms/form.h"
+#include "map/ui_context.h"
 #include "query/dataset.h"
 
 int usageError(const char* command, const std::string& what) {
@@ -100,9 +101,10 @@ DataSet openDataFiles(const std::string& dir, bool keys) {
   return openDataSet(dir, DataSetRequest{.keys = keys, .extension = keys, .suggestions = keys});
 }
 
-DataSet startOnMemoryConsole(MemoryConsole& console, const std::string& dir, bool keys) {
-  ActiveConsole = &console;
-  prepareMainForm();
+DataSet startOnMemoryConsole(UiContext& ui, MemoryConsole& console, const std::string& dir,
+                             bool keys) {
+  ui.console = &console;
+  prepareMainForm(ui);
   return openDataFiles(dir, keys);
 }
 

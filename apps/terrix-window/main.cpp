@@ -91,11 +91,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "terrix-window: %s\n", error.c_str());
     return ExitNoWindow;
   }
-  ActiveConsole = platform.get();
-  ActiveGraphics = platform.get();
-  const int status = runTerrix(dataDir, options);
-  ActiveConsole = nullptr;
-  ActiveGraphics = nullptr;
+  UiContext ui;
+  ui.console = platform.get();
+  ui.graphics = platform.get();
+  ui.options = options;
+  const int status = runTerrix(ui, dataDir);
   platform.reset();
   SDL_Quit();
   return status;

@@ -92,9 +92,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "terrix: %s\n", error.c_str());
     return ExitNoTerminal;
   }
-  ActiveConsole = &platform;
-  ActiveGraphics = &platform;
-  const int status = runTerrix(dataDir, options);
+  UiContext ui;
+  ui.console = &platform;
+  ui.graphics = &platform;
+  ui.options = options;
+  const int status = runTerrix(ui, dataDir);
   platform.stop();
   return status;
 }

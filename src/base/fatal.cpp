@@ -6,6 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+// Process-wide on purpose, the only program-wide state of the core: a fatal
+// report ends the process, and it is reached from every layer and from the
+// platforms' signal and exit paths, which have no context to pass it. Set
+// once at start-up (the program name, the platform's cleanup hook) or by the
+// tests (throwing instead of exiting).
 namespace {
 FatalCleanupHook CleanupHook = nullptr;
 bool ThrowInstead = false;

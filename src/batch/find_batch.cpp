@@ -165,8 +165,13 @@ class AnswerSource {
  public:
   static constexpr std::size_t LocalSlots = 32768;
 
-  AnswerSource(std::shared_ptr<AnswerCache> cache, ResolveOptions options, std::mutex* dataLock)
-      : cache_(std::move(cache)), options_(options), dataLock_(dataLock), local_(LocalSlots) {}
+  AnswerSource(const DataSet& ds, std::shared_ptr<AnswerCache> cache, ResolveOptions options,
+               std::mutex* dataLock)
+      : ds_(ds),
+        cache_(std::move(cache)),
+        options_(options),
+        dataLock_(dataLock),
+        local_(LocalSlots) {}
 
   // The answer for cell, valid until the next call. Answers are kept by
   // the text resolveName sees (blanks around it dropped, a..z upper-cased,
@@ -186,14 +191,14 @@ class AnswerSource {
       {
         std::unique_lock<std::mutex> reading;
         if (dataLock_ != nullptr) reading = std::unique_lock<std::mutex>(*dataLock_);
-        const Resolution r = resolveName(key, options_);
+        const Resolution r = resolveName(ds_, key, options_);
         if (r.status == ResolveStatus::Found)
           a->status = r.note.empty() ? RowStatus::Found : RowStatus::Former;
         if (r.status == ResolveStatus::Ambiguous) a->status = RowStatus::Ambiguous;
         if (r.status == ResolveStatus::Suggested) a->status = RowStatus::Suggested;
         a->distances = r.distances;
         for (const Municipality& m : r.candidates)
-          a->places.push_back(placeColumns(m, readExtension(m.nameIndex)));
+          a->places.push_back(placeColumns(m, readExtension(ds_.extensionFile, m.nameIndex)));
       }
       if (a->places.empty()) {  // not kept (see AnswerCache)
         missing_ = std::move(a);
@@ -214,6 +219,7 @@ class AnswerSource {
     std::string key;
     std::shared_ptr<const Answer> answer;
   };
+  const DataSet& ds_;
   std::shared_ptr<AnswerCache> cache_;
   ResolveOptions options_;
   std::mutex* dataLock_;                   // FindBatchSetup::dataLock
@@ -411,27 +417,29 @@ const std::vector<const char*>& findAnswerColumnNames(bool scored) {
 }
 
 struct FindBatch::State {
-  State(const FindBatchSetup& setup, std::shared_ptr<AnswerCache> cache)
-      : answers(std::move(cache),
+  State(const DataSet& data, const FindBatchSetup& setup, std::shared_ptr<AnswerCache> cache)
+      : ds(data),
+        answers(data, std::move(cache),
                 ResolveOptions{.exactOnly = setup.exact,
                                .province = 0,
                                .suggestions = setup.exact ? nullptr : setup.suggestions,
                                .suggestionLimit = BatchSuggestions},
                 setup.dataLock) {}
+  const DataSet& ds;
   AnswerSource answers;
   RowAnswer narrowed;
   RowOutput output;
   std::vector<std::string> keys;  // of the input object of a JSON line
 };
 
-FindBatch::FindBatch(const FindBatchSetup& setup)
-    : setup_(setup), state_(std::make_unique<State>(setup, std::make_shared<AnswerCache>())) {
+FindBatch::FindBatch(const DataSet& ds, const FindBatchSetup& setup)
+    : setup_(setup), state_(std::make_unique<State>(ds, setup, std::make_shared<AnswerCache>())) {
   state_->keys = jsonKeys(setup_.header, setup_.header.size());
 }
 
 FindBatch::FindBatch(const FindBatch& sharing, SharedAnswers /*unused*/)
     : setup_(sharing.setup_),
-      state_(std::make_unique<State>(setup_, sharing.state_->answers.cache())) {
+      state_(std::make_unique<State>(sharing.state_->ds, setup_, sharing.state_->answers.cache())) {
   state_->keys = sharing.state_->keys;
 }
 

@@ -21,6 +21,7 @@
 #include "batch/batch_run.h"
 #include "batch/place_columns.h"
 #include "batch/table_io.h"
+#include "query/dataset.h"
 
 struct SuggestionIndex;
 
@@ -31,9 +32,8 @@ struct FindBatchSetup {
   std::size_t nameAt = 0;                 // the column of the names
   std::optional<std::size_t> provinceAt;  // the column of province codes, if any
   bool exact = false;                     // stored names only, as an indexed join would find them
-  // Held around every read of the data files when FindBatches answer on
-  // many threads (the record files are read through one position); null
-  // for one thread.
+  // Held around every read of the data set when given. A data set is read
+  // from any number of threads at once without one: the programs pass none.
   std::mutex* dataLock = nullptr;
   // The names nearest to one that finds nothing (query/suggest.h), as rows
   // `suggested` with a score column; none without it, or with exact.
@@ -61,7 +61,8 @@ struct FindAnswer {
 // serves one thread; its siblings, on other threads, share its table.
 class FindBatch : public RowAnswerer {
  public:
-  explicit FindBatch(const FindBatchSetup& setup);
+  // Answers from ds, which must outlive it (and its siblings).
+  FindBatch(const DataSet& ds, const FindBatchSetup& setup);
   struct SharedAnswers {};
   FindBatch(const FindBatch& sharing, SharedAnswers);  // sibling()
   ~FindBatch() override;

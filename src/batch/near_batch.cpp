@@ -69,22 +69,23 @@ std::string kmText(double km) {
 
 }  // namespace
 
-NearPlaces::Place& NearPlaces::placeOf(const Neighbour& n) {
+NearPlaces::Place& NearPlaces::placeOf(const DataSet& ds, const Neighbour& n) {
   const uint16_t at = n.municipality.coordIndex;
   if (byCoordIndex_.size() <= at) byCoordIndex_.resize(std::size_t{at} + 1);
   std::unique_ptr<Place>& place = byCoordIndex_[at];
   if (!place)
-    place = std::make_unique<Place>(
-        Place{placeColumns(n.municipality, readExtension(n.municipality.nameIndex)), {}});
+    place = std::make_unique<Place>(Place{
+        placeColumns(n.municipality, readExtension(ds.extensionFile, n.municipality.nameIndex)),
+        {}});
   return *place;
 }
 
-const PlaceColumns& NearPlaces::of(const Neighbour& n) {
-  return placeOf(n).columns;
+const PlaceColumns& NearPlaces::of(const DataSet& ds, const Neighbour& n) {
+  return placeOf(ds, n).columns;
 }
 
-const std::string& NearPlaces::jsonOf(const Neighbour& n) {
-  Place& p = placeOf(n);
+const std::string& NearPlaces::jsonOf(const DataSet& ds, const Neighbour& n) {
+  Place& p = placeOf(ds, n);
   if (p.json.empty()) p.json = placeJsonMembers(p.columns);
   return p.json;
 }
@@ -111,9 +112,9 @@ void writeNearest(const DataSet& ds, RowWriter& out, NearPlaces& cache, const Ro
     if (dataLock != nullptr) reading = std::unique_lock<std::mutex>(*dataLock);
     nearest = findNearest(ds, point->lat, point->lon, count, language);
     places.reserve(nearest.size());
-    for (const Neighbour& n : nearest) places.push_back(&cache.of(n));
+    for (const Neighbour& n : nearest) places.push_back(&cache.of(ds, n));
     if (out.format() == TableFormat::JsonLines)
-      for (const Neighbour& n : nearest) jsonMembers.push_back(&cache.jsonOf(n));
+      for (const Neighbour& n : nearest) jsonMembers.push_back(&cache.jsonOf(ds, n));
   }
   const char* status = nearStatus(point, nearest);
 
@@ -206,7 +207,7 @@ std::vector<std::vector<std::string>> nearestRows(const DataSet& ds, NearPlaces&
     row.push_back(status);
     row.push_back(std::to_string(r + 1));
     row.push_back(kmText(nearest[r].km));
-    for (const std::string& t : places.of(nearest[r]).text) row.push_back(t);
+    for (const std::string& t : places.of(ds, nearest[r]).text) row.push_back(t);
   }
   return rows;
 }

@@ -45,8 +45,8 @@ struct NearBatchSetup {
   bool commaDecimal = false;  // the CSV's delimiter is not a comma
   int count = 1;              // K, the comuni a point
   uint8_t language = 0;       // LanguageItalian or LanguageGerman
-  // Held around every read of the data files when NearBatches answer on
-  // many threads (FindBatchSetup::dataLock); null for one thread.
+  // Held around every read of the data set when given
+  // (FindBatchSetup::dataLock); the programs pass none.
   std::mutex* dataLock = nullptr;
 };
 
@@ -72,16 +72,16 @@ const std::vector<const char*>& nearColumnNames();
 // (the 16-bit record numbers bound it); one NearPlaces serves one thread.
 class NearPlaces {
  public:
-  const PlaceColumns& of(const Neighbour& n);
+  const PlaceColumns& of(const DataSet& ds, const Neighbour& n);
   // The same as JSON object members (placeJsonMembers), made once too.
-  const std::string& jsonOf(const Neighbour& n);
+  const std::string& jsonOf(const DataSet& ds, const Neighbour& n);
 
  private:
   struct Place {
     PlaceColumns columns;
     std::string json;  // "" until jsonOf asks
   };
-  Place& placeOf(const Neighbour& n);
+  Place& placeOf(const DataSet& ds, const Neighbour& n);
   std::vector<std::unique_ptr<Place>> byCoordIndex_;
 };
 

@@ -14,4 +14,5 @@
 
 struct CommandContext : FormContext {
   uint8_t nameLanguage = LanguageItalian;  // which names are shown (query/language.h)
+  RecordReads reads;                       // every record the commands and the map read
 };

@@ -61,27 +61,27 @@ std::string decimal(uint32_t n) {
 
 }  // namespace
 
-void showCoordinates(char latSign, uint8_t latDeg, uint8_t latMin, uint8_t latSec, char lonSign,
-                     uint8_t lonDeg, uint8_t lonMin, uint8_t lonSec) {
+void showCoordinates(CommandContext& ui, char latSign, uint8_t latDeg, uint8_t latMin,
+                     uint8_t latSec, char lonSign, uint8_t lonDeg, uint8_t lonMin, uint8_t lonSec) {
   std::string lonDegrees = decimal(lonDeg);
   if (lonDegrees.size() < 3) lonDegrees.insert(0, 3 - lonDegrees.size(), ' ');
   std::string latDegrees = decimal(latDeg);
   if (latDegrees.size() == 1) latDegrees.insert(latDegrees.begin(), ' ');
 
-  setFieldText(FieldLonDegrees, Text(lonDegrees));
-  setFieldText(FieldLonMinutes, twoDigits(lonMin));
-  setFieldText(FieldLonSeconds, twoDigits(lonSec));
-  setFieldText(FieldLonDirection, messageText(lonSign == '+' ? MsgEast : MsgWest));
-  setFieldText(FieldLatDegrees, Text(latDegrees));
-  setFieldText(FieldLatMinutes, twoDigits(latMin));
-  setFieldText(FieldLatSeconds, twoDigits(latSec));
-  setFieldText(FieldLatDirection, messageText(latSign == '+' ? MsgNorth : MsgSouth));
+  setFieldText(ui, FieldLonDegrees, Text(lonDegrees));
+  setFieldText(ui, FieldLonMinutes, twoDigits(lonMin));
+  setFieldText(ui, FieldLonSeconds, twoDigits(lonSec));
+  setFieldText(ui, FieldLonDirection, messageText(lonSign == '+' ? MsgEast : MsgWest));
+  setFieldText(ui, FieldLatDegrees, Text(latDegrees));
+  setFieldText(ui, FieldLatMinutes, twoDigits(latMin));
+  setFieldText(ui, FieldLatSeconds, twoDigits(latSec));
+  setFieldText(ui, FieldLatDirection, messageText(latSign == '+' ? MsgNorth : MsgSouth));
 }
 
-std::optional<TypedCoordinates> readTypedCoordinates() {
+std::optional<TypedCoordinates> readTypedCoordinates(const CommandContext& ui) {
   uint8_t value[6];
   for (int i = 0; i < 6; ++i) {
-    Text text = fieldText(CoordinateFields[i]);  // the whole blank-padded text
+    Text text = fieldText(ui, CoordinateFields[i]);  // the whole blank-padded text
     std::optional<int32_t> n = parsePaddedDecimalNumber(text.view());  // "9  " is 9
     if (!n) return std::nullopt;                                       // the rest are not read
     value[i] = static_cast<uint8_t>(*n);                               // low 8 bits, no range check
@@ -89,9 +89,9 @@ std::optional<TypedCoordinates> readTypedCoordinates() {
   return TypedCoordinates{value[0], value[1], value[2], value[3], value[4], value[5]};
 }
 
-CoordinateTexts typedCoordinateTexts() {
+CoordinateTexts typedCoordinateTexts(const CommandContext& ui) {
   CoordinateTexts texts;
-  for (int i = 0; i < 6; ++i) texts[i] = fieldText(CoordinateFields[i]);
+  for (int i = 0; i < 6; ++i) texts[i] = fieldText(ui, CoordinateFields[i]);
   return texts;
 }
 
@@ -111,9 +111,9 @@ CoordinateReading checkCoordinateTexts(const CoordinateTexts& texts) {
   return {TypedCoordinates{value[0], value[1], value[2], value[3], value[4], value[5]}, {}};
 }
 
-CoordinateReading readCoordinateFields(bool classic) {
-  if (!classic) return checkCoordinateTexts(typedCoordinateTexts());
-  std::optional<TypedCoordinates> typed = readTypedCoordinates();
+CoordinateReading readCoordinateFields(const CommandContext& ui, bool classic) {
+  if (!classic) return checkCoordinateTexts(typedCoordinateTexts(ui));
+  std::optional<TypedCoordinates> typed = readTypedCoordinates(ui);
   if (!typed) return {std::nullopt, messageText(MsgBadCoordinates)};
   return {typed, {}};
 }

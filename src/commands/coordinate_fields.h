@@ -7,11 +7,12 @@
 #include <optional>
 
 #include "base/text.h"
+#include "commands/command_context.h"
 
 // Numbers are padded on the left only, so that they read back as the same
 // numbers when the map takes its centre from those fields.
-void showCoordinates(char latSign, uint8_t latDeg, uint8_t latMin, uint8_t latSec, char lonSign,
-                     uint8_t lonDeg, uint8_t lonMin, uint8_t lonSec);
+void showCoordinates(CommandContext& ui, char latSign, uint8_t latDeg, uint8_t latMin,
+                     uint8_t latSec, char lonSign, uint8_t lonDeg, uint8_t lonMin, uint8_t lonSec);
 
 // The six values as the map reads them: each the low 8 bits of the field's
 // whole number (300 becomes 44, -1 becomes 255).
@@ -23,11 +24,11 @@ struct TypedCoordinates {
 // Converts fields 24, 26, 28, 34, 36, 38 in that order, stopping at the first
 // invalid text (blank, a blank inside the number, any stray character): no
 // value then. Blanks before and after the number are allowed.
-std::optional<TypedCoordinates> readTypedCoordinates();
+std::optional<TypedCoordinates> readTypedCoordinates(const CommandContext& ui);
 
 // The six texts of fields 24, 26, 28, 34, 36, 38, in that order.
 using CoordinateTexts = std::array<Text, 6>;
-CoordinateTexts typedCoordinateTexts();
+CoordinateTexts typedCoordinateTexts(const CommandContext& ui);
 
 // The six values, or the message field 41 shows instead.
 struct CoordinateReading {
@@ -45,4 +46,4 @@ CoordinateReading checkCoordinateTexts(const CoordinateTexts& texts);
 
 // The form's reading: checkCoordinateTexts of the fields, or with classic
 // readTypedCoordinates and its one message, "Coordinate mancanti o errate".
-CoordinateReading readCoordinateFields(bool classic);
+CoordinateReading readCoordinateFields(const CommandContext& ui, bool classic);

@@ -17,10 +17,10 @@ namespace {
 
 // Whether the form's fields 21 and 24..38 are those showMunicipality
 // writes for m.
-bool formShows(const Municipality& m) {
+bool formShows(const CommandContext& ui, const Municipality& m) {
   if (!m.hasCoordinates()) return false;
-  if (trimBlanks(fieldText(FieldPlace)) != placeLine(m.province, m.region)) return false;
-  const std::optional<TypedCoordinates> typed = readTypedCoordinates();
+  if (trimBlanks(fieldText(ui, FieldPlace)) != placeLine(m.province, m.region)) return false;
+  const std::optional<TypedCoordinates> typed = readTypedCoordinates(ui);
   if (!typed) return false;
   const LatLonDms dms = offsetsToDms(m.latOffset, m.lonOffset);
   return typed->latDeg == dms.latDeg && typed->latMin == dms.latMin &&
@@ -30,35 +30,38 @@ bool formShows(const Municipality& m) {
 
 }  // namespace
 
-void showLanguageField() {
-  setFieldText(FieldLanguage,
-               messageText(NameLanguage != LanguageItalian ? MsgGerman : MsgItalian));
+void showLanguageField(CommandContext& ui) {
+  setFieldText(ui, FieldLanguage,
+               messageText(ui.nameLanguage != LanguageItalian ? MsgGerman : MsgItalian));
 }
 
-std::optional<Municipality> shownMunicipality() {
-  const RecordName name = recordNameOf(fieldText(FieldName));
+std::optional<Municipality> shownMunicipality(const DataSet& ds, CommandContext& ui) {
+  const RecordName name = recordNameOf(fieldText(ui, FieldName));
   uint16_t first = 0;
   std::vector<NameRecord> run;
-  if (!findNameRun(name, &first, run)) return std::nullopt;
+  if (!findNameRun(ds, name, &first, run, &ui.reads)) return std::nullopt;
   for (std::size_t i = 0; i < run.size(); ++i) {  // twins: the one whose place is shown
-    const Municipality m = readMunicipality(static_cast<uint16_t>(first + i), run[i]);
-    if (formShows(m)) return m;
+    const Municipality m =
+        readMunicipality(ds, static_cast<uint16_t>(first + i), run[i], &ui.reads);
+    if (formShows(ui, m)) return m;
   }
   return std::nullopt;
 }
 
-void toggleNameLanguage(bool classic) {
+void toggleNameLanguage(const DataSet& ds, CommandContext& ui, bool classic) {
   if (!classic) {
-    const std::optional<Municipality> shown = shownMunicipality();
-    const std::optional<Municipality> other = shown ? otherLanguageName(*shown) : std::nullopt;
+    const std::optional<Municipality> shown = shownMunicipality(ds, ui);
+    const std::optional<Municipality> other =
+        shown ? otherLanguageName(ds, *shown, &ui.reads) : std::nullopt;
     if (other) {  // as F1 on the other name: its fields, and the mode of its kind
-      clearFormValues();
-      setFieldText(FieldName, Text(std::string_view(other->name.data(), other->name.size())));
-      if (other->link != LinkState::Sound) setFieldText(FieldMessage, messageText(MsgFileError));
-      showMunicipality(*other);
+      clearFormValues(ui);
+      setFieldText(ui, FieldName, Text(std::string_view(other->name.data(), other->name.size())));
+      if (other->link != LinkState::Sound)
+        setFieldText(ui, FieldMessage, messageText(MsgFileError));
+      showMunicipality(ds, ui, *other);
       return;
     }
   }
-  NameLanguage = (NameLanguage != LanguageItalian) ? LanguageItalian : LanguageGerman;
-  showLanguageField();
+  ui.nameLanguage = (ui.nameLanguage != LanguageItalian) ? LanguageItalian : LanguageGerman;
+  showLanguageField(ui);
 }

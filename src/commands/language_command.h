@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "commands/command_context.h"
+#include "query/dataset.h"
 #include "query/language.h"
 #include "query/municipality.h"
 
@@ -12,11 +14,11 @@
 // on that name shows it, and the mode follows the name; otherwise, and for
 // a comune with one name for both languages (Gais), the mode switches and
 // nothing else changes.
-void toggleNameLanguage(bool classic = false);
-void showLanguageField();  // writes field 49 from the mode
+void toggleNameLanguage(const DataSet& ds, CommandContext& ui, bool classic = false);
+void showLanguageField(CommandContext& ui);  // writes field 49 from the mode
 
 // The comune the form shows: the name in field 15 as stored, whose place
 // line and coordinates are the ones fields 21 and 24..38 show. Nothing when
 // the form shows no comune (a name typed, a failed lookup, a name whose
 // fields were edited since).
-std::optional<Municipality> shownMunicipality();
+std::optional<Municipality> shownMunicipality(const DataSet& ds, CommandContext& ui);

@@ -38,10 +38,10 @@ constexpr const char* StoredPopulationLabel = "abitanti (ISTAT, 1/1/2021)";  // 
 constexpr std::size_t PopulationLabelWidth = 42;  // its last cell is the frame's right side
 constexpr char FrameRight = '\xBA';               // code page 437 double vertical line
 
-void setPopulationLabel(const std::string& label) {
+void setPopulationLabel(CommandContext& ui, const std::string& label) {
   std::string text = label.substr(0, PopulationLabelWidth - 1);
   text.resize(PopulationLabelWidth - 1, ' ');
-  setFieldText(FieldPopulationLabel, Text(text + FrameRight));
+  setFieldText(ui, FieldPopulationLabel, Text(text + FrameRight));
 }
 
 // Text up to its first '/' ("Bolzano" of "Bolzano/Bozen").
@@ -58,17 +58,17 @@ std::string dayOf(const std::string& date) {
 
 // Today's facts of m in fields 18, 19 and 21; false (nothing written) when
 // there are none to show.
-bool showTodaysFacts(const Municipality& m) {
-  const std::optional<ExtensionEntry> e = readExtension(m.nameIndex);
+bool showTodaysFacts(const DataSet& ds, CommandContext& ui, const Municipality& m) {
+  const std::optional<ExtensionEntry> e = readExtension(ds.extensionFile, m.nameIndex, &ui.reads);
   if (!e || e->population == 0 || e->population > MaxExactInhabitants) return false;
   const Text place = todayPlaceLine(*e, FieldPlaceWidth);
   if (place.empty()) return false;
-  setFieldText(FieldPlace, place);
-  setFieldText(FieldPopulation, formatInhabitants(e->population));
+  setFieldText(ui, FieldPlace, place);
+  setFieldText(ui, FieldPopulation, formatInhabitants(e->population));
   const std::optional<std::string> source = utf8ToCp437(e->populationSource);
-  setPopulationLabel(e->populationDate.empty() || !source
-                         ? std::string("abitanti")
-                         : "abitanti (" + *source + ", " + dayOf(e->populationDate) + ")");
+  setPopulationLabel(ui, e->populationDate.empty() || !source
+                             ? std::string("abitanti")
+                             : "abitanti (" + *source + ", " + dayOf(e->populationDate) + ")");
   return true;
 }
 
@@ -91,20 +91,20 @@ Text todayPlaceLine(const ExtensionEntry& e, std::size_t width) {
   return Text(text->substr(0, width));
 }
 
-void showMunicipality(const Municipality& m, bool today) {
+void showMunicipality(const DataSet& ds, CommandContext& ui, const Municipality& m, bool today) {
   if (m.hasCoordinates()) {
-    setFieldText(FieldPopulation, formatPopulation(m.population));
+    setFieldText(ui, FieldPopulation, formatPopulation(m.population));
     const LatLonDms dms = offsetsToDms(m.latOffset, m.lonOffset);
-    showCoordinates('+', dms.latDeg, dms.latMin, dms.latSec, '+', dms.lonDeg, dms.lonMin,
+    showCoordinates(ui, '+', dms.latDeg, dms.latMin, dms.latSec, '+', dms.lonDeg, dms.lonMin,
                     dms.lonSec);
   } else {
-    setFieldText(FieldPopulation, "");  // no population is known for it
+    setFieldText(ui, FieldPopulation, "");  // no population is known for it
   }
-  setFieldText(FieldPlace, placeLine(m.province, m.region));
-  if (today && !(m.hasCoordinates() && showTodaysFacts(m)))
-    setPopulationLabel(StoredPopulationLabel);
-  setLanguageFromKind(m.kind);  // the name record's kind, not the coordinate record's
-  showLanguageField();
+  setFieldText(ui, FieldPlace, placeLine(m.province, m.region));
+  if (today && !(m.hasCoordinates() && showTodaysFacts(ds, ui, m)))
+    setPopulationLabel(ui, StoredPopulationLabel);
+  setLanguageFromKind(ui.nameLanguage, m.kind);  // the name record's kind, not the coordinate's
+  showLanguageField(ui);
 }
 
 MessageId outcomeMessage(LookupOutcome outcome) {
@@ -142,37 +142,39 @@ LookupOutcome outcomeOf(const Municipality& m) {
 
 // One municipality found: its stored name in field 15, the display, and
 // the message of a damaged link.
-LookupOutcome showFound(const Municipality& m, bool today) {
-  setFieldText(FieldName, Text(std::string_view(m.name.data(), m.name.size())));
+LookupOutcome showFound(const DataSet& ds, CommandContext& ui, const Municipality& m, bool today) {
+  setFieldText(ui, FieldName, Text(std::string_view(m.name.data(), m.name.size())));
   const LookupOutcome outcome = outcomeOf(m);
   if (const MessageId message = outcomeMessage(outcome))
-    setFieldText(FieldMessage, messageText(message));
-  showMunicipality(m, today);
+    setFieldText(ui, FieldMessage, messageText(message));
+  showMunicipality(ds, ui, m, today);
   return outcome;
 }
 
 }  // namespace
 
-LookupOutcome lookupName(bool today, const SuggestionIndex* suggestions) {
-  const MainFormValues before = saveFormValues();  // for a listing left without a choice
-  const Text query = upperText(fieldText(FieldName));
-  clearFormValues();
-  setFieldText(FieldName, query);  // written back also when empty or not found
+LookupOutcome lookupName(const DataSet& ds, CommandContext& ui, bool today,
+                         const SuggestionIndex* suggestions) {
+  const MainFormValues before = saveFormValues(ui);  // for a listing left without a choice
+  const Text query = upperText(fieldText(ui, FieldName));
+  clearFormValues(ui);
+  setFieldText(ui, FieldName, query);  // written back also when empty or not found
   ResolveOptions options;
   options.suggestions = suggestions;
   options.suggestionLimit = suggestionRoom(0);  // one page
-  const Resolution res = resolveName(query.view(), options);
+  const Resolution res = resolveName(ds, query.view(), options, &ui.reads);
   if (res.status == ResolveStatus::Suggested) {  // a choice, or the form saying none was found
-    const int chosen = chooseCandidate(res.candidates, false, 0);
-    if (chosen >= 0) return showFound(res.candidates[static_cast<std::size_t>(chosen)], today);
+    const int chosen = chooseCandidate(ds, ui, res.candidates, false, 0);
+    if (chosen >= 0)
+      return showFound(ds, ui, res.candidates[static_cast<std::size_t>(chosen)], today);
   }
   if (res.status == ResolveStatus::Found) {
-    const LookupOutcome outcome = showFound(res.candidates.front(), today);
+    const LookupOutcome outcome = showFound(ds, ui, res.candidates.front(), today);
     if (!res.note.empty() && outcome == LookupOutcome::Found) {
       // What became of a former comune; the name field shows the comune of
       // today already, so a note too long for the line loses it.
       const std::size_t cut = res.note.find(", ora ");
-      setFieldText(FieldMessage,
+      setFieldText(ui, FieldMessage,
                    Text(res.note.size() > MessageFieldWidth && cut != std::string::npos
                             ? res.note.substr(0, cut)
                             : res.note));
@@ -180,31 +182,33 @@ LookupOutcome lookupName(bool today, const SuggestionIndex* suggestions) {
     return outcome;
   }
   if (res.status == ResolveStatus::Ambiguous) {
-    const int chosen = chooseCandidate(res.candidates);
-    if (chosen >= 0) return showFound(res.candidates[static_cast<std::size_t>(chosen)], today);
-    restoreFormValues(before);
+    const int chosen = chooseCandidate(ds, ui, res.candidates);
+    if (chosen >= 0)
+      return showFound(ds, ui, res.candidates[static_cast<std::size_t>(chosen)], today);
+    restoreFormValues(ui, before);
     return LookupOutcome::NotChosen;
   }
   const LookupOutcome outcome =
       res.status == ResolveStatus::Empty ? LookupOutcome::EmptyQuery : LookupOutcome::NotFound;
-  setFieldText(FieldMessage, messageText(outcomeMessage(outcome)));
-  setFieldText(FieldPopulation, "");  // it would stand beside an empty place line
-  for (uint8_t f : CoordinateFields) setFieldText(f, before.texts[f - 1]);
+  setFieldText(ui, FieldMessage, messageText(outcomeMessage(outcome)));
+  setFieldText(ui, FieldPopulation, "");  // it would stand beside an empty place line
+  for (uint8_t f : CoordinateFields) setFieldText(ui, f, before.texts[f - 1]);
   return outcome;
 }
 
-LookupOutcome lookupNameAsStored(bool classic) {
-  const Text query = upperText(fieldText(FieldName));
-  clearFormValues(classic);
-  setFieldText(FieldName, query);
-  const LookupAnswer answer = lookupExact(query.view());
+LookupOutcome lookupNameAsStored(const DataSet& ds, CommandContext& ui, bool classic) {
+  const Text query = upperText(fieldText(ui, FieldName));
+  clearFormValues(ui, classic);
+  setFieldText(ui, FieldName, query);
+  const LookupAnswer answer = lookupExact(ds, query.view(), &ui.reads);
   if (const MessageId message = outcomeMessage(answer.outcome))
-    setFieldText(FieldMessage, messageText(message));
+    setFieldText(ui, FieldMessage, messageText(message));
   if (answer.outcome != LookupOutcome::EmptyQuery && answer.outcome != LookupOutcome::NotFound)
-    showMunicipality(answer.municipality);
+    showMunicipality(ds, ui, answer.municipality);
   return answer.outcome;
 }
 
-void lookupByName(bool today, const SuggestionIndex* suggestions) {
-  lookupName(today, suggestions);
+void lookupByName(const DataSet& ds, CommandContext& ui, bool today,
+                  const SuggestionIndex* suggestions) {
+  lookupName(ds, ui, today, suggestions);
 }

@@ -7,8 +7,10 @@
 #pragma once
 
 #include "base/text.h"
+#include "commands/command_context.h"
 #include "commands/messages.h"
 #include "data/extension_file.h"
+#include "query/dataset.h"
 #include "query/lookup.h"
 #include "query/municipality.h"
 
@@ -23,16 +25,18 @@ struct SuggestionIndex;
 // With suggestions (query/suggest.h), a name that finds nothing also lists
 // the names nearest to it under "Forse cercavi:"; one chosen is shown, no
 // choice (Enter alone, Esc) gives the form saying none was found.
-void lookupByName(bool today = false, const SuggestionIndex* suggestions = nullptr);
+void lookupByName(const DataSet& ds, CommandContext& ui, bool today = false,
+                  const SuggestionIndex* suggestions = nullptr);
 // lookupByName's work, with its outcome for callers that need it.
-LookupOutcome lookupName(bool today = false, const SuggestionIndex* suggestions = nullptr);
+LookupOutcome lookupName(const DataSet& ds, CommandContext& ui, bool today = false,
+                         const SuggestionIndex* suggestions = nullptr);
 // The lookup of the stored name alone, as the form did it before names were
 // matched: the first of several equal names as the probe meets it, the
 // coordinates blanked and the population kept when nothing is found (blanked
 // too unless classic).
-LookupOutcome lookupNameAsStored(bool classic = true);
+LookupOutcome lookupNameAsStored(const DataSet& ds, CommandContext& ui, bool classic = true);
 
-// Fields 18, 21, 24..40 and 49 from a municipality; sets NameLanguage from
+// Fields 18, 21, 24..40 and 49 from a municipality; sets ui.nameLanguage from
 // its name's kind. Without coordinates (BadCoordIndex) the population is
 // blanked and the coordinate fields are left as they are. With today (not
 // the classic program) and the comune's entry in terrix.ext, fields 18, 19
@@ -40,7 +44,8 @@ LookupOutcome lookupNameAsStored(bool classic = true);
 // with the date and source of the figure in its label, today's province
 // with its code and ISTAT's region name (todayPlaceLine); field 19 gets its
 // stored label back otherwise.
-void showMunicipality(const Municipality& m, bool today = false);
+void showMunicipality(const DataSet& ds, CommandContext& ui, const Municipality& m,
+                      bool today = false);
 
 // The place line of today: "Forlì-Cesena (FC) Emilia-Romagna" in code page
 // 437, at most width characters: a name of two languages ("Bolzano/Bozen",

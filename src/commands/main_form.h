@@ -11,6 +11,8 @@
 
 #include "forms/form.h"
 
+struct CommandContext;  // commands/command_context.h (not included: tools use this header)
+
 constexpr int MainFormFieldCount = 51;
 constexpr int StoredMainFormSize = FormHeaderSize + MainFormFieldCount * FormFieldSize;
 static_assert(StoredMainFormSize == 4449);
@@ -40,17 +42,17 @@ enum : uint8_t {
 // Blanks every input field of the main form and the place line (field 21);
 // unless classic, the population (field 18) too, so that a new name never
 // stands beside the population of the comune shown before.
-void clearFormValues(bool classic = false);
+void clearFormValues(CommandContext& ui, bool classic = false);
 
 // The texts of every field of the main form, to be put back as they were.
 struct MainFormValues {
   std::array<Text, MainFormFieldCount> texts;
 };
-MainFormValues saveFormValues();
-void restoreFormValues(const MainFormValues& values);
+MainFormValues saveFormValues(const CommandContext& ui);
+void restoreFormValues(CommandContext& ui, const MainFormValues& values);
 
 // The main form as start-up leaves it: the form facility initialised, the
 // stored main form loaded and prepared under MainFormSeed, its values
 // blanked. For the tools, tests and benchmarks that drive the commands
 // without the whole program; the program itself starts with runTerrix.
-void prepareMainForm();
+void prepareMainForm(CommandContext& ui);

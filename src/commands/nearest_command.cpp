@@ -38,28 +38,33 @@ Text distanceMessage(double km) {
   return message;
 }
 
-void showNearest(bool classic) {
-  const CoordinateReading reading = readCoordinateFields(classic);
+void showNearest(const DataSet& ds, CommandContext& ui, bool classic) {
+  const CoordinateReading reading = readCoordinateFields(ui, classic);
   const std::optional<TypedCoordinates>& typed = reading.value;
   const double lat = typed ? degreesOf(typed->latDeg, typed->latMin, typed->latSec) : 0;
   if (!typed || lat > 90) {  // past the pole: only a classic reading lets it through
-    setFieldText(FieldMessage, typed ? messageText(MsgBadCoordinates) : reading.message);
+    setFieldText(ui, FieldMessage, typed ? messageText(MsgBadCoordinates) : reading.message);
     return;
   }
   const double lon = degreesOf(typed->lonDeg, typed->lonMin, typed->lonSec);
-  // The index is made from the open files at each F5 (about 8,000 records,
-  // read in blocks) as long as the program holds no opened data set.
-  const std::vector<Neighbour> nearest = findNearest(readNearestIndex(), lat, lon, 1, NameLanguage);
+  // The data set's index when it was opened with one; otherwise one is made
+  // from the records at each F5 (about 8,000 of them, in file order).
+  NearestReads reads;
+  const std::vector<Neighbour> nearest =
+      ds.nearest.built
+          ? findNearest(ds, lat, lon, 1, ui.nameLanguage, &reads)
+          : findNearest(ds, readNearestIndex(ds), lat, lon, 1, ui.nameLanguage, &reads);
+  ui.reads.names += reads.nameRecords;
   if (nearest.empty()) {  // no record the language shows
-    setFieldText(FieldMessage, messageText(MsgNoSuchComune));
+    setFieldText(ui, FieldMessage, messageText(MsgNoSuchComune));
     return;
   }
   const Municipality& m = nearest.front().municipality;
-  clearFormValues(classic);
-  setFieldText(FieldName, Text(std::string_view(m.name.data(), m.name.size())));
+  clearFormValues(ui, classic);
+  setFieldText(ui, FieldName, Text(std::string_view(m.name.data(), m.name.size())));
   if (m.link != LinkState::Sound)
-    setFieldText(FieldMessage, messageText(MsgFileError));
+    setFieldText(ui, FieldMessage, messageText(MsgFileError));
   else if (!classic)
-    setFieldText(FieldMessage, distanceMessage(nearest.front().km));
-  showMunicipality(m, !classic);
+    setFieldText(ui, FieldMessage, distanceMessage(nearest.front().km));
+  showMunicipality(ds, ui, m, !classic);
 }

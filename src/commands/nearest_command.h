@@ -3,6 +3,8 @@
 #pragma once
 
 #include "base/text.h"
+#include "commands/command_context.h"
+#include "query/dataset.h"
 
 // Comuni farther than this from the typed point are no answer to trust.
 constexpr double FarFromPointKm = 25;
@@ -15,7 +17,7 @@ constexpr double FarFromPointKm = 25;
 // 41 how far it is (distanceMessage), or message 9 for a name record that
 // does not point back. classic: the one message 31 for any refused reading
 // (and a latitude past 90 degrees), and no distance.
-void showNearest(bool classic = false);
+void showNearest(const DataSet& ds, CommandContext& ui, bool classic = false);
 
 // Field 41's distance text: "Distanza dal punto: 3,2 km" (whole km from
 // 10 km on), and past FarFromPointKm "a 487 km: fuori dall'Italia?".

@@ -54,24 +54,25 @@ Text listingEntry(const NameRecord& r, int number) {
   return entry;
 }
 
-void prepareListingScreen() {
-  setBackground(ListingBackground);
-  setTextColour(ListingTextColour);
-  clearScreen();
-  writeText("Attendere...");  // stays until the first entry is written over it
-  moveCursor(1, 1);
+void prepareListingScreen(Console& con) {
+  setBackground(con, ListingBackground);
+  setTextColour(con, ListingTextColour);
+  clearScreen(con);
+  writeText(con, "Attendere...");  // stays until the first entry is written over it
+  moveCursor(con, 1, 1);
 }
 
-void listMatch(SearchListing& listing, uint16_t index, const NameRecord& r) {
+void listMatch(const DataSet& ds, CommandContext& ui, SearchListing& listing, uint16_t index,
+               const NameRecord& r) {
   assert(listing.pendingMatches < MatchesPerPage);
   ++listing.pendingMatches;
   listing.matches[listing.pendingMatches - 1] = r;
   listing.indexes[listing.pendingMatches - 1] = index;
   const bool rightHand = listing.pendingMatches % 2 == 0;
-  if (rightHand) moveCursor(SecondColumn, cursorRow());
-  writeText(listingEntry(r, listing.pendingMatches).view());
-  if (rightHand) newLine();
-  if (listing.pendingMatches == MatchesPerPage) chooseMatch(listing);
+  if (rightHand) moveCursor(*ui.console, SecondColumn, cursorRow(*ui.console));
+  writeText(*ui.console, listingEntry(r, listing.pendingMatches).view());
+  if (rightHand) newLine(*ui.console);
+  if (listing.pendingMatches == MatchesPerPage) chooseMatch(ds, ui, listing);
 }
 
 // The typed answer: only its first two characters count; empty, not a
@@ -84,15 +85,15 @@ int choiceOf(const Text& line) {
 
 }  // namespace
 
-void chooseMatch(SearchListing& listing) {
-  if (listing.pendingMatches % 2 != 0) newLine();  // end the half line
-  writeText(messageText(MsgChoosePrompt1).view());
-  newLine();
-  writeText(messageText(MsgChoosePrompt2).view());
-  newLine();
-  writeText(messageText(MsgChooseNumber).view());
+void chooseMatch(const DataSet& ds, CommandContext& ui, SearchListing& listing) {
+  if (listing.pendingMatches % 2 != 0) newLine(*ui.console);  // end the half line
+  writeText(*ui.console, messageText(MsgChoosePrompt1).view());
+  newLine(*ui.console);
+  writeText(*ui.console, messageText(MsgChoosePrompt2).view());
+  newLine(*ui.console);
+  writeText(*ui.console, messageText(MsgChooseNumber).view());
   bool escaped = false;
-  const int choice = choiceOf(readLine(&escaped));
+  const int choice = choiceOf(readLine(*ui.console, &escaped));
   if (escaped) {
     listing.escaped = true;
     listing.pendingMatches = 0;
@@ -103,14 +104,14 @@ void chooseMatch(SearchListing& listing) {
     listing.chosenIndex = listing.indexes[choice - 1];
     if (listing.showChoice) {
       const NameRecord& chosen = listing.matches[choice - 1];
-      setFieldText(FieldName, Text(nameView(chosen)));  // all 35 characters as stored
-      const Municipality m = readMunicipality(listing.indexes[choice - 1], chosen);
-      if (!m.hasCoordinates()) setFieldText(FieldMessage, messageText(MsgFileError));
-      showMunicipality(m);  // no back-reference check here
+      setFieldText(ui, FieldName, Text(nameView(chosen)));  // all 35 characters as stored
+      const Municipality m = readMunicipality(ds, listing.indexes[choice - 1], chosen, &ui.reads);
+      if (!m.hasCoordinates()) setFieldText(ui, FieldMessage, messageText(MsgFileError));
+      showMunicipality(ds, ui, m);  // no back-reference check here
     }
   }
   listing.pendingMatches = 0;
-  newLine();
+  newLine(*ui.console);
 }
 
 // ---------------------------------------------------------------------------
@@ -156,9 +157,9 @@ Text pagedEntry(const NameRecord& r, std::size_t number, int numberWidth) {
   return entry;
 }
 
-void writeAt(int column, int row, std::string_view text) {
-  moveCursor(column, row);
-  writeText(text);
+void writeAt(Console& con, int column, int row, std::string_view text) {
+  moveCursor(con, column, row);
+  writeText(con, text);
 }
 
 // Where entry i of a page goes: two to a row from FirstEntryRow; the names
@@ -175,20 +176,21 @@ int entryColumn(std::size_t i, std::size_t suggestedFrom) {
 
 // One page on a cleared screen: its header, its entries numbered on from
 // the pages before, and the prompt naming the numbers and keys it takes.
-void drawPage(const std::vector<ListedName>& names, int page, std::size_t suggestedFrom) {
+void drawPage(Console& con, const std::vector<ListedName>& names, int page,
+              std::size_t suggestedFrom) {
   const int pages = pageCount(names.size());
   const std::size_t first = static_cast<std::size_t>(page) * MatchesPerPage;
   const std::size_t last = std::min(names.size(), first + MatchesPerPage);
   const int numberWidth = std::max(2, digitCount(names.size()));
-  clearScreen();
-  writeAt(1, HeaderRow, listingHeader(page + 1, pages, names.size()).view());
+  clearScreen(con);
+  writeAt(con, 1, HeaderRow, listingHeader(page + 1, pages, names.size()).view());
   for (std::size_t i = first; i < last; ++i) {
     const std::size_t slot = i - first;
-    writeAt(entryColumn(slot, suggestedFrom), entryRow(slot, suggestedFrom),
+    writeAt(con, entryColumn(slot, suggestedFrom), entryRow(slot, suggestedFrom),
             pagedEntry(names[i].record, i + 1, numberWidth).view());
   }
   if (page == 0 && suggestedFrom < names.size())
-    writeAt(1, suggestionHeadRow(suggestedFrom), messageText(MsgDidYouMean).view());
+    writeAt(con, 1, suggestionHeadRow(suggestedFrom), messageText(MsgDidYouMean).view());
   Text choice = messageText(MsgChoosePrompt1);
   choice += " (";
   choice += std::to_string(first + 1);
@@ -197,12 +199,12 @@ void drawPage(const std::vector<ListedName>& names, int page, std::size_t sugges
     choice += std::to_string(last);
   }
   choice += ")";
-  writeAt(1, ChoiceRow, choice.view());
+  writeAt(con, 1, ChoiceRow, choice.view());
   Text keys(page + 1 == pages ? "Invio a vuoto: fine" : "Invio a vuoto: pagina seguente");
   if (page > 0) keys += "   PgUp: pagina precedente";
   keys += "   Esc: torna al modulo";
-  writeAt(1, KeysRow, keys.view());
-  writeAt(1, AnswerRow, messageText(MsgChooseNumber).view());  // the cursor waits after it
+  writeAt(con, 1, KeysRow, keys.view());
+  writeAt(con, 1, AnswerRow, messageText(MsgChooseNumber).view());  // the cursor waits after it
 }
 
 }  // namespace
@@ -223,17 +225,18 @@ std::size_t suggestionRoom(std::size_t ownNames) {
   return ownNames >= MatchesPerPage || rows <= 0 ? 0 : static_cast<std::size_t>(rows) * 2;
 }
 
-PagedChoice choosePaged(const std::vector<ListedName>& names, std::size_t suggestedFrom) {
+PagedChoice choosePaged(Console& con, const std::vector<ListedName>& names,
+                        std::size_t suggestedFrom) {
   assert(suggestedFrom >= names.size() ||
          names.size() - suggestedFrom <= suggestionRoom(suggestedFrom));
   PagedChoice result;
   const int pages = pageCount(names.size());
   int page = 0;
   while (page < pages) {
-    drawPage(names, page, suggestedFrom);
+    drawPage(con, names, page, suggestedFrom);
     bool escaped = false;
     uint8_t endScan = 0;
-    const Text answer = readLine(&escaped, PageEndScans, &endScan);
+    const Text answer = readLine(con, &escaped, PageEndScans, &endScan);
     if (escaped) {
       result.escaped = true;
       return result;
@@ -264,8 +267,8 @@ namespace {
 
 // The names suggested for key (query/suggest.h) that are not among names,
 // as many as fit after them on the first page, appended.
-void appendSuggestions(const SuggestionIndex& index, const Text& key,
-                       std::vector<ListedName>& names) {
+void appendSuggestions(const DataSet& ds, CommandContext& ui, const SuggestionIndex& index,
+                       const Text& key, std::vector<ListedName>& names) {
   const std::size_t own = names.size();
   const std::size_t room = suggestionRoom(own);
   if (room == 0) return;
@@ -273,68 +276,77 @@ void appendSuggestions(const SuggestionIndex& index, const Text& key,
     if (names.size() - own == room) break;
     const bool listed = std::any_of(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(own),
                                     [&s](const ListedName& n) { return n.index == s.nameIndex; });
-    if (!listed) names.push_back({s.nameIndex, readNameAt(s.nameIndex)});
+    if (!listed) names.push_back({s.nameIndex, readNameAt(ds, s.nameIndex, &ui.reads)});
   }
 }
 
 // F2 unless classic: every match collected, then the pages to choose from;
 // with fewer than a page, the names suggested for the text after them.
-void searchPaged(const Text& query, const MainFormValues& before,
-                 const SuggestionIndex* suggestions) {
-  prepareListingScreen();
+void searchPaged(const DataSet& ds, CommandContext& ui, const Text& query,
+                 const MainFormValues& before, const SuggestionIndex* suggestions) {
+  prepareListingScreen(*ui.console);
   std::vector<ListedName> names;
   const Text key = matchKey(query.view());
-  scanNamesMatching(query.view(), key.view(), [&names](uint16_t index, const NameRecord& r) {
-    names.push_back({index, r});
-    return true;
-  });
+  scanNamesMatching(
+      ds, query.view(), key.view(),
+      [&names](uint16_t index, const NameRecord& r) {
+        names.push_back({index, r});
+        return true;
+      },
+      &ui.reads);
   const std::size_t own = names.size();
-  if (suggestions != nullptr) appendSuggestions(*suggestions, key, names);
-  if (own == 0) setFieldText(FieldMessage, messageText(MsgNoMatch));
+  if (suggestions != nullptr) appendSuggestions(ds, ui, *suggestions, key, names);
+  if (own == 0) setFieldText(ui, FieldMessage, messageText(MsgNoMatch));
   if (names.empty()) return;
-  const PagedChoice choice = choosePaged(names, own);
+  const PagedChoice choice = choosePaged(*ui.console, names, own);
   if (choice.escaped) {
-    restoreFormValues(before);
+    restoreFormValues(ui, before);
     return;
   }
   if (choice.chosen < 0) return;
   const ListedName& chosen = names[static_cast<std::size_t>(choice.chosen)];
-  setFieldText(FieldName, Text(nameView(chosen.record)));  // all 35 characters as stored
-  const Municipality m = readMunicipality(chosen.index, chosen.record);
-  if (!m.hasCoordinates()) setFieldText(FieldMessage, messageText(MsgFileError));
-  showMunicipality(m, true);  // the paged listing is past the classic program: today's facts
+  setFieldText(ui, FieldName, Text(nameView(chosen.record)));  // all 35 characters as stored
+  const Municipality m = readMunicipality(ds, chosen.index, chosen.record, &ui.reads);
+  if (!m.hasCoordinates()) setFieldText(ui, FieldMessage, messageText(MsgFileError));
+  showMunicipality(ds, ui, m,
+                   true);  // the paged listing is past the classic program: today's facts
 }
 
 }  // namespace
 
-void searchByText(bool classic, const SuggestionIndex* suggestions) {
-  const MainFormValues before = saveFormValues();  // what Esc at the prompt gives back
-  Text query = trimBlanks(upperText(fieldText(FieldName)));
+void searchByText(const DataSet& ds, CommandContext& ui, bool classic,
+                  const SuggestionIndex* suggestions) {
+  const MainFormValues before = saveFormValues(ui);  // what Esc at the prompt gives back
+  Text query = trimBlanks(upperText(fieldText(ui, FieldName)));
   if (query.size() > RecordNameLength) query.length = RecordNameLength;
-  clearFormValues(classic);
-  setFieldText(FieldName, query);
+  clearFormValues(ui, classic);
+  setFieldText(ui, FieldName, query);
   if (query.empty()) {
-    setFieldText(FieldMessage, messageText(MsgNameMissing));
+    setFieldText(ui, FieldMessage, messageText(MsgNameMissing));
     return;
   }
   if (!classic) {
-    searchPaged(query, before, suggestions);
+    searchPaged(ds, ui, query, before, suggestions);
     return;
   }
   SearchListing listing;
-  prepareListingScreen();
+  prepareListingScreen(*ui.console);
   const Text key = matchKey(query.view());
-  const int32_t matches =
-      scanNamesMatching(query.view(), key.view(), [&listing](uint16_t index, const NameRecord& r) {
-        listMatch(listing, index, r);
+  const int32_t matches = scanNamesMatching(
+      ds, query.view(), key.view(),
+      [&](uint16_t index, const NameRecord& r) {
+        listMatch(ds, ui, listing, index, r);
         return !listing.choiceMade && !listing.escaped;
-      });
-  if (!listing.choiceMade && !listing.escaped && listing.pendingMatches > 0) chooseMatch(listing);
-  if (listing.escaped) restoreFormValues(before);
-  if (matches == 0) setFieldText(FieldMessage, messageText(MsgNoMatch));
+      },
+      &ui.reads);
+  if (!listing.choiceMade && !listing.escaped && listing.pendingMatches > 0)
+    chooseMatch(ds, ui, listing);
+  if (listing.escaped) restoreFormValues(ui, before);
+  if (matches == 0) setFieldText(ui, FieldMessage, messageText(MsgNoMatch));
 }
 
-int chooseCandidate(const std::vector<Municipality>& candidates, bool classic,
+int chooseCandidate(const DataSet& ds, CommandContext& ui,
+                    const std::vector<Municipality>& candidates, bool classic,
                     std::size_t suggestedFrom) {
   if (!classic) {
     std::vector<ListedName> names;
@@ -347,12 +359,12 @@ int chooseCandidate(const std::vector<Municipality>& candidates, bool classic,
       r.name = m.name;
       names.push_back({m.nameIndex, r});
     }
-    prepareListingScreen();
-    return names.empty() ? -1 : choosePaged(names, suggestedFrom).chosen;
+    prepareListingScreen(*ui.console);
+    return names.empty() ? -1 : choosePaged(*ui.console, names, suggestedFrom).chosen;
   }
   SearchListing listing;
   listing.showChoice = false;
-  prepareListingScreen();
+  prepareListingScreen(*ui.console);
   for (const Municipality& m : candidates) {
     NameRecord r;
     r.region = m.region;
@@ -360,10 +372,11 @@ int chooseCandidate(const std::vector<Municipality>& candidates, bool classic,
     r.coordIndex = m.coordIndex;
     r.kind = m.kind;
     r.name = m.name;
-    listMatch(listing, m.nameIndex, r);
+    listMatch(ds, ui, listing, m.nameIndex, r);
     if (listing.choiceMade || listing.escaped) break;
   }
-  if (!listing.choiceMade && !listing.escaped && listing.pendingMatches > 0) chooseMatch(listing);
+  if (!listing.choiceMade && !listing.escaped && listing.pendingMatches > 0)
+    chooseMatch(ds, ui, listing);
   if (!listing.choiceMade) return -1;
   for (std::size_t i = 0; i < candidates.size(); ++i)
     if (candidates[i].nameIndex == listing.chosenIndex) return static_cast<int>(i);

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "base/text.h"
+#include "commands/command_context.h"
 #include "data/records.h"
+#include "query/dataset.h"
 #include "query/municipality.h"
 
 struct SuggestionIndex;
@@ -41,10 +43,11 @@ struct SearchListing {
 // the population of the comune shown before kept; otherwise choosePaged.
 // With suggestions (unless classic), a listing of fewer than a page adds
 // the names suggested for the text after its own matches (query/suggest.h).
-void searchByText(bool classic = false, const SuggestionIndex* suggestions = nullptr);
+void searchByText(const DataSet& ds, CommandContext& ui, bool classic = false,
+                  const SuggestionIndex* suggestions = nullptr);
 
 // The number prompt over the current page; resets the page.
-void chooseMatch(SearchListing& listing);
+void chooseMatch(const DataSet& ds, CommandContext& ui, SearchListing& listing);
 
 // F1's listing of several candidates: the listing screen and prompt of F2
 // with just those names, in the order given. Returns the position of the
@@ -52,7 +55,8 @@ void chooseMatch(SearchListing& listing);
 // empty answer at the last prompt). Shows nothing in the form. Unless
 // classic, on the pages of choosePaged.
 // Candidates from suggestedFrom on are suggestions (choosePaged).
-int chooseCandidate(const std::vector<Municipality>& candidates, bool classic = false,
+int chooseCandidate(const DataSet& ds, CommandContext& ui,
+                    const std::vector<Municipality>& candidates, bool classic = false,
                     std::size_t suggestedFrom = SIZE_MAX);
 
 // The paged listing (F2 unless classic): all the matches are known before
@@ -74,7 +78,7 @@ struct PagedChoice {
 // (query/suggest.h): they follow the others on the first page, under
 // "Forse cercavi:" on a row of its own, and are at most
 // suggestionRoom(suggestedFrom).
-PagedChoice choosePaged(const std::vector<ListedName>& names,  // names not empty
+PagedChoice choosePaged(Console& con, const std::vector<ListedName>& names,  // names not empty
                         std::size_t suggestedFrom = SIZE_MAX);
 // The row of "Forse cercavi:" after ownNames names, and the suggestions
 // that fit below it on the first page.

@@ -13,10 +13,10 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "data/data_file.h"
 
-CoastFileState CoastFile;
 
 // ---------------------------------------------------------------------------
 // Byte layout
@@ -267,8 +267,25 @@ bool preadAll(int fd, uint8_t* out, std::size_t size, int64_t offset) {
 
 }  // namespace
 
-bool openCoastFile(const std::string& path) {
-  closeCoastFile();
+CoastFile::~CoastFile() {
+  if (fd >= 0) ::close(fd);  // read-only: nothing to lose
+}
+
+CoastFile::CoastFile(CoastFile&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), size(other.size), header(other.header) {}
+
+CoastFile& CoastFile::operator=(CoastFile&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    fd = std::exchange(other.fd, -1);
+    size = other.size;
+    header = other.header;
+  }
+  return *this;
+}
+
+bool openCoastFile(const std::string& path, CoastFile& coast) {
+  coast = CoastFile{};
   DataFile file;
   if (tryOpenDataFile(path, MaxCoastFileBytes, file) != 0) return false;  // regular files only
   uint8_t head[CoastHeaderSize];
@@ -278,24 +295,15 @@ bool openCoastFile(const std::string& path) {
     ::close(file.fd);
     return false;
   }
-  CoastFile.fd = file.fd;
-  CoastFile.size = file.size;
-  CoastFile.header = h;
+  coast.fd = file.fd;
+  coast.size = file.size;
+  coast.header = h;
   return true;
 }
 
-void closeCoastFile() {
-  if (CoastFile.fd >= 0) ::close(CoastFile.fd);  // read-only: nothing to lose
-  CoastFile = CoastFileState{};
-}
-
-bool isCoastFileOpen() {
-  return CoastFile.fd >= 0;
-}
-
-bool readCoastBytes(int64_t offset, std::size_t size, uint8_t* out) {
-  if (CoastFile.fd < 0 || offset < 0 || offset > CoastFile.size ||
-      static_cast<int64_t>(size) > CoastFile.size - offset)
+bool readCoastBytes(const CoastFile& coast, int64_t offset, std::size_t size, uint8_t* out) {
+  if (coast.fd < 0 || offset < 0 || offset > coast.size ||
+      static_cast<int64_t>(size) > coast.size - offset)
     return false;  // outside the file as it was opened
-  return preadAll(CoastFile.fd, out, size, offset);
+  return preadAll(coast.fd, out, size, offset);
 }

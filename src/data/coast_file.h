@@ -110,25 +110,31 @@ struct CoastCheckReport {
 };
 CoastCheckReport checkCoastBytes(std::string_view bytes, std::size_t maxListed = 1000);
 
-// --- the open file (program-wide) ---
+// --- the open file (a part of DataSet, query/dataset.h) ---
 
-struct CoastFileState {
+// The open coast file: a read-only descriptor, read by pread (any number of
+// threads at once), so that a file that shrinks while open costs lines and
+// never more. Owns the descriptor: moved, never copied, closed when it goes.
+struct CoastFile {
   int fd = -1;
   int64_t size = 0;
   CoastHeader header;
-};
 
-extern CoastFileState CoastFile;
+  CoastFile() = default;
+  ~CoastFile();
+  CoastFile(CoastFile&& other) noexcept;
+  CoastFile& operator=(CoastFile&& other) noexcept;
+  CoastFile(const CoastFile&) = delete;
+  CoastFile& operator=(const CoastFile&) = delete;
+  bool open() const { return fd >= 0; }
+};
 
 // Opens the file at path read-only, as the record files are opened (without
 // blocking, regular files of at most MaxCoastFileBytes only). False, with
-// nothing open, when there is no such file, it is refused, or its header
-// does not describe it: the map then goes without the layer. Closes a file
-// opened before.
-bool openCoastFile(const std::string& path);
-void closeCoastFile();
-bool isCoastFileOpen();
+// coast closed, when there is no such file, it is refused, or its header
+// does not describe it: the map then goes without the layer.
+bool openCoastFile(const std::string& path, CoastFile& coast);
 
 // Reads size bytes at offset into out; false on any failure or a short read
 // (the file shrank since it was opened).
-bool readCoastBytes(int64_t offset, std::size_t size, uint8_t* out);
+bool readCoastBytes(const CoastFile& coast, int64_t offset, std::size_t size, uint8_t* out);

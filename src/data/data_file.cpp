@@ -39,7 +39,7 @@ int64_t readAt(int fd, char* out, int64_t size, int64_t offset) {
 // The CRC-32 of the first size bytes of fd, read in blocks; 0 or the error
 // number.
 int crcOfFile(int fd, int64_t size, uint32_t& crc) {
-  static std::array<char, 16384> block;
+  std::array<char, 16384> block;
   crc = 0;
   for (int64_t at = 0; at < size;) {
     const int64_t want = std::min<int64_t>(size - at, block.size());

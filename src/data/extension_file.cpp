@@ -5,14 +5,11 @@
 // empty answer and never a read outside it.
 #include "data/extension_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -270,167 +267,79 @@ int64_t checkExtensionBytes(std::string_view ext, std::string_view namesFileByte
 // The open file
 // ---------------------------------------------------------------------------
 
-namespace {
-
-struct OpenExtension {
-  int fd = -1;
-  int64_t size = 0;
-  uint32_t count = 0;
-  int64_t reads = 0;
-  std::string resident;  // the whole file, once keepExtensionResident has read it
-  uint32_t extraCount = 0;
-  int64_t extraStart = 0;
-};
-OpenExtension Extension;
-
-// Reads exactly size bytes at offset; false on any shortfall or error.
-bool readAt(int fd, void* out, int64_t size, int64_t offset) {
-  auto* p = static_cast<char*>(out);
-  int64_t got = 0;
-  while (got < size) {
-    const ssize_t n =
-        ::pread(fd, p + got, static_cast<size_t>(size - got), static_cast<off_t>(offset + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    got += n;
-  }
-  return true;
-}
-
-// The CRC-32 of the whole open names file, read in blocks; nothing on a
-// read error.
-std::optional<uint32_t> namesFileCrc() {
-  if (NamesFile.fd < 0) return std::nullopt;
-  struct stat st;
-  if (::fstat(NamesFile.fd, &st) != 0) return std::nullopt;
-  std::array<char, 1 << 16> block;
-  uint32_t crc = 0;
-  for (int64_t at = 0; at < st.st_size;) {
-    const int64_t n = std::min<int64_t>(block.size(), st.st_size - at);
-    if (!readAt(NamesFile.fd, block.data(), n, at)) return std::nullopt;
-    crc = crc32(std::string_view(block.data(), static_cast<std::size_t>(n)), crc);
-    at += n;
-  }
-  return crc;
-}
-
-ExtensionState refuse(int fd, std::string& why, const std::string& what) {
-  ::close(fd);
-  why = what;
-  return ExtensionState::Refused;
-}
-
-}  // namespace
-
 // A file that is there is opened as every data file is (data_file.h): one
 // that is not a regular file, too large, or not of the build its set file
 // names ends the program like any other data file. Only what the set file
 // cannot tell (a directory without one) is checked here and refused
 // without ending anything.
-ExtensionState openExtensionFile(const std::string& path, std::string& why) {
-  closeExtensionFile();
+ExtensionState openExtensionFile(const std::string& path, const RecordFile& names,
+                                 ExtensionFile& ext, std::string& why) {
+  ext = ExtensionFile{};
   why.clear();
   DataFile probe;
   const int code = tryOpenDataFile(path, MaxExtensionFileBytes, probe);
   if (code == IoFileNotFound) return ExtensionState::Absent;
   if (code == 0) ::close(probe.fd);
-  const DataFile file = openDataFile(path, MaxExtensionFileBytes);  // fatal on failure
-  const int fd = file.fd;
-  uint8_t header[ExtensionHeaderSize];
-  if (file.size < ExtensionHeaderSize || !readAt(fd, header, ExtensionHeaderSize, 0) ||
-      std::memcmp(header, ExtensionSignature, sizeof ExtensionSignature) != 0)
-    return refuse(fd, why, path + ": not an extension file");
+  DataFile file = openDataFile(path, MaxExtensionFileBytes);  // fatal on failure
+  MappedFile bytes = mapDataFile(file, path);                 // fatal on failure
+  const uint8_t* header = bytes.data();
+  if (bytes.size() < ExtensionHeaderSize ||
+      std::memcmp(header, ExtensionSignature, sizeof ExtensionSignature) != 0) {
+    why = path + ": not an extension file";
+    return ExtensionState::Refused;
+  }
   const uint32_t count = getU32(header + 8);
-  if (count != static_cast<uint32_t>(NameCount) || poolStart(count) > file.size)
-    return refuse(fd, why,
-                  path + ": " + std::to_string(count) + " entries for " +
-                      std::to_string(NameCount) + " names");
-  const std::optional<uint32_t> crc = namesFileCrc();
-  if (!crc || *crc != getU32(header + 12))
-    return refuse(fd, why, path + ": built beside another " + NamesFileName);
-  uint8_t tail[4];
-  if (!readAt(fd, tail, 4, file.size - 4)) return refuse(fd, why, path + ": cannot be read");
+  if (count != static_cast<uint32_t>(names.count) || poolStart(count) > bytes.size()) {
+    why = path + ": " + std::to_string(count) + " entries for " + std::to_string(names.count) +
+          " names";
+    return ExtensionState::Refused;
+  }
+  if (crc32(names.bytes.view()) != getU32(header + 12)) {
+    why = path + ": built beside another " + NamesFileName;
+    return ExtensionState::Refused;
+  }
   const std::optional<std::pair<uint32_t, int64_t>> extras =
-      extrasOf(file.size, count, getU32(tail));
-  if (!extras) return refuse(fd, why, path + ": its further names do not fit it");
-  Extension = OpenExtension{fd, file.size, count, 0, {}, extras->first, extras->second};
+      extrasOf(bytes.size(), count, getU32(bytes.data() + bytes.size() - 4));
+  if (!extras) {
+    why = path + ": its further names do not fit it";
+    return ExtensionState::Refused;
+  }
+  ext.bytes = std::move(bytes);
+  ext.count = count;
+  ext.extraCount = extras->first;
+  ext.extraStart = extras->second;
   return ExtensionState::Open;
 }
 
-bool extensionFileOpen() {
-  return Extension.fd >= 0;
+std::optional<ExtensionEntry> readExtension(const ExtensionFile& ext, uint16_t nameIndex,
+                                            RecordReads* reads) {
+  if (!ext.open() || nameIndex >= ext.count) return std::nullopt;
+  if (reads != nullptr) ++reads->extension;
+  return decodeExtensionEntry(ext.bytes.view(), nameIndex);
 }
 
-bool keepExtensionResident() {
-  if (Extension.fd < 0) return false;
-  std::string bytes(static_cast<std::size_t>(Extension.size), '\0');
-  if (!readAt(Extension.fd, bytes.data(), Extension.size, 0)) return false;
-  Extension.resident = std::move(bytes);
-  return true;
-}
-
-void closeExtensionFile() {
-  if (Extension.fd >= 0) ::close(Extension.fd);
-  Extension = OpenExtension{};
-}
-
-std::optional<ExtensionEntry> readExtension(uint16_t nameIndex) {
-  if (Extension.fd < 0 || nameIndex >= Extension.count) return std::nullopt;
-  if (!Extension.resident.empty()) {
-    ++Extension.reads;
-    return decodeExtensionEntry(Extension.resident, nameIndex);
-  }
-  uint8_t entry[ExtensionEntrySize];
-  if (!readAt(Extension.fd, entry, ExtensionEntrySize,
-              ExtensionHeaderSize + int64_t{nameIndex} * ExtensionEntrySize))
-    return std::nullopt;
-  ++Extension.reads;
-  ExtensionEntry e;
-  e.population = getU32(entry);
-  const int64_t pool = poolStart(Extension.count);
-  const auto spans = entrySpans(entry);
-  for (int t = 0; t < ExtensionTextCount; ++t) {
-    const int64_t start = pool + spans[t].offset;
-    if (start + spans[t].length > Extension.size) return std::nullopt;
-    std::string text(spans[t].length, '\0');
-    if (!readAt(Extension.fd, text.data(), spans[t].length, start)) return std::nullopt;
-    setText(e, t, std::move(text));
-  }
-  return e;
-}
-
-std::vector<ExtraName> findExtraNames(std::string_view text) {
+std::vector<ExtraName> findExtraNames(const ExtensionFile& ext, std::string_view text) {
   std::vector<ExtraName> found;
-  if (Extension.fd < 0 || Extension.extraCount == 0) return found;
+  if (!ext.open() || ext.extraCount == 0) return found;
   std::string_view trimmed = text.substr(0, text.find_last_not_of(' ') + 1);
   if (trimmed.empty() || trimmed.size() > static_cast<std::size_t>(ExtraNameTextLength))
     return found;
   const std::string want = paddedExtraText(trimmed);
-  auto recordAt = [](uint32_t k) -> std::optional<ExtraName> {
-    uint8_t r[ExtraNameSize];
-    const int64_t at = Extension.extraStart + int64_t{k} * ExtraNameSize;
-    if (!Extension.resident.empty()) return decodeExtra(bytesOf(Extension.resident) + at);
-    if (!readAt(Extension.fd, r, ExtraNameSize, at)) return std::nullopt;
-    return decodeExtra(r);
+  auto recordAt = [&ext](uint32_t k) {
+    return decodeExtra(ext.bytes.data() + ext.extraStart + int64_t{k} * ExtraNameSize);
   };
-  uint32_t lo = 0, hi = Extension.extraCount;  // the first record not below want
+  uint32_t lo = 0, hi = ext.extraCount;  // the first record not below want
   while (lo < hi) {
     const uint32_t mid = lo + (hi - lo) / 2;
-    const std::optional<ExtraName> x = recordAt(mid);
-    if (!x) return found;
-    if (paddedExtraText(x->text) < want)
+    if (paddedExtraText(recordAt(mid).text) < want)
       lo = mid + 1;
     else
       hi = mid;
   }
-  for (uint32_t k = lo; k < Extension.extraCount; ++k) {
-    std::optional<ExtraName> x = recordAt(k);
-    if (!x || paddedExtraText(x->text) != want) break;
-    if (x->nameIndex < Extension.count) found.push_back(std::move(*x));
+  for (uint32_t k = lo; k < ext.extraCount; ++k) {
+    ExtraName x = recordAt(k);
+    if (paddedExtraText(x.text) != want) break;
+    if (x.nameIndex < ext.count) found.push_back(std::move(x));
   }
   return found;
-}
-
-int64_t extensionReads() {
-  return Extension.reads;
 }

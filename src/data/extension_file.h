@@ -5,7 +5,7 @@
 //
 // The file is optional: without it every program works as before, and the
 // data tools leave those columns empty. It is plain (not scrambled),
-// little-endian, and read one entry at a time like the record files:
+// little-endian, and mapped read-only like the record files:
 //
 //   header, 16 bytes:  0 "TRXEXT" 0x02 0x00   signature and format version
 //                      8 u32 entry count      equals the names file's records
@@ -38,6 +38,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "data/records.h"
 
 constexpr const char* ExtensionFileName = "terrix.ext";
 constexpr char ExtensionSignature[8] = {'T', 'R', 'X', 'E', 'X', 'T', 3, 0};
@@ -105,7 +107,7 @@ int64_t checkExtensionBytes(std::string_view ext, std::string_view namesFileByte
 // texts lies outside them.
 std::optional<ExtensionEntry> decodeExtensionEntry(std::string_view ext, uint32_t i);
 
-// --- the open file (program-wide, read-only) ---
+// --- the open file (a part of DataSet, query/dataset.h) ---
 
 enum class ExtensionState : uint8_t {
   Absent,   // no such file: the columns stay empty
@@ -113,26 +115,28 @@ enum class ExtensionState : uint8_t {
   Refused,  // there, but not a sound file of this names file (why says so)
 };
 
+struct ExtensionFile {
+  MappedFile bytes;         // the whole file as opened, mapped read-only
+  uint32_t count = 0;       // entries
+  uint32_t extraCount = 0;  // further names (ExtraName records)
+  int64_t extraStart = 0;   // the byte offset of the first
+  bool open() const { return bytes.size() > 0; }
+};
+
 // Opens path when it exists, as every data file is opened (data_file.h:
 // read-only, a regular file within MaxExtensionFileBytes, the file its
 // directory's set file lists; fatal otherwise), and checks its header
-// against the open names file (records.h: NamesFile, whose bytes are read
-// once for the CRC): a damaged header or a foreign file is Refused and
-// closed again, and the program goes on without it.
-ExtensionState openExtensionFile(const std::string& path, std::string& why);
-bool extensionFileOpen();
-// From now on reads are served from one copy of the whole open file (the
-// batch tools); false, leaving the file as it was, when it cannot be read.
-bool keepExtensionResident();
-void closeExtensionFile();
+// against the open names file (the CRC of its bytes): a damaged header or a
+// foreign file is Refused, why says so, ext stays closed and the program
+// goes on without it.
+ExtensionState openExtensionFile(const std::string& path, const RecordFile& names,
+                                 ExtensionFile& ext, std::string& why);
 
 // The entry of name record nameIndex; nothing when the file is not open or
-// that entry is damaged. One read of the entry and one of each text.
-std::optional<ExtensionEntry> readExtension(uint16_t nameIndex);
+// that entry is damaged. Counted in reads (extension) when given.
+std::optional<ExtensionEntry> readExtension(const ExtensionFile& ext, uint16_t nameIndex,
+                                            RecordReads* reads = nullptr);
 
 // The further names whose text is text (code page 437, upper-cased, trailing
 // blanks ignored), in name-index order; none without the file.
-std::vector<ExtraName> findExtraNames(std::string_view text);
-
-// Entries read from the file so far (benchmarks, tests).
-int64_t extensionReads();
+std::vector<ExtraName> findExtraNames(const ExtensionFile& ext, std::string_view text);

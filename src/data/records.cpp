@@ -5,31 +5,16 @@
 // little-endian fields apart. Encoding is the same two steps backwards, so
 // the builder and the program can never disagree on either.
 //
-// The open files keep a descriptor, the byte offset of the next read and a
-// small read-ahead block for scans; a positioned read is one pread of one
-// record, and anything short of a whole record ends the program through
-// fatalIoError. Memory stays the same whatever the size of the files.
+// The open files are read-only mappings: a read decodes one record where it
+// lies, and anything short of a whole record ends the program through
+// fatalIoError. The heap holds nothing of the files.
 #include "data/records.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cassert>
-#include <cerrno>
 #include <cstring>
 
 #include "base/fatal.h"
 #include "data/data_file.h"
-
-RecordFile NamesFile;
-RecordFile CoordsFile;
-RecordFile KeysFile;
-int32_t NameCount = 0;
-int32_t CoordCount = 0;
-NameRecord CurrentNameRecord;
-CoordRecord CurrentCoordRecord;
 
 // ---------------------------------------------------------------------------
 // Byte layout and scrambling
@@ -133,142 +118,65 @@ NameRecord makeNameRecord(std::string_view name, uint8_t kind, uint8_t province,
 namespace {
 
 // Opens path into f as a data file (a regular file of at most maxBytes,
-// matching its set file) and returns its number of whole records; -1, with
-// f closed, when mayBeMissing and there is no file at path.
-int32_t openRecordFile(RecordFile& f, const std::string& path, int recordSize, int64_t maxBytes,
-                       bool mayBeMissing = false) {
-  if (f.fd >= 0) ::close(f.fd);  // reopened (tests): the old one is done with
+// matching its set file) and maps it; false, with f closed, when
+// mayBeMissing and there is no file at path.
+bool openRecordFile(RecordFile& f, const std::string& path, int recordSize, int64_t maxBytes,
+                    bool mayBeMissing) {
   f = RecordFile{};
-  f.path = path;
-  f.recordSize = recordSize;
   DataFile file;
   if (!mayBeMissing) {
     file = openDataFile(path, maxBytes);  // fatal on failure
   } else if (!openOptionalDataFile(path, maxBytes, file)) {
-    f = RecordFile{};
-    return -1;
+    return false;
   }
-  f.fd = file.fd;
-  f.bytes = file.size;
-  return static_cast<int32_t>(file.size / recordSize);  // partial one not counted
-}
-
-// Reads up to size bytes at offset into out; returns how many (fewer only at
-// the end of the file). Fatal on a read error.
-int readBytesAt(RecordFile& f, uint8_t* out, int size, int64_t offset) {
-  int got = 0;
-  while (got < size) {
-    ssize_t n =
-        ::pread(f.fd, out + got, static_cast<size_t>(size - got), static_cast<off_t>(offset + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fatalIoError(ioErrorNumber(errno), f.path.c_str(), "reading");
-    if (n == 0) break;  // end of file
-    got += static_cast<int>(n);
-  }
-  return got;
-}
-
-// Reads exactly one record at f.position into out; fatal otherwise. A read
-// right after a seek reads just that record; a read that continues from the
-// last one is served from a read-ahead block, refilled as the scan moves on.
-void readRecord(RecordFile& f, uint8_t* out) {
-  assert(f.fd >= 0 && f.recordSize > 0);
-  const int size = f.recordSize;
-  if (!f.resident.empty()) {
-    if (f.position + size > static_cast<int64_t>(f.resident.size()))
-      fatalIoError(IoShortRead, f.path.c_str(), "reading");
-    std::memcpy(out, f.resident.data() + f.position, static_cast<size_t>(size));
-  } else if (f.seeked) {
-    f.aheadSize = 0;  // nothing read before a seek is used after it
-    if (readBytesAt(f, out, size, f.position) < size)
-      fatalIoError(IoShortRead, f.path.c_str(), "reading");
-  } else {
-    int64_t inBlock = f.position - f.aheadStart;
-    if (inBlock < 0 || inBlock + size > f.aheadSize) {
-      const int block = (ReadAheadBytes / size) * size;  // whole records only
-      f.aheadStart = f.position;
-      f.aheadSize = readBytesAt(f, f.ahead.data(), block, f.position);
-      inBlock = 0;
-      if (f.aheadSize < size) fatalIoError(IoShortRead, f.path.c_str(), "reading");
-    }
-    std::memcpy(out, f.ahead.data() + inBlock, static_cast<size_t>(size));
-  }
-  f.seeked = false;
-  f.position += size;
-  ++f.reads;
+  f.bytes = mapDataFile(file, path);  // fatal on failure
+  f.path = path;
+  f.recordSize = recordSize;
+  f.count = static_cast<int32_t>(f.bytes.size() / recordSize);  // partial one not counted
+  return true;
 }
 
 }  // namespace
 
-void closeRecordFile(RecordFile& f) {
-  f.resident = std::string();
-  if (f.fd < 0) return;
-  int fd = f.fd;
-  f.fd = -1;
-  if (::close(fd) != 0 && errno != EINTR)
-    fatalIoError(ioErrorNumber(errno), f.path.c_str(), "closing");
+RecordFile openNamesFile(const std::string& path) {
+  RecordFile f;
+  openRecordFile(f, path, NameRecordSize, recordFileLimit(NameRecordSize), false);
+  return f;
 }
 
-void keepResident(RecordFile& f) {
-  assert(f.fd >= 0 && f.recordSize > 0);
-  struct stat st;
-  if (::fstat(f.fd, &st) != 0) fatalIoError(ioErrorNumber(errno), f.path.c_str(), "reading");
-  const int64_t whole = std::min<int64_t>(st.st_size / f.recordSize, MaxRecordCount) * f.recordSize;
-  std::string bytes(static_cast<std::size_t>(whole), '\0');
-  if (readBytesAt(f, reinterpret_cast<uint8_t*>(bytes.data()), static_cast<int>(whole), 0) < whole)
-    fatalIoError(IoShortRead, f.path.c_str(), "reading");
-  f.resident = std::move(bytes);
+RecordFile openCoordsFile(const std::string& path) {
+  RecordFile f;
+  openRecordFile(f, path, CoordRecordSize, recordFileLimit(CoordRecordSize), false);
+  return f;
 }
 
-void openNamesFile(const std::string& path) {
-  NameCount = openRecordFile(NamesFile, path, NameRecordSize, recordFileLimit(NameRecordSize));
-}
-
-void openCoordsFile(const std::string& path) {
-  CoordCount = openRecordFile(CoordsFile, path, CoordRecordSize, recordFileLimit(CoordRecordSize));
-}
-
-void closeDataFiles() {
-  closeRecordFile(NamesFile);
-  closeRecordFile(CoordsFile);
-  closeRecordFile(KeysFile);
-}
-
-int32_t openOptionalRecordFile(RecordFile& f, const std::string& path, int recordSize,
-                               int64_t maxBytes) {
+bool openOptionalRecordFile(RecordFile& f, const std::string& path, int recordSize,
+                            int64_t maxBytes) {
   return openRecordFile(f, path, recordSize, maxBytes, true);
 }
 
-void seekRecord(RecordFile& f, int64_t record) {
-  assert(record >= 0);
-  f.position = record * f.recordSize;
-  f.seeked = true;
+// Positioning past the end is allowed: the read there fails.
+const uint8_t* recordBytes(const RecordFile& f, int64_t i) {
+  assert(f.open() && i >= 0);
+  if (i >= f.bytes.size() / f.recordSize) fatalIoError(IoShortRead, f.path.c_str(), "reading");
+  return f.bytes.data() + i * f.recordSize;
 }
 
-void readRecordBytes(RecordFile& f, uint8_t* out) {
-  readRecord(f, out);
+NameRecord readNameRecord(const RecordFile& names, int64_t i, RecordReads* reads) {
+  assert(names.recordSize == NameRecordSize);
+  const NameRecord r = decodeNameRecord(recordBytes(names, i));
+  if (reads != nullptr) {
+    ++reads->names;
+    reads->lastName = i;
+  }
+  return r;
 }
 
-// Positioning past the end is allowed: the read that follows fails.
-void seekNameRecord(uint16_t i) {
-  NamesFile.position = int64_t{i} * NameRecordSize;
-  NamesFile.seeked = true;
-}
-void seekCoordRecord(uint16_t i) {
-  CoordsFile.position = int64_t{i} * CoordRecordSize;
-  CoordsFile.seeked = true;
-}
-
-void readNameRecord() {
-  uint8_t bytes[NameRecordSize];
-  readRecord(NamesFile, bytes);
-  CurrentNameRecord = decodeNameRecord(bytes);
-}
-
-void readCoordRecord() {
-  uint8_t bytes[CoordRecordSize];
-  readRecord(CoordsFile, bytes);
-  CurrentCoordRecord = decodeCoordRecord(bytes);
+CoordRecord readCoordRecord(const RecordFile& coords, int64_t i, RecordReads* reads) {
+  assert(coords.recordSize == CoordRecordSize);
+  const CoordRecord r = decodeCoordRecord(recordBytes(coords, i));
+  if (reads != nullptr) ++reads->coords;
+  return r;
 }
 
 std::string dataFilePath(const std::string& dir, const char* fileName) {

@@ -2,8 +2,9 @@
 // and terrix.coo (coordinates, 9-byte records, sorted by latOffset).
 //
 // Records are stored scrambled and descrambled on every read. Files are
-// opened read-only and never loaded: every access reads one record. Every
-// failure is fatal (fatalIoError); a read shorter than a record is error 100.
+// mapped read-only and never copied: every access decodes one record from
+// the mapping. Every failure is fatal (fatalIoError); a read shorter than a
+// record is error 100.
 // The scrambling constants below are part of the file format and are shared
 // by the program and the builder.
 #pragma once
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "data/mapped_file.h"
 
 constexpr int NameRecordSize = 40;
 constexpr int CoordRecordSize = 9;
@@ -71,64 +74,51 @@ void scrambleCoordBytes(uint8_t bytes[CoordRecordSize]);  // its own inverse
 NameRecord makeNameRecord(std::string_view name, uint8_t kind, uint8_t province, uint8_t region,
                           uint16_t coordIndex);
 
-// --- the open files (program-wide) ---
-// Read-ahead block for sequential reads (a scan); a seek drops it, so every
-// positioned read is a fresh read of the file.
-constexpr int ReadAheadBytes = 4096;
-
+// --- the open files ---
+// A record file is mapped read-only when it is opened (mapped_file.h) and
+// never changes afterwards: a read is a decode of the record's bytes in the
+// mapping, with no position and no current record, so any number of
+// threads may read one file at once. A read that does not find a whole
+// record inside the file as it was opened is error 100 (fatalIoError).
 struct RecordFile {
-  int fd = -1;
-  int recordSize = 0;
-  std::string path;        // as opened, for reports
-  int64_t bytes = 0;       // its size when opened
-  int64_t position = 0;    // byte offset of the next read
-  int64_t reads = 0;       // records read so far (benchmarks, tests)
-  bool seeked = true;      // positioned since the last read
-  int64_t aheadStart = 0;  // file offset of ahead[0]
-  int aheadSize = 0;       // valid bytes in ahead
-  std::array<uint8_t, ReadAheadBytes> ahead{};
-  std::string resident;  // the whole file, once keepResident has read it
+  MappedFile bytes;     // the whole file as opened
+  std::string path;     // as opened, for reports
+  int recordSize = 0;   // 0 when nothing is open
+  int32_t count = 0;    // whole records; a trailing partial one is not counted
+  bool open() const { return recordSize > 0; }
 };
 
-extern RecordFile NamesFile;
-extern RecordFile CoordsFile;
-// A further record file beside the two, the keys file of the name matching
-// (query/keys_file.h): not there in every data directory, closed with them.
-extern RecordFile KeysFile;
-extern int32_t NameCount;
-extern int32_t CoordCount;
-extern NameRecord CurrentNameRecord;
-extern CoordRecord CurrentCoordRecord;
+// The records a caller read, by file: given to a read as a counter the
+// caller owns (tests and benchmarks hold the searches to their bounds).
+struct RecordReads {
+  int64_t names = 0;
+  int64_t coords = 0;
+  int64_t keys = 0;
+  int64_t extension = 0;      // entries of terrix.ext (data/extension_file.h)
+  int64_t coastBytes = 0;     // bytes of terrix.cst (data/coast_file.h)
+  int64_t lastName = -1;      // the name record read last
+};
 
 // dir/fileName; fileName alone when dir is empty.
 std::string dataFilePath(const std::string& dir, const char* fileName);
 
-// Opens the file at path read-only and sets NameCount (CoordCount) to its
-// number of whole records; a trailing partial record is not counted. Fatal
-// on any failure (openDataFile): 2 missing, 5 unreadable, 101 not a regular
-// file, 102 more than MaxRecordCount records, 103 not of the build its set
-// file names.
-void openNamesFile(const std::string& path);
-void openCoordsFile(const std::string& path);
-void closeDataFiles();  // all three; checked, fatal on failure
+// Opens the file at path read-only and counts its whole records; a
+// trailing partial record is not counted. Fatal on any failure
+// (openDataFile): 2 missing, 5 unreadable, 101 not a regular file, 102 more
+// than MaxRecordCount records, 103 not of the build its set file names.
+RecordFile openNamesFile(const std::string& path);
+RecordFile openCoordsFile(const std::string& path);
 
 // A further record file of recordSize-byte records, at most maxBytes: opened
-// like the two above (openDataFile) and its whole records counted; -1, with
-// f closed, when there is no file at path. Any other failure is fatal.
-int32_t openOptionalRecordFile(RecordFile& f, const std::string& path, int recordSize,
-                               int64_t maxBytes);
-void seekRecord(RecordFile& f, int64_t record);
-void readRecordBytes(RecordFile& f, uint8_t* out);  // one record; fatal when short
-void closeRecordFile(RecordFile& f);                // checked; nothing when not open
+// like the two above (openDataFile) and its whole records counted; false,
+// with f closed, when there is no file at path. Any other failure is fatal.
+bool openOptionalRecordFile(RecordFile& f, const std::string& path, int recordSize,
+                            int64_t maxBytes);
 
-// From now on serves every read of f from one copy of the whole file, read
-// at once (fatal on failure, like any read): for the batch tools, which make
-// many lookups in a row. Reads are still counted, and a read past the end
-// is still error 100; memory grows by the file's size, which the 16-bit
-// record numbers bound, and not by the number of reads.
-void keepResident(RecordFile& f);
+// The recordSize bytes of record i of f; fatal (error 100) unless the whole
+// record lies inside the file. Counts nothing.
+const uint8_t* recordBytes(const RecordFile& f, int64_t i);
 
-void seekNameRecord(uint16_t i);
-void seekCoordRecord(uint16_t i);
-void readNameRecord();   // -> CurrentNameRecord, position moves on one record
-void readCoordRecord();  // -> CurrentCoordRecord
+// Record i, decoded; fatal as recordBytes. Counted in reads when given.
+NameRecord readNameRecord(const RecordFile& names, int64_t i, RecordReads* reads = nullptr);
+CoordRecord readCoordRecord(const RecordFile& coords, int64_t i, RecordReads* reads = nullptr);

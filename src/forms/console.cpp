@@ -1,67 +1,58 @@
-// Screen operations over the active console's cell buffer.
+// Screen operations over a console's cell buffer.
 #include "forms/console.h"
-
-#include <cassert>
 
 #include "base/keys.h"
 
-Console* ActiveConsole = nullptr;
-
-static TextScreen& scr() {
-  assert(ActiveConsole != nullptr);
-  return ActiveConsole->screen;
-}
-
-void clearScreen() {
-  TextScreen& s = scr();
+void clearScreen(Console& con) {
+  TextScreen& s = con.screen;
   for (auto& row : s.cells)
     for (Cell& c : row) c = Cell{' ', s.currentAttribute};
   s.cursorColumn = 1;
   s.cursorRow = 1;
 }
 
-void setBackground(uint8_t colour) {
-  TextScreen& s = scr();
+void setBackground(Console& con, uint8_t colour) {
+  TextScreen& s = con.screen;
   s.currentAttribute = static_cast<uint8_t>((s.currentAttribute & 0x8F) | ((colour & 7) << 4));
 }
 
-void setTextColour(uint8_t colour) {
-  TextScreen& s = scr();
+void setTextColour(Console& con, uint8_t colour) {
+  TextScreen& s = con.screen;
   s.currentAttribute = static_cast<uint8_t>((s.currentAttribute & 0x70) | (colour & 0x0F));
 }
 
-void moveCursor(int column, int row) {
+void moveCursor(Console& con, int column, int row) {
   if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) return;  // ignored
-  scr().cursorColumn = column;
-  scr().cursorRow = row;
+  con.screen.cursorColumn = column;
+  con.screen.cursorRow = row;
 }
 
-int cursorColumn() {
-  return scr().cursorColumn;
+int cursorColumn(const Console& con) {
+  return con.screen.cursorColumn;
 }
-int cursorRow() {
-  return scr().cursorRow;
+int cursorRow(const Console& con) {
+  return con.screen.cursorRow;
 }
-uint8_t currentAttribute() {
-  return scr().currentAttribute;
+uint8_t currentAttribute(const Console& con) {
+  return con.screen.currentAttribute;
 }
-void setCurrentAttribute(uint8_t attribute) {
-  scr().currentAttribute = attribute;
+void setCurrentAttribute(Console& con, uint8_t attribute) {
+  con.screen.currentAttribute = attribute;
 }
 
-void writeText(std::string_view cp437) {
-  TextScreen& s = scr();
+void writeText(Console& con, std::string_view cp437) {
+  TextScreen& s = con.screen;
   for (char c : cp437) {
     if (s.cursorColumn > ScreenColumns) break;  // nothing is written past column 80
     s.cells[s.cursorRow - 1][s.cursorColumn - 1] =
         Cell{static_cast<uint8_t>(c), s.currentAttribute};
     ++s.cursorColumn;
   }
-  ActiveConsole->textWritten(cp437);
+  con.textWritten(cp437);
 }
 
-void newLine() {
-  TextScreen& s = scr();
+void newLine(Console& con) {
+  TextScreen& s = con.screen;
   s.cursorColumn = 1;
   if (s.cursorRow < ScreenRows) {
     ++s.cursorRow;
@@ -72,19 +63,19 @@ void newLine() {
   for (Cell& c : s.cells[ScreenRows - 1]) c = Cell{' ', s.currentAttribute};
 }
 
-bool keyWaiting() {
-  return ActiveConsole->keyWaiting();
+bool keyWaiting(Console& con) {
+  return con.keyWaiting();
 }
-uint8_t readKey() {
-  return ActiveConsole->readKey();
-}
-
-Text readLine(bool* escaped) {
-  return readLine(escaped, nullptr, nullptr);
+uint8_t readKey(Console& con) {
+  return con.readKey();
 }
 
-Text readLine(bool* escaped, const uint8_t* endScans, uint8_t* endScan) {
-  TextScreen& s = scr();
+Text readLine(Console& con, bool* escaped) {
+  return readLine(con, escaped, nullptr, nullptr);
+}
+
+Text readLine(Console& con, bool* escaped, const uint8_t* endScans, uint8_t* endScan) {
+  TextScreen& s = con.screen;
   Text line;
   if (escaped) *escaped = false;
   if (endScan) *endScan = 0;
@@ -93,9 +84,9 @@ Text readLine(bool* escaped, const uint8_t* endScans, uint8_t* endScan) {
   // Esc is one more control character here, unless it ends the line
   s.escapeUse = escaped ? EscapeUse::LeaveList : EscapeUse::Nothing;
   for (;;) {
-    uint8_t ch = ActiveConsole->readKey();
+    uint8_t ch = con.readKey();
     if (ch == 0) {  // extended keys mean nothing here, unless they end the line
-      const uint8_t scan = ActiveConsole->readKey();
+      const uint8_t scan = con.readKey();
       for (const uint8_t* e = endScans; e != nullptr && *e != 0; ++e)
         if (*e == scan && endScan != nullptr) {
           *endScan = scan;
@@ -124,18 +115,18 @@ Text readLine(bool* escaped, const uint8_t* endScans, uint8_t* endScan) {
     if (line.length == Text::Capacity) continue;
     line += static_cast<char>(ch);
     if (s.cursorColumn <= ScreenColumns)
-      writeText(std::string_view(reinterpret_cast<char*>(&ch), 1));
+      writeText(con, std::string_view(reinterpret_cast<char*>(&ch), 1));
   }
   s.escapeUse = outerEscapeUse;
-  newLine();
+  newLine(con);
   return line;
 }
 
-void setCursorShape(uint8_t first, uint8_t last) {
-  scr().cursorFirst = first;
-  scr().cursorLast = last;
+void setCursorShape(Console& con, uint8_t first, uint8_t last) {
+  con.screen.cursorFirst = first;
+  con.screen.cursorLast = last;
 }
 
-void disableBreakAbort() {
-  scr().breakAbortDisabled = true;
+void disableBreakAbort(Console& con) {
+  con.screen.breakAbortDisabled = true;
 }

@@ -2,7 +2,7 @@
 //
 // The 80x25 cell buffer, the cursor and the current attribute live here, in
 // TextScreen, and every screen operation (clearScreen, writeText, newLine,
-// readLine ...) is a plain function over the active console's TextScreen.
+// readLine ...) is a plain function over a console's TextScreen.
 // A platform (terminal, window, memory) only presents the cells and turns
 // its own key events into character codes and scan codes: readKey returns
 // one byte; a key without a character returns 0 and then its scan code.
@@ -62,30 +62,28 @@ class Console {
   TextScreen screen;
 };
 
-// The console in use; set once at start-up by the program's platform.
-extern Console* ActiveConsole;
-
-// --- screen operations, over ActiveConsole->screen ---
-void clearScreen();                    // blanks in currentAttribute, cursor to 1,1
-void setBackground(uint8_t colour);    // bits 4-6 of currentAttribute
-void setTextColour(uint8_t colour);    // bits 0-3, bit 7 cleared
-void moveCursor(int column, int row);  // off-screen positions are ignored
-int cursorColumn();
-int cursorRow();
-uint8_t currentAttribute();
-void setCurrentAttribute(uint8_t attribute);
-void writeText(std::string_view cp437);  // at the cursor, advancing it
-void newLine();                          // next row, scrolling on row 25
-bool keyWaiting();
-uint8_t readKey();
+// --- screen operations, over con.screen (a program's console is
+// FormContext::console, forms/form_context.h) ---
+void clearScreen(Console& con);                      // blanks in currentAttribute, cursor to 1,1
+void setBackground(Console& con, uint8_t colour);    // bits 4-6 of currentAttribute
+void setTextColour(Console& con, uint8_t colour);    // bits 0-3, bit 7 cleared
+void moveCursor(Console& con, int column, int row);  // off-screen positions are ignored
+int cursorColumn(const Console& con);
+int cursorRow(const Console& con);
+uint8_t currentAttribute(const Console& con);
+void setCurrentAttribute(Console& con, uint8_t attribute);
+void writeText(Console& con, std::string_view cp437);  // at the cursor, advancing it
+void newLine(Console& con);                            // next row, scrolling on row 25
+bool keyWaiting(Console& con);
+uint8_t readKey(Console& con);
 // Echoed at the cursor, Backspace edits, ends on Enter. With escaped given,
 // Esc ends it too: *escaped is then true, the line is dropped and the cursor
 // stays; otherwise Esc is a control character like the others and ignored.
-Text readLine(bool* escaped = nullptr);
+Text readLine(Console& con, bool* escaped = nullptr);
 // As readLine(escaped), and an extended key whose scan code is in endScans
 // (a zero-ended list) ends the line too: *endScan is then that scan code,
 // the line is dropped and the cursor stays. *endScan is 0 when Enter or Esc
 // ended the line.
-Text readLine(bool* escaped, const uint8_t* endScans, uint8_t* endScan);
-void setCursorShape(uint8_t first, uint8_t last);
-void disableBreakAbort();
+Text readLine(Console& con, bool* escaped, const uint8_t* endScans, uint8_t* endScan);
+void setCursorShape(Console& con, uint8_t first, uint8_t last);
+void disableBreakAbort(Console& con);

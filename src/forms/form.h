@@ -43,22 +43,22 @@ struct FormDefinition {
 static_assert(sizeof(FormField) == FormFieldSize);
 static_assert(offsetof(FormDefinition, fields) == FormHeaderSize);
 
-// The working form and the key code that ended the last runForm.
-extern FormDefinition WorkingForm;
-extern uint8_t ActionCode;
+struct FormContext;  // the working form and what goes with it (forms/form_context.h)
 
 // Applies the scrambling key sequence (seed, seed+1, ..., 255, 1, 2 ...) to
 // the first `width` bytes of text; the same call scrambles and descrambles.
 void scrambleFieldText(char* text, int width, uint8_t seed);
 
-void initForms();
-void loadForm(const uint8_t* stored);  // 12 + 87 x fieldCount bytes
-void prepareForm(uint8_t seed);
-void setFieldText(uint8_t n, const Text& text);
-Text fieldText(uint8_t n);
-void clearInputFields();
-void drawForm();
+// The operations below work on ui.form, the working form; drawForm draws
+// it on ui.console.
+void initForms(FormContext& ui);
+void loadForm(FormContext& ui, const uint8_t* stored);  // 12 + 87 x fieldCount bytes
+void prepareForm(FormContext& ui, uint8_t seed);
+void setFieldText(FormContext& ui, uint8_t n, const Text& text);
+Text fieldText(const FormContext& ui, uint8_t n);
+void clearInputFields(FormContext& ui);
+void drawForm(FormContext& ui);
 
-inline FormField& formField(uint8_t n) {
-  return WorkingForm.fields[n - 1];
-}
+// Field n (from 1) of ui.form.
+FormField& formField(FormContext& ui, uint8_t n);
+const FormField& formField(const FormContext& ui, uint8_t n);

@@ -10,9 +10,9 @@
 //
 // Beyond the classic keys: Ctrl-U blanks the field under the cursor and
 // Ctrl-K blanks it from the cursor to its end (the line-editing keys of
-// shells), ReplaceOnTyping lets a name a command wrote be typed over
-// without first deleting it, and InputRules can take the Tab typed after a
-// field that filled as already done.
+// shells), replaceOnTyping (forms/form_context.h) lets a name a command wrote
+// be typed over without first deleting it, and InputRules can take the Tab
+// typed after a field that filled as already done.
 #include "forms/input.h"
 
 #include <cassert>
@@ -22,6 +22,7 @@
 #include "base/keys.h"
 #include "forms/console.h"
 #include "forms/form.h"
+#include "forms/form_context.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ constexpr KeyEntry ExtendedKeys[] = {
 
 // State of one runForm call.
 struct InputState {
+  FormContext& ui;
+  Console& con;
   InputRules rules;
   uint8_t currentField = 0;
   bool insertMode = false;
@@ -98,13 +101,13 @@ struct InputState {
 };
 
 // p: the cursor's index within field f, from 1.
-int cursorIndex(const FormField& f) {
-  return cursorColumn() - f.column + 1;
+int cursorIndex(const Console& con, const FormField& f) {
+  return cursorColumn(con) - f.column + 1;
 }
 
-void redrawField(const FormField& f) {
-  moveCursor(f.column, f.row);
-  writeText(std::string_view(f.text, f.width));
+void redrawField(Console& con, const FormField& f) {
+  moveCursor(con, f.column, f.row);
+  writeText(con, std::string_view(f.text, f.width));
 }
 
 // Removes text character p (from 1) and appends a blank: the text stays
@@ -116,94 +119,94 @@ void deleteCharacter(FormField& f, int p) {
 }
 
 void typeCharacter(InputState& st, uint8_t c) {
-  FormField& f = formField(st.currentField);
-  const int p = cursorIndex(f);
+  FormField& f = formField(st.ui, st.currentField);
+  const int p = cursorIndex(st.con, f);
   assert(p >= 1 && p <= f.width);
   if (!st.insertMode) {
     const char ch = static_cast<char>(c);
-    writeText(std::string_view(&ch, 1));
+    writeText(st.con, std::string_view(&ch, 1));
     f.text[p - 1] = ch;
   } else {  // the characters from p on move right; the last drops out
     std::memmove(f.text + p, f.text + p - 1, static_cast<size_t>(f.width - p));
     f.text[p - 1] = static_cast<char>(c);
-    const int x = cursorColumn();
-    redrawField(f);
-    moveCursor(x + 1, f.row);
+    const int x = cursorColumn(st.con);
+    redrawField(st.con, f);
+    moveCursor(st.con, x + 1, f.row);
   }
-  if (cursorColumn() - f.column == f.width) {  // just passed the last character
-    st.currentField = nextInputField(st.currentField);
+  if (cursorColumn(st.con) - f.column == f.width) {  // just passed the last character
+    st.currentField = nextInputField(st.ui, st.currentField);
     st.movedOnByItself = true;
   }
 }
 
 void deleteLeft(const InputState& st) {
-  FormField& f = formField(st.currentField);
-  const int p = cursorIndex(f);
+  FormField& f = formField(st.ui, st.currentField);
+  const int p = cursorIndex(st.con, f);
   if (p <= 1) return;  // Backspace never leaves the field
   deleteCharacter(f, p - 1);
-  const int x = cursorColumn();
-  redrawField(f);
-  moveCursor(x - 1, f.row);
+  const int x = cursorColumn(st.con);
+  redrawField(st.con, f);
+  moveCursor(st.con, x - 1, f.row);
 }
 
 void deleteUnder(const InputState& st) {
-  FormField& f = formField(st.currentField);
-  deleteCharacter(f, cursorIndex(f));
-  const int x = cursorColumn();
-  redrawField(f);
-  moveCursor(x, f.row);
+  FormField& f = formField(st.ui, st.currentField);
+  deleteCharacter(f, cursorIndex(st.con, f));
+  const int x = cursorColumn(st.con);
+  redrawField(st.con, f);
+  moveCursor(st.con, x, f.row);
 }
 
 // Blanks text characters p..width; the cursor goes to character p.
 void clearFrom(const InputState& st, int p) {
-  FormField& f = formField(st.currentField);
+  FormField& f = formField(st.ui, st.currentField);
   assert(p >= 1 && p <= f.width);
   std::memset(f.text + p - 1, ' ', static_cast<size_t>(f.width) + 1 - static_cast<size_t>(p));
-  redrawField(f);
-  moveCursor(f.column + p - 1, f.row);
+  redrawField(st.con, f);
+  moveCursor(st.con, f.column + p - 1, f.row);
 }
 
 // The first character typed over a name a command wrote replaces it whole.
 void replaceIfWritten(const InputState& st) {
-  const bool replace =
-      ReplaceOnTyping == st.currentField && cursorIndex(formField(st.currentField)) == 1;
-  ReplaceOnTyping = 0;
+  const bool replace = st.ui.replaceOnTyping == st.currentField &&
+                       cursorIndex(st.con, formField(st.ui, st.currentField)) == 1;
+  st.ui.replaceOnTyping = 0;
   if (replace) clearFrom(st, 1);
 }
 
 void cursorLeft(InputState& st) {
-  if (cursorIndex(formField(st.currentField)) > 1) {
-    moveCursor(cursorColumn() - 1, cursorRow());
+  if (cursorIndex(st.con, formField(st.ui, st.currentField)) > 1) {
+    moveCursor(st.con, cursorColumn(st.con) - 1, cursorRow(st.con));
     return;
   }
-  st.currentField = previousInputField(st.currentField);
-  const FormField& f = formField(st.currentField);
-  moveCursor(f.column + f.width - 1, cursorRow());  // its last character
+  st.currentField = previousInputField(st.ui, st.currentField);
+  const FormField& f = formField(st.ui, st.currentField);
+  moveCursor(st.con, f.column + f.width - 1, cursorRow(st.con));  // its last character
 }
 
 void cursorRight(InputState& st) {
-  const FormField& f = formField(st.currentField);
-  if (cursorIndex(f) == f.width)
-    st.currentField = nextInputField(st.currentField);
+  const FormField& f = formField(st.ui, st.currentField);
+  if (cursorIndex(st.con, f) == f.width)
+    st.currentField = nextInputField(st.ui, st.currentField);
   else
-    moveCursor(cursorColumn() + 1, cursorRow());
+    moveCursor(st.con, cursorColumn(st.con) + 1, cursorRow(st.con));
 }
 
 void toggleInsert(InputState& st) {
   st.insertMode = !st.insertMode;
   if (st.insertMode)
-    setBlockCursor();
+    setBlockCursor(st.con);
   else
-    setUnderlineCursor();
+    setUnderlineCursor(st.con);
 }
 
 void apply(InputState& st, const KeyEntry& key) {
   switch (key.effect) {
     case KeyEffect::NextField:
-      st.currentField = nextInputField(st.currentField);
+      st.currentField = nextInputField(st.ui, st.currentField);
       break;
     case KeyEffect::PreviousField:
-      st.currentField = previousInputField(st.currentField);
+      st.currentField = previousInputField(st.ui, st.currentField);
       break;
     case KeyEffect::CursorLeft:
       cursorLeft(st);
@@ -224,25 +227,25 @@ void apply(InputState& st, const KeyEntry& key) {
       clearFrom(st, 1);
       break;
     case KeyEffect::ClearToEnd:
-      clearFrom(st, cursorIndex(formField(st.currentField)));
+      clearFrom(st, cursorIndex(st.con, formField(st.ui, st.currentField)));
       break;
     case KeyEffect::EndRun:
       assert(key.action != 0 && key.action != 20);
-      ActionCode = key.action;
+      st.ui.actionCode = key.action;
       break;
   }
 }
 
 // Reads one key (blocking: the console waits without spinning) and acts on it.
 void handleKey(InputState& st) {
-  const uint8_t ch = readKey();
-  ActionCode = 0;
+  const uint8_t ch = readKey(st.con);
+  st.ui.actionCode = 0;
   const bool movedOnByItself = st.movedOnByItself;
   st.movedOnByItself = false;  // only the very next key can be the Tab that follows
   if (ch == CharTab && movedOnByItself && st.rules.tabAfterFullField) return;  // already there
   const KeyEntry* key = nullptr;
   if (ch == 0) {
-    key = findKeyEntry(ExtendedKeys, readKey());
+    key = findKeyEntry(ExtendedKeys, readKey(st.con));
   } else if (ch >= 32) {
     replaceIfWritten(st);
     typeCharacter(st, ch);
@@ -250,52 +253,49 @@ void handleKey(InputState& st) {
   } else {
     key = findKeyEntry(CharacterKeys, ch);
   }
-  if (key == nullptr) return;                                 // any other key changes nothing
-  if (key->effect != KeyEffect::EndRun) ReplaceOnTyping = 0;  // moved or edited first
+  if (key == nullptr) return;                                       // any other key changes nothing
+  if (key->effect != KeyEffect::EndRun) st.ui.replaceOnTyping = 0;  // moved or edited first
   apply(st, *key);
 }
 
 }  // namespace
 
-uint8_t ReplaceOnTyping = 0;
-
-uint8_t stepInputField(uint8_t from, int step) {
+uint8_t stepInputField(FormContext& ui, uint8_t from, int step) {
   assert(step == 1 || step == -1);
-  const int count = WorkingForm.fieldCount;
+  const int count = ui.form.fieldCount;
   assert(from >= 1 && from <= count);
   int f = from;
   do {
     f += step;
     if (f > count) f = 1;
     if (f == 0) f = count;
-  } while (formField(static_cast<uint8_t>(f)).kind != InputFieldKind && f != from);
-  const FormField& field = formField(static_cast<uint8_t>(f));
-  moveCursor(field.column, field.row);
-  setCurrentAttribute(field.attribute);
+  } while (formField(ui, static_cast<uint8_t>(f)).kind != InputFieldKind && f != from);
+  const FormField& field = formField(ui, static_cast<uint8_t>(f));
+  moveCursor(*ui.console, field.column, field.row);
+  setCurrentAttribute(*ui.console, field.attribute);
   return static_cast<uint8_t>(f);
 }
 
-uint8_t nextInputField(uint8_t from) {
-  return stepInputField(from, +1);
+uint8_t nextInputField(FormContext& ui, uint8_t from) {
+  return stepInputField(ui, from, +1);
 }
-uint8_t previousInputField(uint8_t from) {
-  return stepInputField(from, -1);
-}
-
-void setUnderlineCursor() {
-  setCursorShape(14, 15);
-}
-void setBlockCursor() {
-  setCursorShape(0, 15);
+uint8_t previousInputField(FormContext& ui, uint8_t from) {
+  return stepInputField(ui, from, -1);
 }
 
-void runForm(const InputRules& rules) {
-  const uint8_t savedAttribute = currentAttribute();
-  drawForm();  // ActionCode := 0
-  InputState st;
-  st.rules = rules;
-  st.currentField = nextInputField(WorkingForm.fieldCount);  // first input field from field 1
-  while (ActionCode == 0) handleKey(st);
-  setCurrentAttribute(savedAttribute);
-  if (st.insertMode) setUnderlineCursor();
+void setUnderlineCursor(Console& con) {
+  setCursorShape(con, 14, 15);
+}
+void setBlockCursor(Console& con) {
+  setCursorShape(con, 0, 15);
+}
+
+void runForm(FormContext& ui, const InputRules& rules) {
+  const uint8_t savedAttribute = currentAttribute(*ui.console);
+  drawForm(ui);  // actionCode := 0
+  InputState st{ui, *ui.console, rules};
+  st.currentField = nextInputField(ui, ui.form.fieldCount);  // first input field from field 1
+  while (ui.actionCode == 0) handleKey(st);
+  setCurrentAttribute(*ui.console, savedAttribute);
+  if (st.insertMode) setUnderlineCursor(*ui.console);
 }

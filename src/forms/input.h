@@ -1,12 +1,15 @@
 // The form input loop: runForm edits the working form's input fields until
-// an action key ends it, and leaves that key's code in ActionCode.
+// an action key ends it, and leaves that key's code in ui.actionCode.
 //
-// ActionCode values: 1 Enter, 2 Ctrl-C or Ctrl-Break, 3 Esc, 4-13 F1-F10,
+// actionCode values: 1 Enter, 2 Ctrl-C or Ctrl-Break, 3 Esc, 4-13 F1-F10,
 // 14 F11, 15 F12, 16 PgUp, 17 PgDn, 18 Home, 19 End, 21-30 Shift-F1 to
 // Shift-F10, 31 Shift-F11, 32 Shift-F12. It is never 0 (nor 20) on return.
 #pragma once
 
 #include <cstdint>
+
+#include "forms/console.h"
+#include "forms/form_context.h"
 
 enum : uint8_t {
   ActionEnter = 1,
@@ -19,12 +22,12 @@ enum : uint8_t {
   ActionF10 = 13,
 };
 
-// The input field whose whole text the next typed character replaces, as
-// long as it is typed on the field's first character before any other key
-// that edits or moves (0: none). A command that has just written a value
-// for the user to look at sets it; runForm clears it at the first key that
-// does not end the run. Keys that end the run leave it as it is.
-extern uint8_t ReplaceOnTyping;
+// ui.replaceOnTyping (forms/form_context.h) is the input field whose whole
+// text the next typed character replaces, as long as it is typed on the
+// field's first character before any other key that edits or moves (0:
+// none). A command that has just written a value for the user to look at
+// sets it; runForm clears it at the first key that does not end the run.
+// Keys that end the run leave it as it is.
 
 // How forgiving the loop is beyond the classic keys.
 struct InputRules {
@@ -38,14 +41,14 @@ struct InputRules {
 // overwrite mode and edits until an action key. On return the console's
 // current attribute is as it was on entry, and a run that ended in insert
 // mode has put the underline cursor back.
-void runForm(const InputRules& rules = {});
+void runForm(FormContext& ui, const InputRules& rules = {});
 
 // The next (previous) input field after `from` in field order, wrapping
 // around; `from` itself when no other field is an input field. Moves the
 // cursor to that field's first character and makes its attribute current.
-uint8_t nextInputField(uint8_t from);
-uint8_t previousInputField(uint8_t from);
-uint8_t stepInputField(uint8_t from, int step);  // step +1 or -1
+uint8_t nextInputField(FormContext& ui, uint8_t from);
+uint8_t previousInputField(FormContext& ui, uint8_t from);
+uint8_t stepInputField(FormContext& ui, uint8_t from, int step);  // step +1 or -1
 
-void setUnderlineCursor();  // scan lines 14-15: overwrite mode
-void setBlockCursor();      // scan lines 0-15: insert mode
+void setUnderlineCursor(Console& con);  // scan lines 14-15: overwrite mode
+void setBlockCursor(Console& con);      // scan lines 0-15: insert mode

@@ -21,8 +21,7 @@
 
 #include "map/graphics.h"
 #include "map/map_view.h"
-
-bool CoastShown = true;
+#include "map/ui_context.h"
 
 namespace {
 
@@ -36,12 +35,17 @@ constexpr int32_t MaxWindowTiles = 4096;
 struct ChunkRef {
   uint8_t kind;
   uint16_t count;
-  std::size_t points;  // offset of the first point in Bytes
+  std::size_t points;  // offset of the first point in the redraw's bytes
 };
 
-std::vector<uint8_t> Bytes;     // the rows read for this redraw
-std::vector<ChunkRef> Visible;  // the chunks to draw
-int64_t IndexBytesRead = 0;     // of this redraw, besides Bytes
+// What one redraw reads and draws.
+struct Redraw {
+  const CoastFile& file;
+  const MapState& view;
+  std::vector<uint8_t> bytes;     // the rows read for this redraw
+  std::vector<ChunkRef> visible;  // the chunks to draw
+  int64_t indexBytes = 0;         // of this redraw, besides bytes
+};
 
 struct TileRange {
   int32_t column0, column1, row0, row1;  // inclusive
@@ -50,8 +54,7 @@ struct TileRange {
 
 // The tiles the window, widened by a pixel's worth of arc-seconds, overlaps;
 // false when it misses every tile or spans too many.
-bool windowTiles(const CoastHeader& h, TileRange& r) {
-  const MapState& v = MapView;
+bool windowTiles(const MapState& v, const CoastHeader& h, TileRange& r) {
   const int32_t spanLon = static_cast<uint16_t>(v.eastLon - v.westLon);
   const int32_t spanLat = static_cast<uint16_t>(v.northLat - v.southLat);
   const int32_t marginLon = spanLon / std::max<int32_t>(v.frameWidth, 1) + 1;
@@ -71,9 +74,9 @@ bool windowTiles(const CoastHeader& h, TileRange& r) {
 
 // Collects the chunks of the tiles of one block (the tile at column, row)
 // that reach the widened window and are drawn from this tile.
-void collectTile(const TileRange& r, const CoastHeader& h, int32_t column, int32_t row,
-                 std::size_t from, std::size_t to) {
-  const uint8_t* block = Bytes.data() + from;
+void collectTile(Redraw& d, const TileRange& r, const CoastHeader& h, int32_t column,
+                 int32_t row, std::size_t from, std::size_t to) {
+  const uint8_t* block = d.bytes.data() + from;
   const std::size_t size = to - from;
   std::size_t at = 0;
   CoastChunk c;
@@ -83,71 +86,67 @@ void collectTile(const TileRange& r, const CoastHeader& h, int32_t column, int32
     const int32_t firstColumn = std::max<int32_t>(c.minLon / h.tileLon, r.column0);
     const int32_t firstRow = std::max<int32_t>(c.minLat / h.tileLat, r.row0);
     if (firstColumn != column || firstRow != row) continue;  // drawn from another tile
-    Visible.push_back({c.kind, c.count, static_cast<std::size_t>(c.points - Bytes.data())});
+    d.visible.push_back({c.kind, c.count, static_cast<std::size_t>(c.points - d.bytes.data())});
   }
 }
 
 // Reads row's tiles column0..column1 and collects their chunks.
-void collectRow(const TileRange& r, const CoastHeader& h, int32_t row) {
+void collectRow(Redraw& d, const TileRange& r, const CoastHeader& h, int32_t row) {
   const int32_t tiles = r.column1 - r.column0 + 1;
   const int64_t first = int64_t{row} * h.columns + r.column0;
   uint8_t index[4 * 1024];
   if (4 * (tiles + 1) > static_cast<int32_t>(sizeof index)) return;
   const std::size_t indexBytes = 4 * static_cast<std::size_t>(tiles + 1);
-  if (!readCoastBytes(CoastHeaderSize + 4 * first, indexBytes, index)) return;
-  IndexBytesRead += static_cast<int64_t>(indexBytes);
+  if (!readCoastBytes(d.file, CoastHeaderSize + 4 * first, indexBytes, index)) return;
+  d.indexBytes += static_cast<int64_t>(indexBytes);
   std::vector<uint32_t> offsets(static_cast<std::size_t>(tiles + 1));
   for (int32_t i = 0; i <= tiles; ++i) {
     offsets[i] = coastOffsetAt(index + 4 * i);
-    if (offsets[i] < h.indexEnd() || offsets[i] > CoastFile.size ||
+    if (offsets[i] < h.indexEnd() || offsets[i] > d.file.size ||
         (i > 0 && offsets[i] < offsets[i - 1]))
       return;  // a damaged index: not this row
   }
   const std::size_t length = offsets[tiles] - offsets[0];
-  if (length > MaxWindowBytes - Bytes.size()) return;
-  const std::size_t base = Bytes.size();
-  Bytes.resize(base + length);
-  if (!readCoastBytes(offsets[0], length, Bytes.data() + base)) {
-    Bytes.resize(base);
+  if (length > MaxWindowBytes - d.bytes.size()) return;
+  const std::size_t base = d.bytes.size();
+  d.bytes.resize(base + length);
+  if (!readCoastBytes(d.file, offsets[0], length, d.bytes.data() + base)) {
+    d.bytes.resize(base);
     return;
   }
   for (int32_t i = 0; i < tiles; ++i)
-    collectTile(r, h, r.column0 + i, row, base + (offsets[i] - offsets[0]),
+    collectTile(d, r, h, r.column0 + i, row, base + (offsets[i] - offsets[0]),
                 base + (offsets[i + 1] - offsets[0]));
 }
 
-void drawChunk(const ChunkRef& c) {
-  const MapState& v = MapView;
+void drawChunk(Graphics& g, const Redraw& d, const ChunkRef& c) {
+  const MapState& v = d.view;
   const int left = v.frameLeft, top = v.frameTop;
   const int right = v.frameLeft + v.frameWidth, bottom = v.frameTop + v.frameHeight;
-  const uint8_t* p = Bytes.data() + c.points;
+  const uint8_t* p = d.bytes.data() + c.points;
   int32_t lastX = 0, lastY = 0;
   bool drawn = false;
   for (int i = 0; i < c.count; ++i, p += CoastPointSize) {
     const int32_t lon = p[0] | p[1] << 8, lat = p[2] | p[3] << 8;
-    const int32_t x = projectX(lon - v.westLon), y = projectY(lat - v.southLat);
+    const int32_t x = projectX(v, lon - v.westLon), y = projectY(v, lat - v.southLat);
     if (i > 0 && (x != lastX || y != lastY)) {
-      drawLineInBox(lastX, lastY, x, y, left, top, right, bottom);
+      drawLineInBox(g, lastX, lastY, x, y, left, top, right, bottom);
       drawn = true;
     }
     lastX = x;
     lastY = y;
   }
-  if (!drawn) drawLineInBox(lastX, lastY, lastX, lastY, left, top, right, bottom);  // one pixel
+  if (!drawn) drawLineInBox(g, lastX, lastY, lastX, lastY, left, top, right, bottom);  // one pixel
 }
 
 }  // namespace
 
-int64_t coastBytesRead() {
-  return IndexBytesRead + static_cast<int64_t>(Bytes.size());
+bool coastLayerAvailable(const DataSet& ds) {
+  return ds.coast.open();
 }
 
-bool coastLayerAvailable() {
-  return isCoastFileOpen();
-}
-
-void toggleCoastLayer() {
-  CoastShown = !CoastShown;
+void toggleCoastLayer(UiContext& ui) {
+  ui.coastShown = !ui.coastShown;
 }
 
 uint8_t coastColour(uint8_t kind) {
@@ -164,22 +163,22 @@ uint8_t coastColour(uint8_t kind) {
   }
 }
 
-void drawCoastLayer() {
-  Bytes.clear();
-  Visible.clear();
-  IndexBytesRead = 0;
-  if (!coastLayerAvailable() || !CoastShown) return;
-  const MapState& v = MapView;
+void drawCoastLayer(const DataSet& ds, UiContext& ui) {
+  if (!coastLayerAvailable(ds) || !ui.coastShown) return;
+  const MapState& v = ui.mapView;
   if (v.eastLon <= v.westLon || v.northLat <= v.southLat) return;  // wraps round
-  const CoastHeader& h = CoastFile.header;
+  const CoastHeader& h = ds.coast.header;
   TileRange r{};
-  if (!windowTiles(h, r)) return;
-  for (int32_t row = r.row0; row <= r.row1; ++row) collectRow(r, h, row);
-  setLineStyle(LineStyle::Solid);
+  if (!windowTiles(v, h, r)) return;
+  Redraw d{ds.coast, v, {}, {}, 0};
+  for (int32_t row = r.row0; row <= r.row1; ++row) collectRow(d, r, h, row);
+  ui.reads.coastBytes += d.indexBytes + static_cast<int64_t>(d.bytes.size());
+  Graphics& g = *ui.graphics;
+  setLineStyle(g, LineStyle::Solid);
   for (uint8_t kind = CoastSea; kind <= CoastBorder; ++kind) {
-    setDrawColor(coastColour(kind));
-    for (const ChunkRef& c : Visible)
-      if (c.kind == kind) drawChunk(c);
+    setDrawColor(g, coastColour(kind));
+    for (const ChunkRef& c : d.visible)
+      if (c.kind == kind) drawChunk(g, d, c);
   }
-  setDrawColor(White);
+  setDrawColor(g, White);
 }

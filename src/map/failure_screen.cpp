@@ -4,6 +4,7 @@
 #include "commands/messages.h"
 #include "forms/console.h"
 #include "map/graphics.h"
+#include "map/ui_context.h"
 
 namespace {
 
@@ -11,23 +12,23 @@ namespace {
 constexpr MessageId FailureLines[] = {
     0, MsgGraphicsInit, MsgGraphicsNeedsVga, MsgGraphicsFiles1, MsgGraphicsFiles2, 0, MsgPressKey};
 
-void writeLine(std::string_view cp437) {
-  writeText(cp437);
-  newLine();
+void writeLine(Console& con, std::string_view cp437) {
+  writeText(con, cp437);
+  newLine(con);
 }
 
 }  // namespace
 
-void showGraphicsFailure(int code) {
-  setTextColour(15);
-  setBackground(0);
-  clearScreen();
-  writeLine("");
-  writeLine(graphicsErrorText(code));
+void showGraphicsFailure(UiContext& ui, int code) {
+  setTextColour(*ui.console, 15);
+  setBackground(*ui.console, 0);
+  clearScreen(*ui.console);
+  writeLine(*ui.console, "");
+  writeLine(*ui.console, graphicsErrorText(*ui.graphics, code));
   for (MessageId id : FailureLines) {
     Text line = id == 0 ? Text() : messageText(id);
-    writeLine(line.view());
+    writeLine(*ui.console, line.view());
   }
-  ActiveConsole->screen.escapeUse = EscapeUse::Continue;
-  if (readKey() == 0) readKey();  // an extended key is taken whole
+  ui.console->screen.escapeUse = EscapeUse::Continue;
+  if (readKey(*ui.console) == 0) readKey(*ui.console);  // an extended key is taken whole
 }

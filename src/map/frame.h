@@ -4,15 +4,20 @@
 
 #include <cstdint>
 
-// Clears the screen and draws one frame from MapView; recomputes
-// MapView.cellCount on the way. Leaves the line style solid, colour 15.
-void drawMapFrame();
+#include "map/map_view.h"
+#include "query/dataset.h"
 
-// Pixels of one kilometre in the current window (the scale bar's length).
-int16_t scaleBarLength();
+struct UiContext;  // map/ui_context.h
 
-// Pixels of one kilometre, unrounded.
-double kilometrePixels();
+// Clears the screen and draws one frame from ui.mapView; recomputes its
+// cellCount on the way. Leaves the line style solid, colour 15.
+void drawMapFrame(const DataSet& ds, UiContext& ui);
+
+// Pixels of one kilometre in the window of v (the scale bar's length).
+int16_t scaleBarLength(const MapState& v);
+
+// Pixels of one kilometre in the window of v, unrounded.
+double kilometrePixels(const MapState& v);
 
 // The labelled scale bar: the first of 1, 2, 5, 10, 20, 50 and 100 km whose
 // bar is at least MinScalePixels long (the last when none is), and that

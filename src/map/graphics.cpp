@@ -1,9 +1,5 @@
-// The Graphics operations, forwarded to the active platform and its raster.
+// The Graphics operations, forwarded to the platform and its raster.
 #include "map/graphics.h"
-
-#include <cassert>
-
-Graphics* ActiveGraphics = nullptr;
 
 bool isSupportedGraphicsMode(int driver, int mode) {
   return driver == VgaDriver && mode == VgaHiMode;
@@ -22,69 +18,65 @@ std::string graphicsFailureText(int code) {
   }
 }
 
-static Raster& ras() {
-  assert(ActiveGraphics != nullptr);
-  return ActiveGraphics->raster;
+void openGraphics(Graphics& g, int driver, int mode, std::string_view directory) {
+  g.openGraphics(driver, mode, directory);
 }
-
-void openGraphics(int driver, int mode, std::string_view directory) {
-  ActiveGraphics->openGraphics(driver, mode, directory);
+int graphicsResult(Graphics& g) {
+  return g.graphicsResult();
 }
-int graphicsResult() {
-  return ActiveGraphics->graphicsResult();
+std::string graphicsErrorText(Graphics& g, int code) {
+  return g.graphicsErrorText(code);
 }
-std::string graphicsErrorText(int code) {
-  return ActiveGraphics->graphicsErrorText(code);
-}
-int graphicsMaxX() {
+int graphicsMaxX(const Graphics& /*g*/) {
   return RasterWidth - 1;
 }
-int graphicsMaxY() {
+int graphicsMaxY(const Graphics& /*g*/) {
   return RasterHeight - 1;
 }
-void closeGraphics() {
-  ActiveGraphics->closeGraphics();
+void closeGraphics(Graphics& g) {
+  g.closeGraphics();
 }
-void setDrawColor(uint8_t colour) {
-  ras().drawColor = colour & 15;
+void setDrawColor(Graphics& g, uint8_t colour) {
+  g.raster.drawColor = colour & 15;
 }
-void setBackgroundColor(uint8_t colour) {
-  ras().backgroundColor = colour & 15;
+void setBackgroundColor(Graphics& g, uint8_t colour) {
+  g.raster.backgroundColor = colour & 15;
 }
-void clearGraphics() {
-  rasterClear(ras());
+void clearGraphics(Graphics& g) {
+  rasterClear(g.raster);
 }
-void drawLine(int x1, int y1, int x2, int y2) {
-  rasterLine(ras(), x1, y1, x2, y2);
+void drawLine(Graphics& g, int x1, int y1, int x2, int y2) {
+  rasterLine(g.raster, x1, y1, x2, y2);
 }
-void drawRectangle(int x1, int y1, int x2, int y2) {
-  rasterRectangle(ras(), x1, y1, x2, y2);
+void drawRectangle(Graphics& g, int x1, int y1, int x2, int y2) {
+  rasterRectangle(g.raster, x1, y1, x2, y2);
 }
-void drawLineInBox(int x1, int y1, int x2, int y2, int left, int top, int right, int bottom) {
-  rasterLineInBox(ras(), x1, y1, x2, y2, left, top, right, bottom);
+void drawLineInBox(Graphics& g, int x1, int y1, int x2, int y2, int left, int top, int right,
+                   int bottom) {
+  rasterLineInBox(g.raster, x1, y1, x2, y2, left, top, right, bottom);
 }
-void setLineStyle(LineStyle style) {
-  ras().lineStyle = style;
+void setLineStyle(Graphics& g, LineStyle style) {
+  g.raster.lineStyle = style;
 }
-void setTextStyle(FontId font, int size) {
-  rasterSetTextStyle(ras(), font, size);
+void setTextStyle(Graphics& g, FontId font, int size) {
+  rasterSetTextStyle(g.raster, font, size);
 }
-void setTextScale(int multX, int divX, int multY, int divY) {
-  rasterSetTextScale(ras(), multX, divX, multY, divY);
+void setTextScale(Graphics& g, int multX, int divX, int multY, int divY) {
+  rasterSetTextScale(g.raster, multX, divX, multY, divY);
 }
-int textWidth(std::string_view cp437) {
-  return rasterTextWidth(ras(), cp437);
+int textWidth(const Graphics& g, std::string_view cp437) {
+  return rasterTextWidth(g.raster, cp437);
 }
-PixelBox textBounds(int x, int y, std::string_view cp437) {
-  return rasterTextBounds(ras(), x, y, cp437);
+PixelBox textBounds(const Graphics& g, int x, int y, std::string_view cp437) {
+  return rasterTextBounds(g.raster, x, y, cp437);
 }
-void drawText(int x, int y, std::string_view cp437) {
-  rasterText(ras(), x, y, cp437);
+void drawText(Graphics& g, int x, int y, std::string_view cp437) {
+  rasterText(g.raster, x, y, cp437);
 }
-void setLayerRole(const LayerRole& role) {
-  ras().layer.role = role;
+void setLayerRole(Graphics& g, const LayerRole& role) {
+  g.raster.layer.role = role;
 }
-PixelBox lastTextBox() {
-  const std::vector<LayerText>& texts = ras().layer.texts;
+PixelBox lastTextBox(const Graphics& g) {
+  const std::vector<LayerText>& texts = g.raster.layer.texts;
   return texts.empty() ? PixelBox{} : texts.back().box;
 }

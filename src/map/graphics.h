@@ -4,7 +4,7 @@
 // raster); a platform only opens and closes the graphics screen and
 // presents that framebuffer (a terminal with pixels or symbols, a window, a
 // PNG file, or nothing at all in tests). The drawing operations below work on
-// ActiveGraphics->raster.
+// the raster of the Graphics they are given (a program's is UiContext::graphics).
 #pragma once
 
 #include <cstdint>
@@ -72,32 +72,31 @@ class Graphics {
   Raster raster;
 };
 
-extern Graphics* ActiveGraphics;
-
-// --- drawing operations, over ActiveGraphics->raster ---
-void openGraphics(int driver, int mode, std::string_view directory);
-int graphicsResult();
-std::string graphicsErrorText(int code);
-int graphicsMaxX();
-int graphicsMaxY();
-void closeGraphics();
-void setDrawColor(uint8_t colour);
-void setBackgroundColor(uint8_t colour);
-void clearGraphics();
-void drawLine(int x1, int y1, int x2, int y2);
-void drawRectangle(int x1, int y1, int x2, int y2);
+// --- drawing operations, over g.raster ---
+void openGraphics(Graphics& g, int driver, int mode, std::string_view directory);
+int graphicsResult(Graphics& g);
+std::string graphicsErrorText(Graphics& g, int code);
+int graphicsMaxX(const Graphics& g);
+int graphicsMaxY(const Graphics& g);
+void closeGraphics(Graphics& g);
+void setDrawColor(Graphics& g, uint8_t colour);
+void setBackgroundColor(Graphics& g, uint8_t colour);
+void clearGraphics(Graphics& g);
+void drawLine(Graphics& g, int x1, int y1, int x2, int y2);
+void drawRectangle(Graphics& g, int x1, int y1, int x2, int y2);
 // drawLine, but only its pixels inside the inclusive box left..right x
 // top..bottom (the coast layer keeps to the map area this way).
-void drawLineInBox(int x1, int y1, int x2, int y2, int left, int top, int right, int bottom);
-void setLineStyle(LineStyle style);
-void setTextStyle(FontId font, int size);
-void setTextScale(int multX, int divX, int multY, int divY);
-int textWidth(std::string_view cp437);
-void drawText(int x, int y, std::string_view cp437);
+void drawLineInBox(Graphics& g, int x1, int y1, int x2, int y2, int left, int top, int right,
+                   int bottom);
+void setLineStyle(Graphics& g, LineStyle style);
+void setTextStyle(Graphics& g, FontId font, int size);
+void setTextScale(Graphics& g, int multX, int divX, int multY, int divY);
+int textWidth(const Graphics& g, std::string_view cp437);
+void drawText(Graphics& g, int x, int y, std::string_view cp437);
 // The box drawText(x, y, cp437) would give the text, without drawing it.
-PixelBox textBounds(int x, int y, std::string_view cp437);
+PixelBox textBounds(const Graphics& g, int x, int y, std::string_view cp437);
 // The pixels the last text drawn spans: its letters (trailing blanks left
 // out) and every pixel it set; empty before any text.
-PixelBox lastTextBox();
+PixelBox lastTextBox(const Graphics& g);
 // What the following texts and lines are (recorded in the raster's layer).
-void setLayerRole(const LayerRole& role);
+void setLayerRole(Graphics& g, const LayerRole& role);

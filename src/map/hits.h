@@ -17,16 +17,13 @@
 struct MapHit {
   PixelBox symbol;          // the square (cut at the frame line) or the point's 3x3 box
   PixelBox name;            // the name's letters, trailing blanks left out
-  uint16_t coordIndex = 0;  // its record in CoordsFile
+  uint16_t coordIndex = 0;  // its record in the coordinates file
   CoordRecord coord;        // as read for the drawing
 };
 
-void clearMapHits();
-// Adds an entry; returns its number.
-int addMapHit(const MapHit& hit);
-const std::vector<MapHit>& mapHits();
-// The box of entry i's name as drawn (after the names are placed).
-void setMapHitName(int i, const PixelBox& name);
+// The entries of one redraw, in drawing order (UiContext::hits); an entry's
+// number is its index.
+using MapHits = std::vector<MapHit>;
 
 // The comune a click chose, if any:
 //  - a click with the tag of an entry: that entry;
@@ -34,4 +31,4 @@ void setMapHitName(int i, const PixelBox& name);
 //  - else, of the entries whose symbol the probe touches, the one with the
 //    smallest symbol (inside a large town's square the small towns stay
 //    reachable), the topmost of equal ones.
-std::optional<MapHit> comuneAt(const GraphicsClick& click);
+std::optional<MapHit> comuneAt(const MapHits& hits, const GraphicsClick& click);

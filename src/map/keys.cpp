@@ -1,4 +1,4 @@
-// The map keys: the accepted codes and what each does to MapView.
+// The map keys: the accepted codes and what each does to ui.mapView.
 //
 // Two tables: the keys by their (upper-cased) first code, and the extended
 // keys by their second code. A key in neither table is dropped by
@@ -14,6 +14,7 @@
 #include "map/coast_layer.h"
 #include "map/graphics.h"
 #include "map/map_view.h"
+#include "map/ui_context.h"
 
 namespace {
 
@@ -21,67 +22,65 @@ constexpr uint8_t MaxCells = 15;
 constexpr uint16_t MaxThreshold = 800;   // population units
 constexpr uint16_t FirstThreshold = 50;  // the step from 0
 
-void shiftLon(int delta) {
-  MapView.westLon = static_cast<uint16_t>(MapView.westLon + delta);
-  MapView.eastLon = static_cast<uint16_t>(MapView.eastLon + delta);
+void shiftLon(UiContext& ui, int delta) {
+  ui.mapView.westLon = static_cast<uint16_t>(ui.mapView.westLon + delta);
+  ui.mapView.eastLon = static_cast<uint16_t>(ui.mapView.eastLon + delta);
 }
-void shiftLat(int delta) {
-  MapView.southLat = static_cast<uint16_t>(MapView.southLat + delta);
-  MapView.northLat = static_cast<uint16_t>(MapView.northLat + delta);
+void shiftLat(UiContext& ui, int delta) {
+  ui.mapView.southLat = static_cast<uint16_t>(ui.mapView.southLat + delta);
+  ui.mapView.northLat = static_cast<uint16_t>(ui.mapView.northLat + delta);
 }
 // One cell more (grow 1) or fewer (grow -1) on each side, same centre.
-void resize(int grow) {
-  MapView.westLon = static_cast<uint16_t>(MapView.westLon - grow * CellLon);
-  MapView.eastLon = static_cast<uint16_t>(MapView.eastLon + grow * CellLon);
-  MapView.southLat = static_cast<uint16_t>(MapView.southLat - grow * CellLat);
-  MapView.northLat = static_cast<uint16_t>(MapView.northLat + grow * CellLat);
+void resize(UiContext& ui, int grow) {
+  ui.mapView.westLon = static_cast<uint16_t>(ui.mapView.westLon - grow * CellLon);
+  ui.mapView.eastLon = static_cast<uint16_t>(ui.mapView.eastLon + grow * CellLon);
+  ui.mapView.southLat = static_cast<uint16_t>(ui.mapView.southLat - grow * CellLat);
+  ui.mapView.northLat = static_cast<uint16_t>(ui.mapView.northLat + grow * CellLat);
 }
 
-void zoomIn() {
-  if (MapView.cellCount > 1) resize(-1);
+void zoomIn(UiContext& ui) {
+  if (ui.mapView.cellCount > 1) resize(ui, -1);
 }
-void zoomOut() {
-  if (MapView.cellCount < MaxCells) resize(1);
+void zoomOut(UiContext& ui) {
+  if (ui.mapView.cellCount < MaxCells) resize(ui, 1);
 }
-void raiseThreshold() {
-  uint16_t& m = MapView.minPopulation;
+void raiseThreshold(UiContext& ui) {
+  uint16_t& m = ui.mapView.minPopulation;
   if (m == 0)
     m = FirstThreshold;
   else if (m < MaxThreshold)
     m = static_cast<uint16_t>(m * 2);
 }
-void lowerThreshold() {
-  uint16_t& m = MapView.minPopulation;
+void lowerThreshold(UiContext& ui) {
+  uint16_t& m = ui.mapView.minPopulation;
   m = (m == FirstThreshold) ? 0 : static_cast<uint16_t>(m / 2);
 }
-void toggleSymbols() {
-  MapView.pointMode = !MapView.pointMode;
+void toggleSymbols(UiContext& ui) {
+  ui.mapView.pointMode = !ui.mapView.pointMode;
 }
-void nothing() {}
-void panWest() {
-  shiftLon(-MapView.cellCount * CellLon);
+void nothing(UiContext& /*ui*/) {}
+void panWest(UiContext& ui) {
+  shiftLon(ui, -ui.mapView.cellCount * CellLon);
 }
-void panEast() {
-  shiftLon(MapView.cellCount * CellLon);
+void panEast(UiContext& ui) {
+  shiftLon(ui, ui.mapView.cellCount * CellLon);
 }
-void panNorth() {
-  shiftLat(MapView.cellCount * CellLat);
+void panNorth(UiContext& ui) {
+  shiftLat(ui, ui.mapView.cellCount * CellLat);
 }
-void panSouth() {
-  shiftLat(-MapView.cellCount * CellLat);
+void panSouth(UiContext& ui) {
+  shiftLat(ui, -ui.mapView.cellCount * CellLat);
 }
-void applyExtendedKey();
+void applyExtendedKey(UiContext& ui);
 
-std::optional<MapHit> Picked;  // the comune the last click chose
-
-void pickAtClick() {
+void pickAtClick(UiContext& ui) {
   GraphicsClick click;
-  if (ActiveGraphics->takeGraphicsClick(click)) Picked = comuneAt(click);
+  if (ui.graphics->takeGraphicsClick(click)) ui.picked = comuneAt(ui.hits, click);
 }
 
 struct KeyEntry {
   uint8_t code;
-  void (*apply)();
+  void (*apply)(UiContext& ui);
 };
 
 // MapKeys: the first codes the map accepts, after upper-casing.
@@ -102,10 +101,10 @@ constexpr KeyEntry ExtendedKeys[] = {
     {ScanGraphicsClick, pickAtClick},
 };
 
-void applyExtendedKey() {
-  uint8_t second = readKey();  // not upper-cased
+void applyExtendedKey(UiContext& ui) {
+  uint8_t second = readKey(*ui.console);  // not upper-cased
   const KeyEntry* e = findKeyEntry(ExtendedKeys, second);
-  if (e != nullptr) e->apply();  // other extended keys change nothing
+  if (e != nullptr) e->apply(ui);  // other extended keys change nothing
 }
 
 uint8_t upperAscii(uint8_t c) {
@@ -114,20 +113,16 @@ uint8_t upperAscii(uint8_t c) {
 
 }  // namespace
 
-uint8_t readMapKey() {
+uint8_t readMapKey(const DataSet& ds, UiContext& ui) {
   for (;;) {
-    uint8_t code = upperAscii(readKey());
-    if (code == 'C' && !coastLayerAvailable()) continue;  // no coast file: not a key
+    uint8_t code = upperAscii(readKey(*ui.console));
+    if (code == 'C' && !coastLayerAvailable(ds)) continue;  // no coast file: not a key
     if (findKeyEntry(MapKeys, code) != nullptr) return code;
   }
 }
 
-void applyMapKey(uint8_t key) {
-  Picked.reset();
+void applyMapKey(UiContext& ui, uint8_t key) {
+  ui.picked.reset();
   const KeyEntry* e = findKeyEntry(MapKeys, key);
-  if (e != nullptr) e->apply();
-}
-
-std::optional<MapHit> pickedComune() {
-  return Picked;
+  if (e != nullptr) e->apply(ui);
 }

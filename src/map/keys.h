@@ -1,4 +1,5 @@
-// The map keys: which codes the map accepts and what each does to MapView.
+// The map keys: which codes the map accepts and what each does to the map
+// view (UiContext::mapView).
 #pragma once
 
 #include <cstdint>
@@ -6,14 +7,15 @@
 
 #include "base/keys.h"
 #include "map/hits.h"
+#include "query/dataset.h"
+
+struct UiContext;  // map/ui_context.h
 
 // Reads console codes, upper-cased (a..z only), until one the map accepts;
 // the others are dropped without a redraw.
-uint8_t readMapKey();
+uint8_t readMapKey(const DataSet& ds, UiContext& ui);
 
-// Changes MapView for key; for the 0 of an extended key reads the second code itself.
-void applyMapKey(uint8_t key);
-
-// The comune the key given to the last applyMapKey picked (a click on it),
-// which ends the map; none after every other key.
-std::optional<MapHit> pickedComune();
+// Changes ui.mapView for key; for the 0 of an extended key reads the second
+// code itself. Sets ui.picked to the comune a click on it picked, which ends
+// the map; clears it for every other key.
+void applyMapKey(UiContext& ui, uint8_t key);

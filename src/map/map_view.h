@@ -1,6 +1,7 @@
-// The map (F10): MapView, the state of the open map, its projection and loop.
+// The map (F10): MapState, the state of the open map (UiContext::mapView),
+// its projection and loop.
 //
-// MapView lives only while showMap runs: it is rebuilt from the form's
+// The map view lives only while showMap runs: it is rebuilt from the form's
 // coordinate fields at every opening. The four window edges are unsigned
 // 16-bit lattice positions and every sum or difference of them wraps modulo
 // 65536 by being uint16_t. From the opening on:
@@ -15,6 +16,9 @@
 #include <string>
 
 #include "map/hits.h"
+#include "query/dataset.h"
+
+struct UiContext;  // map/ui_context.h
 
 struct MapState {
   uint16_t westLon = 0;        // lonOffset of the west edge
@@ -44,8 +48,6 @@ struct MapState {
   uint16_t openLat = 0, openLon = 0;  // the centre of the opening window
 };
 
-extern MapState MapView;
-
 // Lattice steps, in arc-seconds.
 constexpr uint16_t CellLon = 300;
 constexpr uint16_t CellLat = 150;
@@ -63,32 +65,32 @@ struct MapCentre {
 // classic, message 31 for any invalid text) put its message into field 41
 // and it returns at once; when graphics cannot be opened it shows the
 // failure screen and returns.
-void showMap(bool classic = false);
+void showMap(const DataSet& ds, UiContext& ui, bool classic = false);
 
-// Sets every field of MapView for a fresh opening around centre on a screen
+// Sets every field of v for a fresh opening around centre on a screen
 // of the given size: the 3x3-cell window, squares, no threshold, the scale
 // factors and the frame.
-void openMapView(MapCentre centre, uint16_t screenWidth, uint16_t screenHeight);
+void openMapView(MapState& v, MapCentre centre, uint16_t screenWidth, uint16_t screenHeight);
 
 // The projection of a record's offsets onto the screen (signed 16-bit; a
 // position outside the window lands outside the map area, maybe off-screen).
-int16_t mapX(uint16_t lonOffset);
-int16_t mapY(uint16_t latOffset);
+int16_t mapX(const MapState& v, uint16_t lonOffset);
+int16_t mapY(const MapState& v, uint16_t latOffset);
 
 // The same projection of a point fromWest arc-seconds east of westLon and
 // fromSouth north of southLat, either maybe negative, without the 16-bit
 // wrap: mapX(lon) is projectX(lon - westLon) taken modulo 65536, and so for
 // mapY. For lines that run out of the window (the coast layer).
-int32_t projectX(int32_t fromWest);
-int32_t projectY(int32_t fromSouth);
+int32_t projectX(const MapState& v, int32_t fromWest);
+int32_t projectY(const MapState& v, int32_t fromSouth);
 
 // The loop of an open map: redraw, one key, until Esc (without a redraw
 // after it) or a click that picks a comune, which it returns. Graphics must
 // be open; closing it is the caller's.
-std::optional<MapHit> runMapLoop();
+std::optional<MapHit> runMapLoop(const DataSet& ds, UiContext& ui);
 
 // Shows the comune of a map entry in the form as F1 shows a name found:
 // the form's values blanked, the name as stored in field 15, its data
 // through showMunicipality, and "ERRORE NEI FILE!" when its name record
 // does not point back at its coordinate record.
-void showPickedComune(const MapHit& hit);
+void showPickedComune(const DataSet& ds, UiContext& ui, const MapHit& hit);

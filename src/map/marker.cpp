@@ -19,7 +19,7 @@ std::optional<std::pair<int, int>> markCentre(const MapState& v) {
   if (v.markLon < v.westLon || v.markLon >= v.eastLon || v.markLat < v.southLat ||
       v.markLat >= v.northLat)
     return std::nullopt;
-  return std::pair<int, int>{mapX(v.markLon), mapY(v.markLat)};
+  return std::pair<int, int>{mapX(v, v.markLon), mapY(v, v.markLat)};
 }
 
 std::string dmsText(uint8_t deg, uint8_t min, uint8_t sec, char hemisphere) {
@@ -39,17 +39,17 @@ std::optional<PixelBox> markerBox(const MapState& v) {
                   c->second + MarkerReach};
 }
 
-void drawMarker(const MapState& v) {
+void drawMarker(Graphics& g, const MapState& v) {
   std::optional<std::pair<int, int>> c = markCentre(v);
   if (!c) return;
   const auto [x, y] = *c;
   const int r = MarkerReach;
-  setDrawColor(MarkerColour);
+  setDrawColor(g, MarkerColour);
   for (int dx = 0; dx <= 1; ++dx) {  // two pixels thick
-    drawLine(x - r + dx, y - r, x + r + dx, y + r);
-    drawLine(x - r + dx, y + r, x + r + dx, y - r);
+    drawLine(g, x - r + dx, y - r, x + r + dx, y + r);
+    drawLine(g, x - r + dx, y + r, x + r + dx, y - r);
   }
-  setDrawColor(White);
+  setDrawColor(g, White);
 }
 
 std::string placeLine(const MapState& v, int maxWidth) {

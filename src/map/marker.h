@@ -3,12 +3,13 @@
 //
 // The marker is a yellow diagonal cross, a shape no comune's symbol takes
 // (squares and points are upright boxes). Nothing of this is drawn in the
-// classic picture (MapView.classic).
+// classic picture (MapState::classic).
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "map/graphics.h"
 #include "map/map_view.h"
 #include "raster/layer.h"
 
@@ -20,7 +21,7 @@ constexpr int MarkerReach = 5;        // the cross's arms, in pixels from its ce
 // window holds another place.
 std::optional<PixelBox> markerBox(const MapState& v);
 // Draws the marker (when markerBox has one); draw colour left at 15.
-void drawMarker(const MapState& v);
+void drawMarker(Graphics& g, const MapState& v);
 
 // The line of the typed point: the name of the comune standing exactly there
 // (when there is one) and the point's latitude and longitude, cut so that it

@@ -13,6 +13,7 @@
 #include "base/rounding.h"
 #include "commands/main_form.h"
 #include "forms/form.h"
+#include "forms/form_context.h"
 
 namespace {
 
@@ -100,13 +101,14 @@ int64_t coordinateSeconds(const CoordinateFieldTexts& texts) {
   return degrees * 3600 + (negative ? -rest : rest);
 }
 
-void writeCoordinateFields(const CoordinateFieldTexts& lat, const CoordinateFieldTexts& lon) {
-  setFieldText(FieldLonDegrees, Text(lon.degrees));
-  setFieldText(FieldLonMinutes, Text(lon.minutes));
-  setFieldText(FieldLonSeconds, Text(lon.seconds));
-  setFieldText(FieldLatDegrees, Text(lat.degrees));
-  setFieldText(FieldLatMinutes, Text(lat.minutes));
-  setFieldText(FieldLatSeconds, Text(lat.seconds));
+void writeCoordinateFields(FormContext& ui, const CoordinateFieldTexts& lat,
+                           const CoordinateFieldTexts& lon) {
+  setFieldText(ui, FieldLonDegrees, Text(lon.degrees));
+  setFieldText(ui, FieldLonMinutes, Text(lon.minutes));
+  setFieldText(ui, FieldLonSeconds, Text(lon.seconds));
+  setFieldText(ui, FieldLatDegrees, Text(lat.degrees));
+  setFieldText(ui, FieldLatMinutes, Text(lat.minutes));
+  setFieldText(ui, FieldLatSeconds, Text(lat.seconds));
 }
 
 std::optional<std::string> mapKeyScript(std::string_view keys) {

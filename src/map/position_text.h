@@ -5,6 +5,8 @@
 // and by the tests.
 #pragma once
 
+struct FormContext;  // forms/form_context.h
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,7 +36,8 @@ std::optional<CoordinateFieldTexts> parseCoordinateText(std::string_view text, i
 int64_t coordinateSeconds(const CoordinateFieldTexts& texts);
 
 // Writes fields 24, 26, 28 (longitude) and 34, 36, 38 (latitude).
-void writeCoordinateFields(const CoordinateFieldTexts& lat, const CoordinateFieldTexts& lon);
+void writeCoordinateFields(FormContext& ui, const CoordinateFieldTexts& lat,
+                           const CoordinateFieldTexts& lon);
 
 // Z X + - P D L C (any case) as themselves, < > ^ v and the key names
 // {Left} {Right} {Up} {Down} (base/key_names.h) as the arrows (0 then the

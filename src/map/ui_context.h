@@ -4,7 +4,8 @@
 //   FormContext     (forms/form_context.h)    form, action code, replace-on-typing,
 //                                             console, options
 //   CommandContext  (commands/command_context.h)  name language
-//   UiContext       (here)                    map view, coast switch, graphics
+//   UiContext       (here)                    map view, coast switch, graphics,
+//                                             the comuni drawn and the one picked
 // An operation takes the smallest part it needs (`FormContext& ui` in the
 // forms layer, `CommandContext& ui` in the commands, `UiContext& ui` in the
 // map and the shell); a UiContext passes as any of them. The data it shows
@@ -13,7 +14,10 @@
 // every test make their own; there is no program-wide one.
 #pragma once
 
+#include <optional>
+
 #include "commands/command_context.h"
+#include "map/hits.h"
 #include "map/map_view.h"
 
 class Graphics;
@@ -22,4 +26,6 @@ struct UiContext : CommandContext {
   MapState mapView;              // the open map (map_view.h); rebuilt at every opening
   bool coastShown = true;        // C on the map switches it; holds until the program ends
   Graphics* graphics = nullptr;  // the graphics screen; set by the program's platform
+  MapHits hits;                  // the comuni of the last redraw (hits.h)
+  std::optional<MapHit> picked;  // the comune the last map key picked (keys.h)
 };

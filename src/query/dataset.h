@@ -22,7 +22,10 @@
 #include <cstdint>
 #include <string>
 
+#include "data/coast_file.h"
 #include "data/extension_file.h"
+#include "data/records.h"
+#include "query/keys_file.h"
 #include "query/nearest_index.h"
 #include "query/suggest.h"
 
@@ -31,20 +34,26 @@ struct DataSetRequest {
   bool keys = true;          // terrix.key, when there is one: else exact names only
   bool extension = false;    // terrix.ext, when there is one (the data tools' columns)
   bool coast = false;        // terrix.cst, when there is one and usable (the map's layer)
-  bool resident = false;     // the batch tools: many lookups in a row
   bool nearest = false;      // the nearest-comune index, built from terrix.coo (about 2 ms)
   bool suggestions = false;  // the index of suggestions for misspellings, from terrix.key
 };
 
+// Move-only (it owns the mappings and the coast file's descriptor); the
+// files close when it goes. The counts and flags are those of the files,
+// set once at the opening.
 struct DataSet {
-  std::string dir;  // as given; "" is the current directory
-  int32_t nameCount = 0;
-  int32_t coordCount = 0;
-  bool hasKeys = false;
+  std::string dir;              // as given; "" is the current directory
+  RecordFile names;             // terrix.nom
+  RecordFile coords;            // terrix.coo
+  KeysIndex keys;               // terrix.key; not available without one, or when not asked for
+  ExtensionFile extensionFile;  // terrix.ext; open only when extension is Open
+  CoastFile coast;              // terrix.cst; open only when hasCoast
+  int32_t nameCount = 0;        // names.count
+  int32_t coordCount = 0;       // coords.count
+  bool hasKeys = false;         // keys.available()
   ExtensionState extension = ExtensionState::Absent;
-  std::string extensionWhy;         // why it was refused, when it was
-  bool extensionPiecewise = false;  // resident asked, but it could not be read whole
-  bool hasCoast = false;
+  std::string extensionWhy;     // why it was refused, when it was
+  bool hasCoast = false;        // coast.open()
   NearestIndex nearest;         // built at open when asked (nearest.built), read-only after
   SuggestionIndex suggestions;  // built at open when asked and there are keys, read-only after
 };
@@ -58,6 +67,6 @@ struct DataSet {
 // extensionWhy), a coast file that cannot be used only left out.
 DataSet openDataSet(const std::string& dir, const DataSetRequest& request = {});
 
-// Closes what openDataSet opened; a failure of a record file's close is
-// fatal. ds is empty afterwards.
+// Closes what openDataSet opened (as the data set going out of scope does);
+// ds is empty afterwards.
 void closeDataSet(DataSet& ds);

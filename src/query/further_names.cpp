@@ -31,7 +31,8 @@ std::string storedName(const Municipality& m) {
 // A CAP before or after a name ("20121 Milano", "Milano 20121", "20121 -
 // Milano"): the comuni of the name that the CAP serves, or else those of the
 // name; false when the text is not of that form or the name names nothing.
-bool resolveCapAndName(std::string_view text, Resolution& res) {
+bool resolveCapAndName(const DataSet& ds, std::string_view text, Resolution& res,
+                       RecordReads* reads) {
   std::string_view cap, name;
   if (text.size() > 6 && isCapText(text.substr(0, 5)) && text[5] == ' ') {
     cap = text.substr(0, 5);
@@ -44,12 +45,13 @@ bool resolveCapAndName(std::string_view text, Resolution& res) {
     return false;
   }
   if (name.empty()) return false;
-  Resolution named = resolveName(name);
+  Resolution named = resolveName(ds, name, {}, reads);
   if (named.candidates.empty()) return false;
   std::vector<Municipality> served;
-  for (const ExtraName& x : findExtraNames(cap)) {
+  for (const ExtraName& x : findExtraNames(ds.extensionFile, cap)) {
     if (x.kind != ExtraCap) continue;
-    const Municipality byCap = readMunicipality(x.nameIndex, readNameAt(x.nameIndex));
+    const Municipality byCap =
+        readMunicipality(ds, x.nameIndex, readNameAt(ds, x.nameIndex, reads), reads);
     for (const Municipality& m : named.candidates)
       if (sameComune(m, byCap)) served.push_back(m);
   }
@@ -66,16 +68,18 @@ std::string formerNote(std::string_view former, uint16_t year, bool suppressed,
          std::to_string(year) + ", ora " + std::string(today);
 }
 
-bool resolveFurtherNames(const Text& query, Resolution& res) {
+bool resolveFurtherNames(const DataSet& ds, const Text& query, Resolution& res,
+                         RecordReads* reads) {
   const std::string text(trimmed(trimBlanks(query).view(), " "));
   if (text.empty()) return false;
-  if (resolveCapAndName(text, res)) return true;
-  const std::vector<ExtraName> found = findExtraNames(text);
+  if (resolveCapAndName(ds, text, res, reads)) return true;
+  const std::vector<ExtraName> found = findExtraNames(ds.extensionFile, text);
   if (found.empty()) return false;
   std::vector<Municipality> candidates;
   std::string note;
   for (const ExtraName& x : found) {
-    const Municipality m = readMunicipality(x.nameIndex, readNameAt(x.nameIndex));
+    const Municipality m =
+        readMunicipality(ds, x.nameIndex, readNameAt(ds, x.nameIndex, reads), reads);
     if (std::any_of(candidates.begin(), candidates.end(),
                     [&m](const Municipality& c) { return c.nameIndex == m.nameIndex; }))
       continue;

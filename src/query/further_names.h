@@ -17,7 +17,8 @@
 // The comuni the trimmed, upper-cased text names as a further name, into
 // res (its candidates, match and note); false, res untouched, when it names
 // none.
-bool resolveFurtherNames(const Text& query, Resolution& res);
+bool resolveFurtherNames(const DataSet& ds, const Text& query, Resolution& res,
+                         RecordReads* reads = nullptr);
 
 // The note of a former name: "TREMENICO: soppresso nel 2018, ora VALVARRONE"
 // (code page 437; the comune of today as its name record stores it).

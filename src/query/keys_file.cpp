@@ -15,7 +15,6 @@
 
 #include "base/fatal.h"
 
-KeysHeader Keys;
 
 namespace {
 
@@ -102,74 +101,62 @@ std::string_view keyView(const KeyText& key) {
 // The open file
 // ---------------------------------------------------------------------------
 
-void openKeysFile(const std::string& path) {
-  Keys = KeysHeader{};
-  const int32_t records =
-      openOptionalRecordFile(KeysFile, path, KeyRecordSize, MaxKeyRecords * KeyRecordSize);
-  if (records < 0) return;  // no keys file: exact names only
+KeysIndex openKeysFile(const std::string& path, int32_t nameCount) {
+  KeysIndex keys;
+  if (!openOptionalRecordFile(keys.file, path, KeyRecordSize, MaxKeyRecords * KeyRecordSize))
+    return keys;  // no keys file: exact names only
+  const int32_t records = keys.file.count;
   KeysHeader h;
   bool sound = false;
   if (records >= 1) {
-    uint8_t bytes[KeyRecordSize];
-    seekRecord(KeysFile, 0);
-    readRecordBytes(KeysFile, bytes);
-    sound = decodeKeysHeader(bytes, h) && h.nameCount == NameCount &&
+    sound = decodeKeysHeader(recordBytes(keys.file, 0), h) && h.nameCount == nameCount &&
             1 + h.keyCount + h.furtherCount == records &&
-            KeysFile.bytes == int64_t{records} * KeyRecordSize;
+            keys.file.bytes.size() == int64_t{records} * KeyRecordSize;
   }
   if (!sound) {
-    const std::string where = KeysFile.path;
-    closeRecordFile(KeysFile);  // never used, even where the report does not end the run
+    const std::string where = keys.file.path;
+    keys = KeysIndex{};  // never used, even where the report does not end the run
     fatalIoError(IoMixedSet, where.c_str(), "opening");
   }
-  Keys = h;
+  keys.header = h;
+  return keys;
 }
 
-bool keysAvailable() {
-  return KeysFile.fd >= 0;
+KeyRecord readSortedKey(const KeysIndex& keys, int64_t i, RecordReads* reads) {
+  assert(i >= 0 && i < keys.header.keyCount);
+  if (reads != nullptr) ++reads->keys;
+  return decodeKeyRecord(recordBytes(keys.file, 1 + i));
 }
 
-KeyRecord readSortedKey(int64_t i) {
-  assert(i >= 0 && i < Keys.keyCount);
-  seekRecord(KeysFile, 1 + i);
-  return readNextKey();
-}
-
-KeyRecord readFurtherKey(int64_t i) {
-  assert(i >= 0 && i < Keys.furtherCount);
-  seekRecord(KeysFile, 1 + Keys.keyCount + i);
-  return readNextKey();
-}
-
-KeyRecord readNextKey() {
-  uint8_t bytes[KeyRecordSize];
-  readRecordBytes(KeysFile, bytes);
-  return decodeKeyRecord(bytes);
+KeyRecord readFurtherKey(const KeysIndex& keys, int64_t i, RecordReads* reads) {
+  assert(i >= 0 && i < keys.header.furtherCount);
+  if (reads != nullptr) ++reads->keys;
+  return decodeKeyRecord(recordBytes(keys.file, 1 + keys.header.keyCount + i));
 }
 
 // The probe sequence of the exact lookup (query/lookup.cpp) over the sorted
 // part: bounds move to the probe itself, the near case ends it.
-KeyRun findKeyRun(std::string_view key) {
+KeyRun findKeyRun(const KeysIndex& keys, std::string_view key, RecordReads* reads) {
   KeyRun run;
-  const int64_t count = Keys.keyCount;
-  if (!keysAvailable() || count <= 0 || key.empty() || key.size() > KeyTextLength) return run;
+  const int64_t count = keys.header.keyCount;
+  if (!keys.available() || count <= 0 || key.empty() || key.size() > KeyTextLength) return run;
   const KeyText wanted = keyTextOf(key);
   int64_t lo = 0, hi = count - 1, found = -1;
   KeyRecord met;
   while (found < 0) {
     if (hi - lo < 2) {  // near case
-      met = readSortedKey(lo);
+      met = readSortedKey(keys, lo, reads);
       if (compareKeys(met.key, wanted) == 0) {
         found = lo;
       } else if (lo + 1 < count) {
-        met = readNextKey();
+        met = readSortedKey(keys, lo + 1, reads);
         if (compareKeys(met.key, wanted) == 0) found = lo + 1;
       }
       if (found < 0) return run;
       break;
     }
     const int64_t mid = (lo + hi) / 2;
-    met = readSortedKey(mid);
+    met = readSortedKey(keys, mid, reads);
     const int order = compareKeys(met.key, wanted);
     if (order == 0)
       found = mid;
@@ -185,25 +172,17 @@ KeyRun findKeyRun(std::string_view key) {
   return run;
 }
 
-std::vector<KeyRecord> readKeyRun(const KeyRun& run) {
+std::vector<KeyRecord> readKeyRun(const KeysIndex& keys, const KeyRun& run, RecordReads* reads) {
   std::vector<KeyRecord> records;
-  bool follows = false;  // the file stands right after the record before
-  for (int64_t i = run.first; i < run.first + run.count; ++i) {
-    if (i == run.met) {
-      records.push_back(run.metRecord);
-      follows = false;
-      continue;
-    }
-    records.push_back(follows ? readNextKey() : readSortedKey(i));
-    follows = true;
-  }
+  for (int64_t i = run.first; i < run.first + run.count; ++i)
+    records.push_back(i == run.met ? run.metRecord : readSortedKey(keys, i, reads));
   return records;
 }
 
-KeyRun findKeyPrefixRun(std::string_view prefix) {
+KeyRun findKeyPrefixRun(const KeysIndex& keys, std::string_view prefix, RecordReads* reads) {
   KeyRun run;
-  const int64_t count = Keys.keyCount;
-  if (!keysAvailable() || count <= 0 || prefix.empty() || prefix.size() > KeyTextLength) return run;
+  const int64_t count = keys.header.keyCount;
+  if (!keys.available() || count <= 0 || prefix.empty() || prefix.size() > KeyTextLength) return run;
   const KeyText wanted = keyTextOf(prefix);
   const std::size_t n = prefix.size();
   // The first key whose first n bytes are not below (above) the prefix.
@@ -211,7 +190,7 @@ KeyRun findKeyPrefixRun(std::string_view prefix) {
     int64_t lo = 0, hi = count;
     while (lo < hi) {
       const int64_t mid = lo + (hi - lo) / 2;
-      const int order = compareKeys(readSortedKey(mid).key, wanted, n);
+      const int order = compareKeys(readSortedKey(keys, mid, reads).key, wanted, n);
       if (order < 0 || (above && order == 0))
         lo = mid + 1;
       else

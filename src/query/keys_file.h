@@ -5,7 +5,7 @@
 // It stands beside terrix.nom and terrix.coo, is built with them by
 // `terrix-data build` (query/keys_build.h) and is opened read-only like
 // them; a data directory without it is used with exact names alone. Like
-// them it is never loaded: every access reads one record. It is a plain
+// them it is mapped read-only, never loaded: every access decodes one record. It is a plain
 // sequence of KeyRecordSize-byte records, not scrambled (it holds keys and
 // record numbers only):
 //   record 0             the header: the signature, the number of name
@@ -75,21 +75,24 @@ bool decodeKeysHeader(const uint8_t in[KeyRecordSize], KeysHeader& h);
 KeyText keyTextOf(std::string_view key);
 std::string_view keyView(const KeyText& key);  // without the padding
 
-// --- the open file (program-wide, KeysFile of records.h) ---
-extern KeysHeader Keys;
+// --- the open file (a part of DataSet, query/dataset.h) ---
+struct KeysIndex {
+  RecordFile file;  // not open when the directory has no keys file
+  KeysHeader header;
+  bool available() const { return file.open(); }
+};
 
-// Opens the keys file at path, when there is one; the names file must be
-// open. A file whose header does not describe it, or that was built for
-// another number of names, is of another build: fatal (IoMixedSet), like
-// every other failure of a data file. No file: keysAvailable() is false.
-void openKeysFile(const std::string& path);
-bool keysAvailable();
+// Opens the keys file at path, when there is one, for a names file of
+// nameCount records. A file whose header does not describe it, or that was
+// built for another number of names, is of another build: fatal
+// (IoMixedSet), like every other failure of a data file. No file: the
+// index is not available.
+KeysIndex openKeysFile(const std::string& path, int32_t nameCount);
 
-// Sorted key i (0 .. K-1) and further key i (0 .. A-1), each a fresh read.
-KeyRecord readSortedKey(int64_t i);
-KeyRecord readFurtherKey(int64_t i);
-// The next record after the last one read (a walk through the further keys).
-KeyRecord readNextKey();
+// Sorted key i (0 .. K-1) and further key i (0 .. A-1). Counted in reads
+// when given, like every read below.
+KeyRecord readSortedKey(const KeysIndex& keys, int64_t i, RecordReads* reads = nullptr);
+KeyRecord readFurtherKey(const KeysIndex& keys, int64_t i, RecordReads* reads = nullptr);
 
 // A run of sorted keys: first and count (0 when there is none), and the one
 // record of it the search has read already (met, -1 when none).
@@ -102,12 +105,14 @@ struct KeyRun {
 
 // The records of a run in order, none read twice: at most count - 1 reads
 // when the search met one of them.
-std::vector<KeyRecord> readKeyRun(const KeyRun& run);
+std::vector<KeyRecord> readKeyRun(const KeysIndex& keys, const KeyRun& run,
+                                  RecordReads* reads = nullptr);
 
 // The sorted keys equal to key: a binary search in the probe sequence of the
 // names file's lookup, at most ceil(log2(K)) + 2 reads, and the run from the
-// counts of the record it meets.
-KeyRun findKeyRun(std::string_view key);
+// counts of the record it meets. Nothing without the keys file.
+KeyRun findKeyRun(const KeysIndex& keys, std::string_view key, RecordReads* reads = nullptr);
 
 // The sorted keys that begin with prefix (two binary searches).
-KeyRun findKeyPrefixRun(std::string_view prefix);
+KeyRun findKeyPrefixRun(const KeysIndex& keys, std::string_view prefix,
+                        RecordReads* reads = nullptr);

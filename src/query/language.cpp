@@ -3,21 +3,15 @@
 
 #include "data/records.h"
 
-uint8_t NameLanguage = LanguageItalian;
-
 // Italian mode shows kinds 1 and 2, German mode kinds 2 and 3; a kind
 // outside 1..3 follows the same comparisons.
-bool isNameShown(uint8_t kind) {
-  return isNameShownIn(NameLanguage, kind);
-}
-
 bool isNameShownIn(uint8_t language, uint8_t kind) {
   if (language == LanguageItalian) return kind <= BothLanguages;
   return kind >= BothLanguages;
 }
 
-void setLanguageFromKind(uint8_t kind) {
-  if (kind == GermanOnly) NameLanguage = LanguageGerman;
-  if (kind == ItalianOnly) NameLanguage = LanguageItalian;
+void setLanguageFromKind(uint8_t& language, uint8_t kind) {
+  if (kind == GermanOnly) language = LanguageGerman;
+  if (kind == ItalianOnly) language = LanguageItalian;
   // BothLanguages and any other value leave the mode as it is
 }

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
-// The first record number whose latOffset >= target; with no such record,
-// the last record number. Reads only records 0..CoordCount-1 (none when
-// the file is empty, then 0). Leaves CoordsFile after the last record read.
-uint16_t findLatitudeStart(uint16_t target);
+#include "data/records.h"
+
+// The first record number of coords whose latOffset >= target; with no
+// such record, the last record number. Reads only records 0..count-1 (none
+// when the file is empty, then 0), counted in reads when given.
+uint16_t findLatitudeStart(const RecordFile& coords, uint16_t target, RecordReads* reads = nullptr);

@@ -5,7 +5,7 @@
 // bounds move to the probe itself, never one past it, so the middle case
 // keeps lo < mid < hi and the interval narrows to hi - lo = 1, where the
 // near case probes lo and lo + 1. That reaches record 0 and the last record
-// in at most ceil(log2(NameCount)) + 2 reads.
+// in at most ceil(log2(nameCount)) + 2 reads.
 #include "query/lookup.h"
 
 #include <algorithm>
@@ -18,10 +18,11 @@ int compareNames(const RecordName& stored, const RecordName& query) {
   return std::memcmp(stored.data(), query.data(), RecordNameLength);  // unsigned bytes
 }
 
-// Reads the record at the current position and compares it with query.
-int readAndCompare(const RecordName& query) {
-  readNameRecord();
-  return compareNames(CurrentNameRecord.name, query);
+// Reads record i into r and compares it with query.
+int readAndCompare(const DataSet& ds, int32_t i, const RecordName& query, NameRecord& r,
+                   RecordReads* reads) {
+  r = readNameRecord(ds.names, i, reads);
+  return compareNames(r.name, query);
 }
 
 }  // namespace
@@ -39,20 +40,22 @@ RecordName recordNameOf(const Text& text) {
 // start: the near case probes record 0 and, there being no record 1, stops.
 // Record numbers are 16 bits wide: a larger file is searched in its first
 // MaxRecordCount records only.
-bool findNameRecord(const RecordName& query, uint16_t* index) {
-  const int32_t count = std::min(NameCount, MaxRecordCount);
+bool findNameRecord(const DataSet& ds, const RecordName& query, uint16_t* index,
+                    NameRecord* record, RecordReads* reads) {
+  NameRecord scratch;
+  NameRecord& r = record != nullptr ? *record : scratch;
+  const int32_t count = std::min(ds.nameCount, MaxRecordCount);
   if (count <= 0) return false;  // empty file: nothing to probe
   int32_t lo = 0;
   int32_t hi = count - 1;
   for (;;) {
     assert(0 <= lo && lo <= hi && hi < count);
     if (hi - lo < 2) {  // near case
-      seekNameRecord(static_cast<uint16_t>(lo));
-      if (readAndCompare(query) == 0) {
+      if (readAndCompare(ds, lo, query, r, reads) == 0) {
         *index = static_cast<uint16_t>(lo);
         return true;
       }
-      if (lo + 1 < count && readAndCompare(query) == 0) {  // the following record
+      if (lo + 1 < count && readAndCompare(ds, lo + 1, query, r, reads) == 0) {  // the following
         *index = static_cast<uint16_t>(lo + 1);
         return true;
       }
@@ -60,8 +63,7 @@ bool findNameRecord(const RecordName& query, uint16_t* index) {
     }
     const int32_t mid = (lo + hi) / 2;  // middle case
     assert(lo < mid && mid < hi);
-    seekNameRecord(static_cast<uint16_t>(mid));
-    const int order = readAndCompare(query);
+    const int order = readAndCompare(ds, mid, query, r, reads);
     if (order == 0) {
       *index = static_cast<uint16_t>(mid);
       return true;
@@ -76,49 +78,51 @@ bool findNameRecord(const RecordName& query, uint16_t* index) {
 // The lower bound keeps hi on a record not below the query; hiEqual says
 // whether that record equals it. The smallest record found above the query
 // ends the run without being read again.
-bool findNameRun(const RecordName& query, uint16_t* first, std::vector<NameRecord>& run) {
+bool findNameRun(const DataSet& ds, const RecordName& query, uint16_t* first,
+                 std::vector<NameRecord>& run, RecordReads* reads) {
   run.clear();
-  const int32_t count = std::min(NameCount, MaxRecordCount);
+  const int32_t count = std::min(ds.nameCount, MaxRecordCount);
   int32_t lo = 0, hi = count, above = count;
   bool hiEqual = false;
-  NameRecord atHi;
+  NameRecord atHi, r;
   while (lo < hi) {
     const int32_t mid = lo + (hi - lo) / 2;
-    seekNameRecord(static_cast<uint16_t>(mid));
-    const int order = readAndCompare(query);
+    const int order = readAndCompare(ds, mid, query, r, reads);
     if (order < 0) {
       lo = mid + 1;
       continue;
     }
     hi = mid;
     hiEqual = order == 0;
-    if (hiEqual) atHi = CurrentNameRecord;
+    if (hiEqual) atHi = r;
     if (!hiEqual) above = mid;  // the lowest record above the query so far
   }
   if (lo == count || !hiEqual) return false;  // nothing holds the query
   *first = static_cast<uint16_t>(lo);
   run.push_back(atHi);
-  if (lo + 1 < above) seekNameRecord(static_cast<uint16_t>(lo + 1));
   for (int32_t i = lo + 1; i < above && i < count; ++i) {
-    if (readAndCompare(query) != 0) break;
-    run.push_back(CurrentNameRecord);
+    if (readAndCompare(ds, i, query, r, reads) != 0) break;
+    run.push_back(r);
   }
   return true;
 }
 
-LookupAnswer lookupExact(std::string_view typed) {
+LookupAnswer lookupExact(const DataSet& ds, std::string_view typed, RecordReads* reads) {
   LookupAnswer answer;
   const Text query = upperText(Text(typed));
   if (trimBlanks(query).empty()) {
     answer.outcome = LookupOutcome::EmptyQuery;
     return answer;
   }
-  const int64_t before = NamesFile.reads;
+  RecordReads own;
+  RecordReads& counted = reads != nullptr ? *reads : own;
+  const int64_t before = counted.names;
   uint16_t index = 0;
-  const bool found = findNameRecord(recordNameOf(query), &index);
-  answer.nameReads = NamesFile.reads - before;
+  NameRecord record;
+  const bool found = findNameRecord(ds, recordNameOf(query), &index, &record, &counted);
+  answer.nameReads = counted.names - before;
   if (!found) return answer;  // NotFound
-  answer.municipality = readMunicipality(index, CurrentNameRecord);
+  answer.municipality = readMunicipality(ds, index, record, reads);
   switch (answer.municipality.link) {
     case LinkState::Sound:
       answer.outcome = LookupOutcome::Found;

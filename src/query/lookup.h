@@ -28,19 +28,22 @@ struct LookupAnswer {
 RecordName recordNameOf(const Text& text);
 
 // The binary search over the names file. Returns true with *index set and
-// the record found as CurrentNameRecord. Reads only records 0..NameCount-1,
-// at most ceil(log2(NameCount)) + 2 of them; finds nothing in an empty file.
-bool findNameRecord(const RecordName& query, uint16_t* index);
+// the record found in *record (when given). Reads only records
+// 0..nameCount-1, at most ceil(log2(nameCount)) + 2 of them; finds nothing
+// in an empty file. Every read is counted in reads when given.
+bool findNameRecord(const DataSet& ds, const RecordName& query, uint16_t* index,
+                    NameRecord* record = nullptr, RecordReads* reads = nullptr);
 
 // Every record holding query, first to last (equal names lie next to each
 // other): a lower-bound binary search for the first, then the records after
 // it until one differs, none read twice. Returns false when no record holds
 // it; otherwise *first is the first's index and run holds copies of them
-// all. Reads only records 0..NameCount-1: at most ceil(log2(NameCount)) + 2
+// all. Reads only records 0..nameCount-1: at most ceil(log2(nameCount)) + 2
 // of them when one record holds the name, one more for each further one.
-bool findNameRun(const RecordName& query, uint16_t* first, std::vector<NameRecord>& run);
+bool findNameRun(const DataSet& ds, const RecordName& query, uint16_t* first,
+                 std::vector<NameRecord>& run, RecordReads* reads = nullptr);
 
 // The typed text (code page 437) looked up as stored: a..z upper-cased, the
 // first 35 bytes compared with the records; then the linked coordinate
 // record read and checked.
-LookupAnswer lookupExact(std::string_view typed);
+LookupAnswer lookupExact(const DataSet& ds, std::string_view typed, RecordReads* reads = nullptr);

@@ -15,10 +15,10 @@ Municipality municipalityOfName(uint16_t nameIndex, const NameRecord& name) {
   return m;
 }
 
-bool readLinkedCoordRecord(const NameRecord& name) {
-  if (name.coordIndex >= CoordCount) return false;  // would read past the end
-  seekCoordRecord(name.coordIndex);
-  readCoordRecord();
+bool readLinkedCoordRecord(const DataSet& ds, const NameRecord& name, CoordRecord& coord,
+                           RecordReads* reads) {
+  if (name.coordIndex >= ds.coordCount) return false;  // would read past the end
+  coord = readCoordRecord(ds.coords, name.coordIndex, reads);
   return true;
 }
 
@@ -31,14 +31,14 @@ Municipality municipalityOf(uint16_t nameIndex, const NameRecord& name, const Co
   return m;
 }
 
-Municipality readMunicipality(uint16_t nameIndex, const NameRecord& name) {
-  if (!readLinkedCoordRecord(name)) return municipalityOfName(nameIndex, name);
-  return municipalityOf(nameIndex, name, CurrentCoordRecord);
+Municipality readMunicipality(const DataSet& ds, uint16_t nameIndex, const NameRecord& name,
+                              RecordReads* reads) {
+  CoordRecord coord;
+  if (!readLinkedCoordRecord(ds, name, coord, reads)) return municipalityOfName(nameIndex, name);
+  return municipalityOf(nameIndex, name, coord);
 }
 
-NameRecord readNameAt(uint16_t index) {
-  assert(index < NameCount);
-  seekNameRecord(index);
-  readNameRecord();
-  return CurrentNameRecord;
+NameRecord readNameAt(const DataSet& ds, uint16_t index, RecordReads* reads) {
+  assert(index < ds.nameCount);
+  return readNameRecord(ds.names, index, reads);
 }

@@ -3,14 +3,15 @@
 //
 // Nothing here touches a form, a console or a graphics screen: the commands
 // of the main form, terrix-data and the tests turn these values into fields,
-// text or JSON. Every read goes through the open record files (records.h),
-// one record at a time; nothing of the files is held in memory.
+// text or JSON. Every read goes through the data set's record files
+// (query/dataset.h), one record at a time, counted in reads when given.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "data/records.h"
+#include "query/dataset.h"
 
 // The 35 bytes a name is compared by, blank-padded like a stored name.
 using RecordName = std::array<char, RecordNameLength>;
@@ -45,14 +46,15 @@ Municipality municipalityOfName(uint16_t nameIndex, const NameRecord& name);
 // both already read; the link is checked both ways.
 Municipality municipalityOf(uint16_t nameIndex, const NameRecord& name, const CoordRecord& coord);
 
-// Positions and reads the coordinate record that name points to, making it
-// CurrentCoordRecord. Returns false, reading nothing, when coordIndex lies
-// outside the coordinates file.
-bool readLinkedCoordRecord(const NameRecord& name);
+// Reads the coordinate record that name points to into coord. Returns
+// false, reading nothing, when coordIndex lies outside the coordinates file.
+bool readLinkedCoordRecord(const DataSet& ds, const NameRecord& name, CoordRecord& coord,
+                           RecordReads* reads = nullptr);
 
 // The municipality of name record nameIndex (already read as name): its
 // coordinate record read and the link checked both ways.
-Municipality readMunicipality(uint16_t nameIndex, const NameRecord& name);
+Municipality readMunicipality(const DataSet& ds, uint16_t nameIndex, const NameRecord& name,
+                              RecordReads* reads = nullptr);
 
-// The name record at index, read. Requires index < NameCount.
-NameRecord readNameAt(uint16_t index);
+// The name record at index, read. Requires index < ds.nameCount.
+NameRecord readNameAt(const DataSet& ds, uint16_t index, RecordReads* reads = nullptr);

@@ -1,6 +1,5 @@
 // The scan's match tests: one sequential pass over the names file reads and
-// descrambles each record once, through the file's read-ahead block; the
-// further keys are walked beside it the same way.
+// descrambles each record once; the further keys are walked beside it.
 #include "query/name_scan.h"
 
 #include "query/match_key.h"
@@ -15,7 +14,8 @@ bool nameKeyContains(const NameRecord& record, std::string_view key) {
   return own.view().find(key) != std::string_view::npos;
 }
 
-FurtherKeyWalk::FurtherKeyWalk() : left_(keysAvailable() ? Keys.furtherCount : 0) {}
+FurtherKeyWalk::FurtherKeyWalk(const KeysIndex& keys, RecordReads* reads)
+    : keys_(keys), reads_(reads), left_(keys.available() ? keys.header.furtherCount : 0) {}
 
 bool FurtherKeyWalk::anyContains(int32_t i, std::string_view key) {
   bool found = false;
@@ -30,8 +30,7 @@ bool FurtherKeyWalk::anyContains(int32_t i, std::string_view key) {
 }
 
 void FurtherKeyWalk::take() {
-  const int64_t at = (1 + Keys.keyCount + next_) * KeyRecordSize;
-  pending_ = KeysFile.position == at && !KeysFile.seeked ? readNextKey() : readFurtherKey(next_);
+  pending_ = readFurtherKey(keys_, next_, reads_);
   ++next_;
   --left_;
   havePending_ = true;

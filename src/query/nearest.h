@@ -24,9 +24,9 @@ struct NearestReads {
   int64_t nameRecords = 0;
 };
 
-// The index of the open coordinates file: reads every record once, in
-// order; nameCount is NameCount. Fatal on a read failure, like any read.
-NearestIndex readNearestIndex();
+// The index of the data set's coordinates file: reads every record once, in
+// order. Fatal on a read failure, like any read.
+NearestIndex readNearestIndex(const DataSet& ds);
 
 // The k coordinate records nearest to the point (latitude -90..90, any
 // longitude) whose kind the name language shows (isNameShownIn), nearest
@@ -35,8 +35,9 @@ NearestIndex readNearestIndex();
 // over. Each answer is read with its name record; a name record that does
 // not point back at its coordinate record gives link BadBackReference.
 // reads, when given, gets the work this search did.
-std::vector<Neighbour> findNearest(const NearestIndex& index, double lat, double lon, int k,
-                                   uint8_t language, NearestReads* reads = nullptr);
+std::vector<Neighbour> findNearest(const DataSet& ds, const NearestIndex& index, double lat,
+                                   double lon, int k, uint8_t language,
+                                   NearestReads* reads = nullptr);
 // The same from the data set's index; ds was opened with its nearest index.
 std::vector<Neighbour> findNearest(const DataSet& ds, double lat, double lon, int k,
                                    uint8_t language, NearestReads* reads = nullptr);

@@ -16,4 +16,5 @@
 // name for both languages), a name without coordinates, or a place that
 // holds no partner. Reads the coordinate records of m's latitude and the
 // name record of a candidate.
-std::optional<Municipality> otherLanguageName(const Municipality& m);
+std::optional<Municipality> otherLanguageName(const DataSet& ds, const Municipality& m,
+                                              RecordReads* reads = nullptr);

@@ -15,20 +15,28 @@
 
 namespace {
 
+// What every step reads: the data set, and the caller's counter (or none).
+struct Reader {
+  const DataSet& ds;
+  RecordReads* reads;
+};
+
 // The names of the resolution, read in file order.
-void readCandidates(std::vector<uint16_t> indexes, Resolution& res) {
+void readCandidates(const Reader& rd, std::vector<uint16_t> indexes, Resolution& res) {
   std::sort(indexes.begin(), indexes.end());
   indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-  for (uint16_t i : indexes) res.candidates.push_back(readMunicipality(i, readNameAt(i)));
+  for (uint16_t i : indexes)
+    res.candidates.push_back(readMunicipality(rd.ds, i, readNameAt(rd.ds, i, rd.reads), rd.reads));
 }
 
 // Step 1: the stored name and its twins.
-bool resolveExact(const Text& query, Resolution& res) {
+bool resolveExact(const Reader& rd, const Text& query, Resolution& res) {
   uint16_t first = 0;
   std::vector<NameRecord> run;
-  if (!findNameRun(recordNameOf(query), &first, run)) return false;
+  if (!findNameRun(rd.ds, recordNameOf(query), &first, run, rd.reads)) return false;
   for (std::size_t k = 0; k < run.size(); ++k)
-    res.candidates.push_back(readMunicipality(static_cast<uint16_t>(first + k), run[k]));
+    res.candidates.push_back(
+        readMunicipality(rd.ds, static_cast<uint16_t>(first + k), run[k], rd.reads));
   res.match = ResolveMatch::Exact;
   return true;
 }
@@ -36,96 +44,98 @@ bool resolveExact(const Text& query, Resolution& res) {
 // The name records a run of sorted keys leads to, those of province alone
 // when it is not 0. Indexes beyond the names file (a damaged keys file) lead
 // nowhere.
-std::vector<uint16_t> namesOfRun(const KeyRun& run, uint8_t province) {
+std::vector<uint16_t> namesOfRun(const Reader& rd, const KeyRun& run, uint8_t province) {
   std::vector<uint16_t> indexes;
-  for (const KeyRecord& k : readKeyRun(run))
-    if (k.nameIndex < NameCount) indexes.push_back(k.nameIndex);
+  for (const KeyRecord& k : readKeyRun(rd.ds.keys, run, rd.reads))
+    if (k.nameIndex < rd.ds.nameCount) indexes.push_back(k.nameIndex);
   if (province != 0)
-    std::erase_if(indexes, [province](uint16_t i) { return readNameAt(i).province != province; });
+    std::erase_if(indexes,
+                  [&](uint16_t i) { return readNameAt(rd.ds, i, rd.reads).province != province; });
   return indexes;
 }
 
 // The comuni whose own name (or its spelling) shares the key of a stored
 // name found exactly, after the exact ones: Paterno (PZ) then Paternò (CT).
 // A common name with that key is not one: the stored name wins.
-void addTwinsByKey(const Text& key, Resolution& res) {
+void addTwinsByKey(const Reader& rd, const Text& key, Resolution& res) {
   std::vector<uint16_t> twins;
-  for (const KeyRecord& k : readKeyRun(findKeyRun(key.view()))) {
-    if (k.nameIndex >= NameCount || k.origin == KeyOfCommon) continue;
+  for (const KeyRecord& k :
+       readKeyRun(rd.ds.keys, findKeyRun(rd.ds.keys, key.view(), rd.reads), rd.reads)) {
+    if (k.nameIndex >= rd.ds.nameCount || k.origin == KeyOfCommon) continue;
     const bool listed =
         std::any_of(res.candidates.begin(), res.candidates.end(),
                     [&k](const Municipality& m) { return m.nameIndex == k.nameIndex; });
     if (!listed) twins.push_back(k.nameIndex);
   }
-  readCandidates(twins, res);
+  readCandidates(rd, twins, res);
 }
 
 // Steps 1 to 3 on the whole text.
-bool resolveWhole(const Text& query, bool exactOnly, Resolution& res) {
+bool resolveWhole(const Reader& rd, const Text& query, bool exactOnly, Resolution& res) {
   Text right = query;  // without the trailing blanks the field pads it with
   while (right.length > 0 && right.chars[right.length - 1] == ' ') --right.length;
-  if ((exactOnly || right.size() <= RecordNameLength) && resolveExact(query, res)) {
-    if (!exactOnly && keysAvailable()) addTwinsByKey(matchKey(query.view()), res);
+  if ((exactOnly || right.size() <= RecordNameLength) && resolveExact(rd, query, res)) {
+    if (!exactOnly && rd.ds.hasKeys) addTwinsByKey(rd, matchKey(query.view()), res);
     return true;
   }
-  if (exactOnly || !keysAvailable()) return false;
+  if (exactOnly || !rd.ds.hasKeys) return false;
   const Text key = matchKey(query.view());
-  std::vector<uint16_t> names = namesOfRun(findKeyRun(key.view()), 0);
+  std::vector<uint16_t> names = namesOfRun(rd, findKeyRun(rd.ds.keys, key.view(), rd.reads), 0);
   res.match = ResolveMatch::Key;
   if (names.empty() && right.size() == RecordNameLength) {  // cut by the field
-    names = namesOfRun(findKeyPrefixRun(key.view()), 0);
+    names = namesOfRun(rd, findKeyPrefixRun(rd.ds.keys, key.view(), rd.reads), 0);
     res.match = ResolveMatch::Prefix;
   }
   if (names.empty()) {
     res.match = ResolveMatch::None;
     return false;
   }
-  readCandidates(names, res);
+  readCandidates(rd, names, res);
   return true;
 }
 
 // True when m lies in the province of code: by the records' own code
 // ("MI" for Monza) or, with the extension file, by today's ("MB").
-bool inProvinceOfCode(const Municipality& m, std::string_view code) {
+bool inProvinceOfCode(const Reader& rd, const Municipality& m, std::string_view code) {
   if (provinceCode(m.province) == code) return true;
-  const std::optional<ExtensionEntry> e = readExtension(m.nameIndex);
+  const std::optional<ExtensionEntry> e = readExtension(rd.ds.extensionFile, m.nameIndex, rd.reads);
   return e && e->currentCode == code;
 }
 
 // The names the sorted keys equal to key lead to, appended to names.
-void appendNamesOfKey(std::string_view key, std::vector<uint16_t>& names) {
+void appendNamesOfKey(const Reader& rd, std::string_view key, std::vector<uint16_t>& names) {
   if (key.empty()) return;
-  const std::vector<uint16_t> more = namesOfRun(findKeyRun(key), 0);
+  const std::vector<uint16_t> more = namesOfRun(rd, findKeyRun(rd.ds.keys, key, rd.reads), 0);
   names.insert(names.end(), more.begin(), more.end());
 }
 
 // Step 4: the readings of the key (query/name_forms.h), all of them, their
 // candidates together in file order: an article after the name, and a
 // province code as the last word, with or without an article before it.
-bool resolveReadings(const Text& query, Resolution& res) {
+bool resolveReadings(const Reader& rd, const Text& query, Resolution& res) {
   const Text key = matchKey(query.view());
   std::vector<uint16_t> byArticle;
-  appendNamesOfKey(articleFirst(key.view()), byArticle);
+  appendNamesOfKey(rd, articleFirst(key.view()), byArticle);
   const KeyAndCode split = splitTrailingCode(key.view());
   std::vector<uint16_t> byCode;
-  appendNamesOfKey(split.rest, byCode);
-  appendNamesOfKey(articleFirst(split.rest), byCode);
+  appendNamesOfKey(rd, split.rest, byCode);
+  appendNamesOfKey(rd, articleFirst(split.rest), byCode);
   Resolution coded;
-  readCandidates(byCode, coded);
+  readCandidates(rd, byCode, coded);
   std::erase_if(coded.candidates,
-                [&split](const Municipality& m) { return !inProvinceOfCode(m, split.code); });
+                [&](const Municipality& m) { return !inProvinceOfCode(rd, m, split.code); });
   for (const Municipality& m : coded.candidates) byArticle.push_back(m.nameIndex);
   if (byArticle.empty()) return false;
   res.match = coded.candidates.size() == byArticle.size() ? ResolveMatch::Key : ResolveMatch::Form;
   if (!coded.candidates.empty()) res.province = provinceOfCode(split.code);
-  readCandidates(byArticle, res);
+  readCandidates(rd, byArticle, res);
   return true;
 }
 
 // The whole text, then its readings: what one part of a double name finds.
-bool resolveOne(const Text& query, Resolution& res) {
-  if (resolveWhole(query, false, res)) return true;
-  return resolveReadings(query, res);
+bool resolveOne(const Reader& rd, const Text& query, Resolution& res) {
+  if (resolveWhole(rd, query, false, res)) return true;
+  return resolveReadings(rd, query, res);
 }
 
 // Step 5: a double name, each part resolved on its own; one candidate for
@@ -133,13 +143,13 @@ bool resolveOne(const Text& query, Resolution& res) {
 // Two records are the Italian and the German name of one comune when they
 // stand at the same point in the same province (each has its coordinate
 // record, with the same figures).
-bool resolveDoubleName(const Text& query, Resolution& res) {
+bool resolveDoubleName(const Reader& rd, const Text& query, Resolution& res) {
   const std::vector<std::string> parts = doubleNameParts(query.view());
   if (parts.empty()) return false;
   std::vector<Municipality> found;
   for (const std::string& part : parts) {
     Resolution one;
-    if (!resolveOne(Text(part), one)) continue;
+    if (!resolveOne(rd, Text(part), one)) continue;
     for (const Municipality& m : one.candidates) {
       const bool same = std::any_of(found.begin(), found.end(), [&m](const Municipality& f) {
         return f.nameIndex == m.nameIndex ||
@@ -157,7 +167,8 @@ bool resolveDoubleName(const Text& query, Resolution& res) {
 
 // Step 6: the nearest names to the key, and to the key before a trailing
 // province code among that province's names; nearest first, each once.
-void resolveSuggestions(const Text& query, const ResolveOptions& options, Resolution& res) {
+void resolveSuggestions(const Reader& rd, const Text& query, const ResolveOptions& options,
+                        Resolution& res) {
   const Text key = matchKey(query.view());
   std::vector<Suggestion> near =
       suggestNames(*options.suggestions, key.view(), options.suggestionLimit);
@@ -165,7 +176,9 @@ void resolveSuggestions(const Text& query, const ResolveOptions& options, Resolu
   if (!split.code.empty())
     for (const Suggestion& s :
          suggestNames(*options.suggestions, split.rest, options.suggestionLimit))
-      if (inProvinceOfCode(municipalityOfName(s.nameIndex, readNameAt(s.nameIndex)), split.code))
+      if (inProvinceOfCode(
+              rd, municipalityOfName(s.nameIndex, readNameAt(rd.ds, s.nameIndex, rd.reads)),
+              split.code))
         near.push_back(s);
   std::stable_sort(near.begin(), near.end(), [](const Suggestion& a, const Suggestion& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.population > b.population;
@@ -176,7 +189,8 @@ void resolveSuggestions(const Text& query, const ResolveOptions& options, Resolu
         std::any_of(res.candidates.begin(), res.candidates.end(),
                     [&s](const Municipality& m) { return m.nameIndex == s.nameIndex; });
     if (listed) continue;
-    const Municipality m = readMunicipality(s.nameIndex, readNameAt(s.nameIndex));
+    const Municipality m =
+        readMunicipality(rd.ds, s.nameIndex, readNameAt(rd.ds, s.nameIndex, rd.reads), rd.reads);
     if (options.province != 0 && m.province != options.province) continue;
     res.candidates.push_back(m);
     res.distances.push_back(s.distance);
@@ -205,23 +219,25 @@ uint8_t provinceOfCode(std::string_view code) {
   return 0;
 }
 
-Resolution resolveName(std::string_view typed, const ResolveOptions& options) {
+Resolution resolveName(const DataSet& ds, std::string_view typed, const ResolveOptions& options,
+                       RecordReads* reads) {
+  const Reader rd{ds, reads};
   Resolution res;
   const Text query = upperText(Text(typed));
   if (trimBlanks(query).empty()) {
     res.status = ResolveStatus::Empty;
     return res;
   }
-  const bool found = resolveWhole(query, options.exactOnly, res);
-  if (!found && !options.exactOnly && keysAvailable() && !resolveReadings(query, res))
-    resolveDoubleName(query, res);
-  if (res.candidates.empty() && !options.exactOnly && keysAvailable())
-    resolveFurtherNames(query, res);
+  const bool found = resolveWhole(rd, query, options.exactOnly, res);
+  if (!found && !options.exactOnly && rd.ds.hasKeys && !resolveReadings(rd, query, res))
+    resolveDoubleName(rd, query, res);
+  if (res.candidates.empty() && !options.exactOnly && rd.ds.hasKeys)
+    resolveFurtherNames(ds, query, res, reads);
   if (options.province != 0)
     std::erase_if(res.candidates,
                   [&options](const Municipality& m) { return m.province != options.province; });
   if (res.candidates.empty() && !options.exactOnly && options.suggestions != nullptr)
-    resolveSuggestions(query, options, res);
+    resolveSuggestions(rd, query, options, res);
   setStatus(res);
   return res;
 }

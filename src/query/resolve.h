@@ -79,7 +79,9 @@ struct Resolution {
 };
 
 // typed is code page 437 as a person wrote it (any case).
-Resolution resolveName(std::string_view typed, const ResolveOptions& options = {});
+// Every record read is counted in reads when given.
+Resolution resolveName(const DataSet& ds, std::string_view typed,
+                       const ResolveOptions& options = {}, RecordReads* reads = nullptr);
 
 // The province number (1..103) of a province code ("LE", any case), 0 when
 // it is none.

@@ -12,6 +12,7 @@
 #include <array>
 #include <cassert>
 
+#include "query/dataset.h"
 #include "query/keys_file.h"
 #include "query/municipality.h"
 
@@ -117,18 +118,18 @@ SuggestionIndex buildSuggestionIndex(std::vector<SuggestionSource> sources) {
   return index;
 }
 
-SuggestionIndex readSuggestionIndex() {
-  if (!keysAvailable()) return {};
-  std::vector<uint32_t> population(static_cast<std::size_t>(NameCount), 0);
-  for (int32_t i = 0; i < NameCount; ++i) {
+SuggestionIndex readSuggestionIndex(const DataSet& ds) {
+  if (!ds.hasKeys) return {};
+  std::vector<uint32_t> population(static_cast<std::size_t>(ds.nameCount), 0);
+  for (int32_t i = 0; i < ds.nameCount; ++i) {
     const uint16_t n = static_cast<uint16_t>(i);
-    population[n] = readMunicipality(n, readNameAt(n)).population;
+    population[n] = readMunicipality(ds, n, readNameAt(ds, n)).population;
   }
   std::vector<SuggestionSource> sources;
-  sources.reserve(static_cast<std::size_t>(Keys.keyCount));
-  for (int64_t i = 0; i < Keys.keyCount; ++i) {
-    const KeyRecord k = readSortedKey(i);
-    if (k.nameIndex >= NameCount) continue;  // leads nowhere
+  sources.reserve(static_cast<std::size_t>(ds.keys.header.keyCount));
+  for (int64_t i = 0; i < ds.keys.header.keyCount; ++i) {
+    const KeyRecord k = readSortedKey(ds.keys, i);
+    if (k.nameIndex >= ds.nameCount) continue;  // leads nowhere
     sources.push_back({std::string(keyView(k.key)), k.nameIndex, population[k.nameIndex]});
   }
   return buildSuggestionIndex(std::move(sources));

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+struct DataSet;  // query/dataset.h (which holds a SuggestionIndex)
+
 // The farthest a suggestion may be from the typed key; keys of at most
 // ShortKeyLength characters get suggestions at distance 1 only (two edits
 // turn a short name into too many others).
@@ -62,9 +64,10 @@ struct SuggestionIndex {
 // left out).
 SuggestionIndex buildSuggestionIndex(std::vector<SuggestionSource> sources);
 
-// The index of the open keys file: every sorted key, with the population of
-// the coordinate record of the name it leads to. Empty without the keys file.
-SuggestionIndex readSuggestionIndex();
+// The index of the data set's keys file: every sorted key, with the
+// population of the coordinate record of the name it leads to. Empty
+// without the keys file.
+SuggestionIndex readSuggestionIndex(const DataSet& ds);
 
 // The edit distance of a and b, a transposition of neighbours counting one;
 // bound + 1 as soon as it is known to be more than bound.

@@ -6,6 +6,8 @@
 // record code itself and never comes back here.
 #include "shell/shell.h"
 
+#include <cassert>
+
 #include "commands/language_command.h"
 #include "commands/lookup_command.h"
 #include "commands/main_form.h"
@@ -22,81 +24,81 @@
 
 namespace {
 
-// The commands of the main loop, by the ActionCode that runForm returns.
+// The commands of the main loop, by the action code that runForm returns.
 // Every code not in the table (Enter, Ctrl-C, F3 ...) just runs the form again.
 // A command that writes a name back into the name field leaves it to be
-// replaced by the first character typed there (see ReplaceOnTyping).
+// replaced by the first character typed there (see ui.replaceOnTyping).
 struct CommandEntry {
   uint8_t action;
-  void (*command)(const DataSet& ds, const ProgramOptions& options);
+  void (*command)(const DataSet& ds, UiContext& ui);
   bool writesName;
 };
 
 // F1: classic, the stored name alone with the records' facts; otherwise
 // today's facts, and with exact names no keys file (startUp) and no
 // suggestions.
-void lookupCommand(const DataSet& ds, const ProgramOptions& o) {
-  if (o.classic) {
-    lookupNameAsStored(true);
+void lookupCommand(const DataSet& ds, UiContext& ui) {
+  if (ui.options.classic) {
+    lookupNameAsStored(ds, ui, true);
   } else {
-    lookupByName(true, o.exactNames() ? nullptr : &ds.suggestions);
+    lookupByName(ds, ui, true, ui.options.exactNames() ? nullptr : &ds.suggestions);
   }
 }
 
 constexpr CommandEntry Commands[] = {
     {ActionF1, lookupCommand, true},
     {ActionF2,
-     [](const DataSet& ds, const ProgramOptions& o) {
-       searchByText(o.classic, o.exactNames() ? nullptr : &ds.suggestions);
+     [](const DataSet& ds, UiContext& ui) {
+       searchByText(ds, ui, ui.options.classic,
+                    ui.options.exactNames() ? nullptr : &ds.suggestions);
      },
      true},
-    {ActionF5, [](const DataSet&, const ProgramOptions& o) { showNearest(o.classic); }, true},
-    {ActionF8, [](const DataSet&, const ProgramOptions& o) { toggleNameLanguage(o.classic); },
+    {ActionF5, [](const DataSet& ds, UiContext& ui) { showNearest(ds, ui, ui.options.classic); },
+     true},
+    {ActionF8,
+     [](const DataSet& ds, UiContext& ui) { toggleNameLanguage(ds, ui, ui.options.classic); },
      false},
-    {ActionF10, [](const DataSet&, const ProgramOptions& o) { showMap(o.classic); }, false},
+    {ActionF10, [](const DataSet& ds, UiContext& ui) { showMap(ds, ui, ui.options.classic); },
+     false},
 };
 
-uint8_t SavedTextAttribute = 0;
-
-void dispatch(const DataSet& ds, uint8_t action, const ProgramOptions& options) {
+void dispatch(const DataSet& ds, UiContext& ui, uint8_t action) {
   for (const CommandEntry& c : Commands)
     if (c.action == action) {
-      c.command(ds, options);
-      if (c.writesName) ReplaceOnTyping = FieldName;
+      c.command(ds, ui);
+      if (c.writesName) ui.replaceOnTyping = FieldName;
       return;
     }
 }
 
 // Start-up, in order; false when the graphics facility refused its driver
 // or font, and the program is to end at once.
-bool startUp(DataSet& ds, const std::string& dataDir, const ProgramOptions& options) {
-  initForms();
-  disableBreakAbort();
-  SavedTextAttribute = currentAttribute();
-  loadForm(StoredMainForm);
-  prepareForm(MainFormSeed);
-  clearFormValues(options.classic);
+bool startUp(DataSet& ds, UiContext& ui, const std::string& dataDir) {
+  initForms(ui);
+  disableBreakAbort(*ui.console);
+  loadForm(ui, StoredMainForm);
+  prepareForm(ui, MainFormSeed);
+  clearFormValues(ui, ui.options.classic);
   // Fatal on failure; the keys when there are some (else exact names only)
   // and names are matched, with the suggestions; unless classic the
   // extension when there is one (today's facts, today's province codes in
   // typed names); the coast when there is one (the map's layer); the
   // nearest index (F5).
-  const bool matched = !options.exactNames();
+  const bool matched = !ui.options.exactNames();
   ds = openDataSet(dataDir, DataSetRequest{.keys = matched,
-                                           .extension = !options.classic,
+                                           .extension = !ui.options.classic,
                                            .coast = true,
                                            .nearest = true,
                                            .suggestions = matched});
-  ActionCode = 0;
-  if (ActiveGraphics->registerGraphicsDriver() < 0) return false;
-  if (ActiveGraphics->registerGraphicsFont() < 0) return false;
+  ui.actionCode = 0;
+  if (ui.graphics->registerGraphicsDriver() < 0) return false;
+  if (ui.graphics->registerGraphicsFont() < 0) return false;
   return true;
 }
 
-void shutDown(DataSet& ds) {
-  closeDataSet(ds);  // names, then coordinates; fatal on failure
-  setCurrentAttribute(SavedTextAttribute);
-  clearScreen();
+void shutDown(UiContext& ui, uint8_t savedTextAttribute) {
+  setCurrentAttribute(*ui.console, savedTextAttribute);
+  clearScreen(*ui.console);
 }
 
 }  // namespace
@@ -104,21 +106,20 @@ void shutDown(DataSet& ds) {
 // The message line is blanked after every run of the form, before the
 // command: a command's message shows for exactly one run of the form. The
 // loop ends on the code runForm returned, whatever the command did.
-int runTerrix(const std::string& dataDir, const ProgramOptions& options) {
+int runTerrix(UiContext& ui, const std::string& dataDir) {
+  assert(ui.console != nullptr && ui.graphics != nullptr);
+  const uint8_t savedTextAttribute = currentAttribute(*ui.console);
   DataSet ds;
-  if (!startUp(ds, dataDir, options)) {
-    closeDataSet(ds);  // as the process end would; nothing is shown or restored
-    return 0;
-  }
+  if (!startUp(ds, ui, dataDir)) return 0;  // nothing is shown or restored
   uint8_t action = 0;
-  ReplaceOnTyping = 0;
+  ui.replaceOnTyping = 0;
   do {
-    ActiveConsole->screen.escapeUse = EscapeUse::EndProgram;
-    runForm(InputRules{!options.classic});
-    action = ActionCode;
-    setFieldText(FieldMessage, "");
-    dispatch(ds, action, options);
+    ui.console->screen.escapeUse = EscapeUse::EndProgram;
+    runForm(ui, InputRules{!ui.options.classic});
+    action = ui.actionCode;
+    setFieldText(ui, FieldMessage, "");
+    dispatch(ds, ui, action);
   } while (action != ActionEscape);
-  shutDown(ds);
+  shutDown(ui, savedTextAttribute);  // the data files close with ds
   return 0;
 }

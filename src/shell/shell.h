@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "base/options.h"
+#include "map/ui_context.h"
 
 // Start-up (files opened from dataDir, "" = current directory), main loop,
-// shutdown. Returns the exit status (0 after Esc). ActiveConsole and
-// ActiveGraphics must be set before.
-int runTerrix(const std::string& dataDir, const ProgramOptions& options = {});
+// shutdown, on the interactive state ui. Returns the exit status (0 after
+// Esc). ui is a fresh UiContext with its console, graphics and options set.
+int runTerrix(UiContext& ui, const std::string& dataDir);

@@ -306,18 +306,18 @@ TEST_F(BuilderFilesTest, WritesBothFilesOrNothing) {
   ASSERT_EQ(buildDataFiles(good, out, error, &count), 0) << error;
   EXPECT_EQ(count, 2);
 
-  openRecordFiles(out);
-  EXPECT_EQ(NameCount, 2);
-  EXPECT_EQ(CoordCount, 2);
-  seekNameRecord(1);
-  readNameRecord();
-  EXPECT_EQ(nameOf(CurrentNameRecord), "ROMA");
-  seekCoordRecord(CurrentNameRecord.coordIndex);
-  readCoordRecord();
-  EXPECT_EQ(CurrentCoordRecord.nameIndex, 1);
-  EXPECT_EQ(CurrentCoordRecord.latOffset, 24814);
-  EXPECT_EQ(CurrentCoordRecord.population, 52344);
-  closeDataFiles();
+  {
+    ds = openRecordFiles(out);
+    EXPECT_EQ(ds.nameCount, 2);
+    EXPECT_EQ(ds.coordCount, 2);
+    const NameRecord name = readNameRecord(ds.names, 1);
+    EXPECT_EQ(nameOf(name), "ROMA");
+    const CoordRecord coord = readCoordRecord(ds.coords, name.coordIndex);
+    EXPECT_EQ(coord.nameIndex, 1);
+    EXPECT_EQ(coord.latOffset, 24814);
+    EXPECT_EQ(coord.population, 52344);
+    ds = DataSet{};
+  }
 
   std::string nomBefore = readFile(out + "/terrix.nom");
   std::string bad = dir.file("bad.tsv");

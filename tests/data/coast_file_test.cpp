@@ -211,22 +211,24 @@ TEST(CoastFile, OpensOnlyARegularFileThatIsOneOfOurs) {
   writeFile(dir.file("other"), "not a coast file at all, but long enough for a header");
   std::filesystem::create_directory(dir.file("directory"));
   ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);  // must not hang the opening
+  CoastFile coast;
   for (const char* name : {"missing", "short", "other", "directory", "fifo"}) {
-    EXPECT_FALSE(openCoastFile(dir.file(name))) << name;
-    EXPECT_FALSE(isCoastFileOpen()) << name;
+    EXPECT_FALSE(openCoastFile(dir.file(name), coast)) << name;
+    EXPECT_FALSE(coast.open()) << name;
   }
-  ASSERT_TRUE(openCoastFile(dir.file("good")));
-  EXPECT_EQ(CoastFile.header.columns, 3);
-  EXPECT_EQ(CoastFile.size, static_cast<int64_t>(good.size()));
+  ASSERT_TRUE(openCoastFile(dir.file("good"), coast));
+  EXPECT_EQ(coast.header.columns, 3);
+  EXPECT_EQ(coast.size, static_cast<int64_t>(good.size()));
   uint8_t bytes[8];
-  EXPECT_TRUE(readCoastBytes(static_cast<int64_t>(good.size()) - 8, 8, bytes));
-  EXPECT_FALSE(readCoastBytes(static_cast<int64_t>(good.size()) - 7, 8, bytes));  // past the end
-  EXPECT_FALSE(readCoastBytes(-1, 1, bytes));
+  EXPECT_TRUE(readCoastBytes(coast, static_cast<int64_t>(good.size()) - 8, 8, bytes));
+  EXPECT_FALSE(
+      readCoastBytes(coast, static_cast<int64_t>(good.size()) - 7, 8, bytes));  // past the end
+  EXPECT_FALSE(readCoastBytes(coast, -1, 1, bytes));
   // The file shrinks under the open file: reads past its new end fail.
   writeFile(dir.file("good"), good.substr(0, 100));
-  EXPECT_FALSE(readCoastBytes(96, 8, bytes));
-  EXPECT_FALSE(openCoastFile(dir.file("missing")));  // closes the one before
-  EXPECT_FALSE(isCoastFileOpen());
+  EXPECT_FALSE(readCoastBytes(coast, 96, 8, bytes));
+  EXPECT_FALSE(openCoastFile(dir.file("missing"), coast));  // closes the one before
+  EXPECT_FALSE(coast.open());
 }
 
 // terrix-data build-coast writes the file; check reports its faults beside

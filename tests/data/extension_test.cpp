@@ -51,22 +51,23 @@ std::string table(bool extended) {
 
 class ExtensionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetProgramState();
-    setFatalIoErrorThrows(true);
-  }
-  void TearDown() override {
-    closeExtensionFile();
-    resetProgramState();
-  }
   // Builds the table into dir and opens the names file there.
   void build(const std::string& text, const std::string& dir) {
     writeFile(scratch.file("table.tsv"), text);
     std::string error;
     ASSERT_EQ(buildDataFiles(scratch.file("table.tsv"), dir, error), 0) << error;
-    openNamesFile(dir + "/" + NamesFileName);
+    names = openNamesFile(dir + "/" + NamesFileName);
   }
+  // The extension file at path opened beside names, as ext.
+  ExtensionState openExtension(const std::string& path, std::string& why) {
+    return openExtensionFile(path, names, ext, why);
+  }
+  std::optional<ExtensionEntry> entry(uint16_t i) const { return readExtension(ext, i); }
+
+  FatalErrorsThrown fatalErrorsThrown;
   ScratchDir scratch;
+  RecordFile names;
+  ExtensionFile ext;
 };
 
 TEST_F(ExtensionTest, EachNameRecordGetsItsEntryAndTheRecordFilesStayAsDescribed) {
@@ -77,15 +78,13 @@ TEST_F(ExtensionTest, EachNameRecordGetsItsEntryAndTheRecordFilesStayAsDescribed
     EXPECT_EQ(readFile(plain + "/" + f), readFile(extended + "/" + f)) << f;
 
   std::string why;
-  ASSERT_EQ(openExtensionFile(extended + "/" + ExtensionFileName, why), ExtensionState::Open)
-      << why;
+  ASSERT_EQ(openExtension(extended + "/" + ExtensionFileName, why), ExtensionState::Open) << why;
   std::map<std::string, ExtensionEntry> byName;  // stored name -> entry
-  for (int32_t i = 0; i < NameCount; ++i) {
-    seekNameRecord(static_cast<uint16_t>(i));
-    readNameRecord();
-    std::string stored(CurrentNameRecord.name.data(), RecordNameLength);
+  for (int32_t i = 0; i < names.count; ++i) {
+    const NameRecord record = readNameRecord(names, i);
+    std::string stored(record.name.data(), RecordNameLength);
     stored.erase(stored.find_last_not_of(' ') + 1);
-    const std::optional<ExtensionEntry> e = readExtension(static_cast<uint16_t>(i));
+    const std::optional<ExtensionEntry> e = entry(static_cast<uint16_t>(i));
     ASSERT_TRUE(e) << i;
     byName[stored] = *e;
   }
@@ -97,11 +96,11 @@ TEST_F(ExtensionTest, EachNameRecordGetsItsEntryAndTheRecordFilesStayAsDescribed
   EXPECT_EQ(byName["CANT\x97"].name, "Cantù");
   EXPECT_EQ(byName["U.L.FRAU IM WALDE-ST. FELIX"].name, "Unsere Liebe Frau im Walde-St. Felix");
   EXPECT_EQ(byName["FORL\x8D"].population, 0u);
-  EXPECT_FALSE(readExtension(static_cast<uint16_t>(NameCount)));  // past the last entry
+  EXPECT_FALSE(entry(static_cast<uint16_t>(names.count)));  // past the last entry
 
   // The described table gives the same entries without today's province.
-  ASSERT_EQ(openExtensionFile(plain + "/" + ExtensionFileName, why), ExtensionState::Open) << why;
-  const std::optional<ExtensionEntry> first = readExtension(0);
+  ASSERT_EQ(openExtension(plain + "/" + ExtensionFileName, why), ExtensionState::Open) << why;
+  const std::optional<ExtensionEntry> first = entry(0);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->istat, "108007");
   EXPECT_EQ(first->currentCode, "");
@@ -144,8 +143,8 @@ TEST_F(ExtensionTest, TodaysFactsAreKeptAndCheckedColumnByColumn) {
   const std::string dir = scratch.file("today");
   build(header + line("Emilia-Romagna\tD704\t47121-47122 47100\t2021-01-01\tISTAT"), dir);
   std::string why;
-  ASSERT_EQ(openExtensionFile(dir + "/" + ExtensionFileName, why), ExtensionState::Open) << why;
-  const std::optional<ExtensionEntry> e = readExtension(0);
+  ASSERT_EQ(openExtension(dir + "/" + ExtensionFileName, why), ExtensionState::Open) << why;
+  const std::optional<ExtensionEntry> e = entry(0);
   ASSERT_TRUE(e);
   EXPECT_EQ((std::vector<std::string>{e->currentRegion, e->catastale, e->caps, e->populationDate,
                                       e->populationSource}),
@@ -219,12 +218,12 @@ TEST_F(ExtensionTest, OpeningRefusesWhatItCannotUse) {
   const std::string path = dir + "/" + ExtensionFileName;
   const std::string good = readFile(path);
   std::string why;
-  EXPECT_EQ(openExtensionFile(dir + "/none.ext", why), ExtensionState::Absent);
+  EXPECT_EQ(openExtension(dir + "/none.ext", why), ExtensionState::Absent);
 
   // What every data file is refused for ends the program, as for the others.
   auto fatalCode = [&](const std::string& p) {
     try {
-      openExtensionFile(p, why);
+      openExtension(p, why);
     } catch (const FatalIoErrorThrown& e) {
       return e.code;
     }
@@ -238,17 +237,16 @@ TEST_F(ExtensionTest, OpeningRefusesWhatItCannotUse) {
 
   // Without a set file only the header tells: refused, and the program goes on.
   ASSERT_EQ(std::remove((dir + "/terrix.set").c_str()), 0);
-  EXPECT_EQ(openExtensionFile(path, why), ExtensionState::Refused);
+  EXPECT_EQ(openExtension(path, why), ExtensionState::Refused);
   EXPECT_NE(why.find("built beside another terrix.nom"), std::string::npos) << why;
-  EXPECT_FALSE(readExtension(0));
+  EXPECT_FALSE(entry(0));
   writeFile(path, good.substr(0, 10));
-  EXPECT_EQ(openExtensionFile(path, why), ExtensionState::Refused);
+  EXPECT_EQ(openExtension(path, why), ExtensionState::Refused);
   EXPECT_NE(why.find("not an extension file"), std::string::npos) << why;
   writeFile(path, good);
-  EXPECT_EQ(openExtensionFile(path, why), ExtensionState::Open) << why;
-  EXPECT_TRUE(readExtension(0));
-  ASSERT_TRUE(keepExtensionResident());
-  EXPECT_TRUE(readExtension(4));
+  EXPECT_EQ(openExtension(path, why), ExtensionState::Open) << why;
+  EXPECT_TRUE(entry(0));
+  EXPECT_TRUE(entry(4));
 }
 
 // Every entry of the real build, against the line of the table it came from.
@@ -269,14 +267,13 @@ TEST_F(ExtensionTest, RealEntriesAgreeWithTheTable) {
   }
   ASSERT_TRUE(builtDataFilesPresent());
   const std::string dir = builtDataDir();
-  openNamesFile(dir + "/" + NamesFileName);
+  names = openNamesFile(dir + "/" + NamesFileName);
   std::string why;
-  ASSERT_EQ(openExtensionFile(dir + "/" + ExtensionFileName, why), ExtensionState::Open) << why;
-  ASSERT_EQ(NameCount, static_cast<int32_t>(lines.size()));
-  for (int32_t i = 0; i < NameCount; ++i) {
-    seekNameRecord(static_cast<uint16_t>(i));
-    readNameRecord();
-    const std::optional<ExtensionEntry> e = readExtension(static_cast<uint16_t>(i));
+  ASSERT_EQ(openExtension(dir + "/" + ExtensionFileName, why), ExtensionState::Open) << why;
+  ASSERT_EQ(names.count, static_cast<int32_t>(lines.size()));
+  for (int32_t i = 0; i < names.count; ++i) {
+    const NameRecord record = readNameRecord(names, i);
+    const std::optional<ExtensionEntry> e = entry(static_cast<uint16_t>(i));
     ASSERT_TRUE(e) << i;
     bool matched = false;
     auto [from, to] = lines.equal_range(e->istat);
@@ -292,8 +289,8 @@ TEST_F(ExtensionTest, RealEntriesAgreeWithTheTable) {
                                           e->populationDate, e->populationSource}),
                 (std::vector<std::string>(f.begin() + 11, f.end())))
           << e->name;
-      EXPECT_EQ(std::to_string(CurrentNameRecord.kind), f[2]) << e->name;
-      EXPECT_EQ(std::to_string(CurrentNameRecord.province), f[3]) << e->name;
+      EXPECT_EQ(std::to_string(record.kind), f[2]) << e->name;
+      EXPECT_EQ(std::to_string(record.province), f[3]) << e->name;
     }
     EXPECT_TRUE(matched) << "entry " << i << ": " << e->istat << " " << e->name;
   }

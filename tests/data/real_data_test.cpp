@@ -21,24 +21,21 @@ std::string nameOf(const NameRecord& r) {
 }
 
 // Binary search over the names file, as the lookup does; the first record
-// of that name, or -1.
-int32_t findName(const std::string& upper) {
+// of that name (found), or -1.
+int32_t findName(const DataSet& ds, const std::string& upper, NameRecord& found) {
   NameRecord key = makeNameRecord(upper, 0, 0, 0, 0);
-  int32_t lo = 0, hi = NameCount;
+  int32_t lo = 0, hi = ds.nameCount;
   while (lo < hi) {
     int32_t mid = lo + (hi - lo) / 2;
-    seekNameRecord(static_cast<uint16_t>(mid));
-    readNameRecord();
-    if (std::memcmp(CurrentNameRecord.name.data(), key.name.data(), RecordNameLength) <
-        0)  // unsigned
+    const NameRecord r = readNameRecord(ds.names, mid);
+    if (std::memcmp(r.name.data(), key.name.data(), RecordNameLength) < 0)  // unsigned
       lo = mid + 1;
     else
       hi = mid;
   }
-  if (lo >= NameCount) return -1;
-  seekNameRecord(static_cast<uint16_t>(lo));
-  readNameRecord();
-  return CurrentNameRecord.name == key.name ? lo : -1;
+  if (lo >= ds.nameCount) return -1;
+  found = readNameRecord(ds.names, lo);
+  return found.name == key.name ? lo : -1;
 }
 
 }  // namespace
@@ -49,13 +46,13 @@ class RealDataTest : public ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     ASSERT_TRUE(builtDataFilesPresent());
-    openRecordFiles(builtDataDir());
+    ds = openRecordFiles(builtDataDir());
   }
 };
 
 TEST_F(RealDataTest, CountsAndCleanCheck) {
-  EXPECT_EQ(NameCount, 8014);  // today's 7,901 comuni, 113 with two names
-  EXPECT_EQ(CoordCount, 8014);
+  EXPECT_EQ(ds.nameCount, 8014);  // today's 7,901 comuni, 113 with two names
+  EXPECT_EQ(ds.coordCount, 8014);
   std::string nom, coo, error;
   ASSERT_EQ(readRecordFiles(builtDataDir(), nom, coo, error), 0) << error;
   CheckReport r = checkRecordBytes(nom, coo);
@@ -80,30 +77,28 @@ TEST_F(RealDataTest, KnownComuni) {
       {"U.L.FRAU IM WALDE-ST. FELIX", GermanOnly, 21, 4, 16, "Bolzano"},
   };
   for (const Case& c : cases) {
-    int32_t i = findName(c.name);
+    NameRecord n;
+    int32_t i = findName(ds, c.name, n);
     ASSERT_GE(i, 0) << c.name;
-    const NameRecord n = CurrentNameRecord;
     EXPECT_EQ(n.kind, c.kind) << c.name;
     EXPECT_EQ(n.province, c.province) << c.name;
     EXPECT_EQ(n.region, c.region) << c.name;
     EXPECT_EQ(provinceName(n.province).str(), c.provinceText) << c.name;
-    seekCoordRecord(n.coordIndex);
-    readCoordRecord();
-    EXPECT_EQ(CurrentCoordRecord.nameIndex, i) << c.name;
-    EXPECT_EQ(CurrentCoordRecord.kind, c.kind) << c.name;
-    EXPECT_EQ(CurrentCoordRecord.population, c.population) << c.name;
+    const CoordRecord currentCoord = readCoordRecord(ds.coords, n.coordIndex, &ui.reads);
+    EXPECT_EQ(currentCoord.nameIndex, i) << c.name;
+    EXPECT_EQ(currentCoord.kind, c.kind) << c.name;
+    EXPECT_EQ(currentCoord.population, c.population) << c.name;
   }
   // Roma's centre: 41.89277044 N 12.48366723 E.
-  findName("ROMA");
-  seekCoordRecord(CurrentNameRecord.coordIndex);
-  readCoordRecord();
-  EXPECT_EQ(CurrentCoordRecord.latOffset, 24814);
-  EXPECT_EQ(CurrentCoordRecord.lonOffset, 26941);
+  NameRecord roma;
+  findName(ds, "ROMA", roma);
+  const CoordRecord romaCoord = readCoordRecord(ds.coords, roma.coordIndex);
+  EXPECT_EQ(romaCoord.latOffset, 24814);
+  EXPECT_EQ(romaCoord.lonOffset, 26941);
   // Gais has one name in both languages; Bolzano has two.
-  seekNameRecord(static_cast<uint16_t>(findName("GAIS") + 1));
-  readNameRecord();
-  EXPECT_NE(nameOf(CurrentNameRecord), "GAIS");
-  EXPECT_EQ(findName("UNSERE LIEBE FRAU IM WALDE-ST. FEL"), -1);  // never cut
+  NameRecord gais;
+  EXPECT_NE(nameOf(readNameRecord(ds.names, findName(ds, "GAIS", gais) + 1)), "GAIS");
+  EXPECT_EQ(findName(ds, "UNSERE LIEBE FRAU IM WALDE-ST. FEL", gais), -1);  // never cut
 }
 
 TEST(DataCommands, ExitStatus) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -137,77 +138,65 @@ TEST_F(RecordFileTest, CountsWholeRecordsOnly) {
   for (const Case& c : cases) {
     std::string path = dir.file("f");
     writeFile(path, std::string(c.bytes, '\x55'));
-    if (c.names) {
-      openNamesFile(path);
-      EXPECT_EQ(NameCount, c.count) << c.bytes << " bytes";
-    } else {
-      openCoordsFile(path);
-      EXPECT_EQ(CoordCount, c.count) << c.bytes << " bytes";
-    }
-    closeDataFiles();
+    const RecordFile f = c.names ? openNamesFile(path) : openCoordsFile(path);
+    EXPECT_EQ(f.count, c.count) << c.bytes << " bytes";
   }
 }
 
-TEST_F(RecordFileTest, SequentialReadsFollowTheSeek) {
+TEST_F(RecordFileTest, ReadsAreOfTheRecordAskedFor) {
   writeFile(dir.file("n"), namesFile(5));
-  openNamesFile(dir.file("n"));
-  seekNameRecord(0);
-  readNameRecord();
-  NameRecord first = CurrentNameRecord;  // a copy survives the next read
-  readNameRecord();
+  const RecordFile names = openNamesFile(dir.file("n"));
+  RecordReads reads;
+  const NameRecord first = readNameRecord(names, 0, &reads);
+  const NameRecord second = readNameRecord(names, 1, &reads);
   EXPECT_EQ(storedName(first).substr(0, 3), "N0 ");
-  EXPECT_EQ(storedName(CurrentNameRecord).substr(0, 3), "N1 ");
-  EXPECT_EQ(CurrentNameRecord.coordIndex, 1);
-  seekNameRecord(4);
-  readNameRecord();
-  EXPECT_EQ(CurrentNameRecord.coordIndex, 4);
-  seekNameRecord(2);
-  readNameRecord();
-  EXPECT_EQ(CurrentNameRecord.coordIndex, 2);
+  EXPECT_EQ(storedName(second).substr(0, 3), "N1 ");
+  EXPECT_EQ(second.coordIndex, 1);
+  EXPECT_EQ(readNameRecord(names, 4, &reads).coordIndex, 4);
+  EXPECT_EQ(readNameRecord(names, 2, &reads).coordIndex, 2);
+  EXPECT_EQ(reads.names, 4);
+  EXPECT_EQ(reads.lastName, 2);
 
   std::string coords = coordBytes({10, 20, 30, 1, 40}) + coordBytes({11, 21, 31, 3, 41});
   writeFile(dir.file("c"), coords);
-  openCoordsFile(dir.file("c"));
-  seekCoordRecord(1);
-  readCoordRecord();
-  EXPECT_EQ(CurrentCoordRecord.latOffset, 11);
-  EXPECT_EQ(CurrentCoordRecord.population, 41);
-  EXPECT_EQ(CurrentCoordRecord.kind, 3);
+  const RecordFile coordsFile = openCoordsFile(dir.file("c"));
+  const CoordRecord c = readCoordRecord(coordsFile, 1, &reads);
+  EXPECT_EQ(c.latOffset, 11);
+  EXPECT_EQ(c.population, 41);
+  EXPECT_EQ(c.kind, 3);
+  EXPECT_EQ(reads.coords, 1);
 }
 
 TEST_F(RecordFileTest, ShortReadsAreFatalWithError100) {
   writeFile(dir.file("n"), namesFile(100) + std::string(39, '\x01'));
   writeFile(dir.file("c"), coordBytes({1, 2, 0, 2, 3}) + std::string(5, '\x01'));
-  openNamesFile(dir.file("n"));
-  openCoordsFile(dir.file("c"));
-  EXPECT_EQ(fatalCode([] { seekNameRecord(99), readNameRecord(); }), 0);
-  EXPECT_EQ(fatalCode([] { readNameRecord(); }), IoShortRead);  // the 39 trailing bytes
-  EXPECT_EQ(fatalCode([] { seekNameRecord(65535), readNameRecord(); }), IoShortRead);
-  EXPECT_EQ(fatalCode([] { seekCoordRecord(0), readCoordRecord(); }), 0);
-  EXPECT_EQ(fatalCode([] { readCoordRecord(); }), IoShortRead);
+  const RecordFile names = openNamesFile(dir.file("n"));
+  const RecordFile coords = openCoordsFile(dir.file("c"));
+  EXPECT_EQ(fatalCode([&] { readNameRecord(names, 99); }), 0);
+  EXPECT_EQ(fatalCode([&] { readNameRecord(names, 100); }), IoShortRead);  // the 39 trailing bytes
+  EXPECT_EQ(fatalCode([&] { readNameRecord(names, 65535); }), IoShortRead);
+  EXPECT_EQ(fatalCode([&] { readCoordRecord(coords, 0); }), 0);
+  EXPECT_EQ(fatalCode([&] { readCoordRecord(coords, 1); }), IoShortRead);
 }
 
-// A scan is served from read-ahead blocks: it must still see every record in
-// order across block edges, fail on the trailing partial record, and a seek
-// must read the file afresh rather than reuse the block.
-TEST_F(RecordFileTest, ScansCrossReadAheadBlocksAndSeeksReadAfresh) {
-  const int count = 3 * (ReadAheadBytes / NameRecordSize) + 7;
+// A scan reads every record in order to the last whole one and fails on the
+// trailing partial record; the files are read where they lie (the mapping
+// is of the file itself), so a file rewritten in place is read as it now is.
+TEST_F(RecordFileTest, ScansReadEveryRecordAndTheFileAsItIs) {
+  const int count = 3 * (4096 / NameRecordSize) + 7;
   writeFile(dir.file("n"), namesFile(count) + std::string(11, '\x01'));
-  openNamesFile(dir.file("n"));
-  seekNameRecord(0);
-  for (int i = 0; i < count; ++i) {
-    readNameRecord();
-    ASSERT_EQ(CurrentNameRecord.coordIndex, i);
-  }
-  EXPECT_EQ(fatalCode([] { readNameRecord(); }), IoShortRead);
+  const RecordFile names = openNamesFile(dir.file("n"));
+  for (int i = 0; i < count; ++i) ASSERT_EQ(readNameRecord(names, i).coordIndex, i);
+  EXPECT_EQ(fatalCode([&] { readNameRecord(names, count); }), IoShortRead);
 
-  seekNameRecord(0);
-  readNameRecord();
-  readNameRecord();  // record 2 onwards now sit in a read-ahead block
-  writeFile(dir.file("n"), namesFile(count, /*firstIndex=*/1000));
-  seekNameRecord(2);
-  readNameRecord();
-  EXPECT_EQ(CurrentNameRecord.coordIndex, 1002);
+  EXPECT_EQ(readNameRecord(names, 2).coordIndex, 2);
+  {
+    std::fstream f(dir.file("n"), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(2 * NameRecordSize);
+    const std::string other = namesFile(3, /*firstIndex=*/1000).substr(2 * NameRecordSize);
+    f.write(other.data(), static_cast<std::streamsize>(other.size()));
+  }
+  EXPECT_EQ(readNameRecord(names, 2).coordIndex, 1002);
 }
 
 // Only regular files within the format's limits are data files; everything
@@ -242,11 +231,12 @@ TEST_F(RecordFileTest, OpeningFailuresAreFatalWithTheirNumbers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(fatalCode([&] { c.names ? openNamesFile(c.path) : openCoordsFile(c.path); }), c.code);
+    RecordFile f;
+    EXPECT_EQ(fatalCode([&] { f = c.names ? openNamesFile(c.path) : openCoordsFile(c.path); }),
+              c.code);
     if (c.code == 0) {
-      EXPECT_EQ(c.names ? NameCount : CoordCount, c.count);
+      EXPECT_EQ(f.count, c.count);
     }
-    closeDataFiles();
   }
 }
 
@@ -282,7 +272,6 @@ TEST_F(RecordFileTest, FilesOfAnotherBuildAreRefused) {
     else if (!c.set.empty())
       writeFile(d.file("terrix.set"), c.set);
     EXPECT_EQ(fatalCode([&] { openNamesFile(d.file("terrix.nom")); }), c.code);
-    closeDataFiles();
   }
 }
 
@@ -308,6 +297,7 @@ TEST_F(RecordFileTest, AnUnreadableFileIsAccessDenied) {
 TEST_F(RecordFileTest, OpensAFileItMayOnlyRead) {
   writeFile(dir.file("n"), namesFile(2));
   ASSERT_EQ(chmod(dir.file("n").c_str(), 0444), 0);
-  EXPECT_EQ(fatalCode([&] { openNamesFile(dir.file("n")); }), 0);
-  EXPECT_EQ(NameCount, 2);
+  RecordFile f;
+  EXPECT_EQ(fatalCode([&] { f = openNamesFile(dir.file("n")); }), 0);
+  EXPECT_EQ(f.count, 2);
 }

@@ -9,6 +9,7 @@
 #include "data/format.h"
 #include "data/tables.h"
 #include "forms/form.h"
+#include "map/ui_context.h"
 
 TEST(Tables, SpotChecks) {
   struct Case {
@@ -106,8 +107,9 @@ TEST(Format, TwoDigitsAndPopulation) {
 }
 
 TEST(Format, CoordinateFieldsOfTheMainForm) {
-  loadForm(StoredMainForm);
-  prepareForm(MainFormSeed);
+  UiContext ui;
+  loadForm(ui, StoredMainForm);
+  prepareForm(ui, MainFormSeed);
   struct Case {
     char latSign;
     uint8_t latDeg, latMin, latSec;
@@ -123,9 +125,9 @@ TEST(Format, CoordinateFieldsOfTheMainForm) {
   const uint8_t fields[8] = {FieldLonDegrees, FieldLonMinutes, FieldLonSeconds, FieldLonDirection,
                              FieldLatDegrees, FieldLatMinutes, FieldLatSeconds, FieldLatDirection};
   for (const Case& c : cases) {
-    showCoordinates(c.latSign, c.latDeg, c.latMin, c.latSec, c.lonSign, c.lonDeg, c.lonMin,
+    showCoordinates(ui, c.latSign, c.latDeg, c.latMin, c.latSec, c.lonSign, c.lonDeg, c.lonMin,
                     c.lonSec);
     for (int i = 0; i < 8; ++i)
-      EXPECT_EQ(fieldText(fields[i]).str(), c.texts[i]) << "field " << int{fields[i]};
+      EXPECT_EQ(fieldText(ui, fields[i]).str(), c.texts[i]) << "field " << int{fields[i]};
   }
 }

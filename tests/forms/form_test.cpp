@@ -18,13 +18,13 @@ class FormTest : public ProgramTest {
   FormTest() : ProgramTest(ProgramStart::BeforeStartUp) {}
   void SetUp() override {
     ProgramTest::SetUp();
-    initForms();
+    initForms(ui);
   }
 
   void load(const std::vector<FieldSpec>& fields, uint8_t background = 1, uint8_t seed = 0x33) {
     stored = buildStoredForm(fields, background, seed);
-    loadForm(stored.data());
-    prepareForm(seed);
+    loadForm(ui, stored.data());
+    prepareForm(ui, seed);
   }
 
   std::vector<uint8_t> stored;
@@ -60,7 +60,7 @@ TEST(ScrambleFieldText, KeyRunsFromSeedAndSkipsZeroAfter255) {
 
 TEST_F(FormTest, InitFormsSwitchesOffBreakAbort) {
   console.screen.breakAbortDisabled = false;
-  initForms();
+  initForms(ui);
   EXPECT_TRUE(console.screen.breakAbortDisabled);
 }
 
@@ -72,31 +72,31 @@ TEST_F(FormTest, PrepareFormRestartsTheKeyForEveryFieldAndSetsLengths) {
     std::memset(f->text, 0, FieldTextCapacity);
     f->textLength = 0;
   }
-  loadForm(block.data());
-  prepareForm(254);
-  EXPECT_EQ(textOf(formField(1)), "\xFE\xFF\x01");
-  EXPECT_EQ(textOf(formField(2)), "\xFE\xFF");
-  EXPECT_EQ(formField(1).textLength, 3);
-  EXPECT_EQ(formField(2).textLength, 2);
-  EXPECT_EQ(formField(1).text[3], 0);  // nothing beyond the width is touched
+  loadForm(ui, block.data());
+  prepareForm(ui, 254);
+  EXPECT_EQ(textOf(formField(ui, 1)), "\xFE\xFF\x01");
+  EXPECT_EQ(textOf(formField(ui, 2)), "\xFE\xFF");
+  EXPECT_EQ(formField(ui, 1).textLength, 3);
+  EXPECT_EQ(formField(ui, 2).textLength, 2);
+  EXPECT_EQ(formField(ui, 1).text[3], 0);  // nothing beyond the width is touched
 }
 
 TEST_F(FormTest, LoadFormCopiesHeaderAndExactlyFieldCountFields) {
   std::vector<uint8_t> block = buildStoredForm(
       {{1, 2, 5, 0x1F, 0, "uno"}, {2, 2, 9, 0x70, 1, "due"}, {3, 3, 4, 0x1F, 0, "tre"}}, 3, 7);
   block[11] = 2;  // the third record is not part of the form
-  loadForm(block.data());
-  EXPECT_EQ(WorkingForm.nameLength, 4);
-  EXPECT_EQ(std::string(WorkingForm.name, 4), "TEST");
-  EXPECT_EQ(WorkingForm.background, 3);
-  EXPECT_EQ(WorkingForm.format, 20);
-  EXPECT_EQ(WorkingForm.fieldCount, 2);
-  EXPECT_EQ(formField(2).column, 2);
-  EXPECT_EQ(formField(2).width, 9);
-  EXPECT_EQ(formField(2).kind, 1);
-  EXPECT_EQ(formField(3).width, 0);  // left as initForms made it
-  prepareForm(7);
-  EXPECT_EQ(textOf(formField(1)), "uno  ");
+  loadForm(ui, block.data());
+  EXPECT_EQ(ui.form.nameLength, 4);
+  EXPECT_EQ(std::string(ui.form.name, 4), "TEST");
+  EXPECT_EQ(ui.form.background, 3);
+  EXPECT_EQ(ui.form.format, 20);
+  EXPECT_EQ(ui.form.fieldCount, 2);
+  EXPECT_EQ(formField(ui, 2).column, 2);
+  EXPECT_EQ(formField(ui, 2).width, 9);
+  EXPECT_EQ(formField(ui, 2).kind, 1);
+  EXPECT_EQ(formField(ui, 3).width, 0);  // left as initForms made it
+  prepareForm(ui, 7);
+  EXPECT_EQ(textOf(formField(ui, 1)), "uno  ");
 }
 
 TEST_F(FormTest, LoadFormCutsOversizedDefinitionsToTheWorkingForm) {
@@ -104,11 +104,11 @@ TEST_F(FormTest, LoadFormCutsOversizedDefinitionsToTheWorkingForm) {
   std::vector<uint8_t> block = buildStoredForm(many, 1, 9);
   block[11] = static_cast<uint8_t>(many.size());
   block[FormHeaderSize + 3] = 120;  // field 1 claims a width above 80
-  loadForm(block.data());
-  EXPECT_EQ(WorkingForm.fieldCount, MaxFormFields);
-  EXPECT_EQ(formField(1).width, FieldTextCapacity);
-  prepareForm(9);  // stays inside field 1's 80 characters
-  EXPECT_EQ(formField(2).text[0], 'x');
+  loadForm(ui, block.data());
+  EXPECT_EQ(ui.form.fieldCount, MaxFormFields);
+  EXPECT_EQ(formField(ui, 1).width, FieldTextCapacity);
+  prepareForm(ui, 9);  // stays inside field 1's 80 characters
+  EXPECT_EQ(formField(ui, 2).text[0], 'x');
 }
 
 TEST_F(FormTest, SetFieldTextCutsOrPadsToTheWidth) {
@@ -127,12 +127,12 @@ TEST_F(FormTest, SetFieldTextCutsOrPadsToTheWidth) {
       {2, hundred, std::string(30, 'x')},
   };
   for (const Case& c : cases) {
-    setFieldText(c.field, Text(c.text));
-    EXPECT_EQ(fieldText(c.field).str(), c.expected) << c.text;
-    EXPECT_EQ(fieldText(c.field).size(), formField(c.field).width);
-    EXPECT_EQ(formField(c.field).textLength, formField(c.field).width);
+    setFieldText(ui, c.field, Text(c.text));
+    EXPECT_EQ(fieldText(ui, c.field).str(), c.expected) << c.text;
+    EXPECT_EQ(fieldText(ui, c.field).size(), formField(ui, c.field).width);
+    EXPECT_EQ(formField(ui, c.field).textLength, formField(ui, c.field).width);
   }
-  EXPECT_EQ(fieldText(3).str(), "AFTER");  // neighbours untouched
+  EXPECT_EQ(fieldText(ui, 3).str(), "AFTER");  // neighbours untouched
 }
 
 TEST_F(FormTest, ClearInputFieldsBlanksOnlyInputFields) {
@@ -140,19 +140,19 @@ TEST_F(FormTest, ClearInputFieldsBlanksOnlyInputFields) {
         {1, 6, 4, 0x70, 1, "abcd"},
         {2, 1, 3, 0x1F, 2, "two"},
         {2, 6, 2, 0x70, 1, "zz"}});
-  clearInputFields();
-  EXPECT_EQ(fieldText(1).str(), "lab ");
-  EXPECT_EQ(fieldText(2).str(), "    ");
-  EXPECT_EQ(fieldText(3).str(), "two");  // any kind other than 1 is a display field
-  EXPECT_EQ(fieldText(4).str(), "  ");
+  clearInputFields(ui);
+  EXPECT_EQ(fieldText(ui, 1).str(), "lab ");
+  EXPECT_EQ(fieldText(ui, 2).str(), "    ");
+  EXPECT_EQ(fieldText(ui, 3).str(), "two");  // any kind other than 1 is a display field
+  EXPECT_EQ(fieldText(ui, 4).str(), "  ");
 }
 
 TEST_F(FormTest, DrawFormClearsInBackgroundWritesFieldsAndResetsActionCode) {
   load({{2, 3, 4, 0x1F, 0, "ABCD"}, {2, 5, 3, 0x4E, 0, "xyz"}, {25, 78, 3, 0x70, 1, "end"}}, 6);
   console.screen.currentAttribute = 0x8A;  // blink and foreground survive setBackground
-  ActionCode = 9;
-  drawForm();
-  EXPECT_EQ(ActionCode, 0);
+  ui.actionCode = 9;
+  drawForm(ui);
+  EXPECT_EQ(ui.actionCode, 0);
   EXPECT_EQ(console.cell(1, 1).attribute, 0xEA);
   EXPECT_EQ(console.cell(80, 24).ch, ' ');
   EXPECT_EQ(console.rowText(2, 3, 7), "ABxyz");  // the later field wins the overlap
@@ -166,10 +166,10 @@ TEST_F(FormTest, DrawFormClearsInBackgroundWritesFieldsAndResetsActionCode) {
 
 TEST_F(FormTest, SetFieldTextAloneLeavesTheScreenAsDrawn) {
   load({{3, 10, 6, 0x1F, 0, "prima"}});
-  drawForm();
-  setFieldText(1, "dopo");
+  drawForm(ui);
+  setFieldText(ui, 1, "dopo");
   EXPECT_EQ(console.rowText(3, 10, 15), "prima ");
-  drawForm();
+  drawForm(ui);
   EXPECT_EQ(console.rowText(3, 10, 15), "dopo  ");
 }
 
@@ -215,7 +215,7 @@ TEST_F(ReadLineTest, EscEndsALineOnlyWhenAsked) {
   console.pushKeys(
       "1\x1b"
       "2\r");
-  EXPECT_EQ(readLine().str(), "12");  // Esc is one more control character
+  EXPECT_EQ(readLine(console).str(), "12");  // Esc is one more control character
   EXPECT_EQ(console.usesSeen.front(), EscapeUse::Nothing);
   EXPECT_EQ(console.screen.escapeUse, EscapeUse::EndProgram);
 
@@ -224,12 +224,12 @@ TEST_F(ReadLineTest, EscEndsALineOnlyWhenAsked) {
       "3\x1b"
       "4\r");
   bool escaped = false;
-  EXPECT_EQ(readLine(&escaped).str(), "");
+  EXPECT_EQ(readLine(console, &escaped).str(), "");
   EXPECT_TRUE(escaped);
   EXPECT_EQ(console.usesSeen.front(), EscapeUse::LeaveList);
   EXPECT_EQ(console.screen.escapeUse, EscapeUse::EndProgram);
   EXPECT_EQ(console.keys.size(), 2u);  // "4\r" still waits
-  EXPECT_EQ(readLine(&escaped).str(), "4");
+  EXPECT_EQ(readLine(console, &escaped).str(), "4");
   EXPECT_FALSE(escaped);
 }
 

@@ -58,12 +58,12 @@ class InputTest : public ProgramTest {
   // moving the cursor, so the cursor shows where the keys left it.
   void runKeys(const std::vector<Key>& keys, const InputRules& rules = {}) {
     push(keys + std::vector<Key>{ext(Home)});
-    runForm(rules);
-    ASSERT_EQ(ActionCode, 18);
+    runForm(ui, rules);
+    ASSERT_EQ(ui.actionCode, 18);
     ASSERT_TRUE(console.keys.empty());
   }
   // Field n's whole text, blanks and all.
-  static std::string paddedField(uint8_t n) { return fieldText(n).str(); }
+  std::string paddedField(uint8_t n) const { return fieldText(ui, n).str(); }
   std::pair<int, int> cursor() const {
     return {console.screen.cursorColumn, console.screen.cursorRow};
   }
@@ -225,9 +225,9 @@ TEST_F(InputTest, TypingAndEditingChangeOnlyTheCurrentField) {
 }
 
 TEST_F(InputTest, CtrlUAndCtrlKClearOnlyTheCurrentField) {
-  setFieldText(15, "ROMA");
-  setFieldText(26, "28");
-  setFieldText(28, "00");
+  setFieldText(ui, 15, "ROMA");
+  setFieldText(ui, 26, "28");
+  setFieldText(ui, 28, "00");
   // Field 26 cleared, then field 28 from its second character.
   runKeys(std::vector<Key>{{9}, {9}, {CtrlU}, ext(Right), ext(Right), ext(Right), {CtrlK}});
   EXPECT_EQ(paddedField(15).substr(0, 5), "ROMA ");
@@ -236,7 +236,7 @@ TEST_F(InputTest, CtrlUAndCtrlKClearOnlyTheCurrentField) {
   EXPECT_EQ(console.rowText(17, 32, 36), "  '0 ");
 }
 
-// A name a command wrote (ReplaceOnTyping) goes at the first character typed
+// A name a command wrote (ui.replaceOnTyping) goes at the first character typed
 // on it; a key that moves or edits first keeps it, a key that ends the run
 // leaves the mark for the next run.
 TEST_F(InputTest, TheFirstCharacterTypedReplacesAWrittenName) {
@@ -264,24 +264,24 @@ TEST_F(InputTest, TheFirstCharacterTypedReplacesAWrittenName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    setFieldText(15, "REGGIO EMILIA");
-    ReplaceOnTyping = c.marked;
+    setFieldText(ui, 15, "REGGIO EMILIA");
+    ui.replaceOnTyping = c.marked;
     runKeys(c.keys);
     std::string expected = c.name;
     expected.resize(35, ' ');
     EXPECT_EQ(paddedField(15), expected);
     EXPECT_EQ(console.rowText(14, 28, 62), expected);
-    EXPECT_EQ(ReplaceOnTyping, 0);
+    EXPECT_EQ(ui.replaceOnTyping, 0);
   }
 }
 
 TEST_F(InputTest, KeysThatEndTheRunKeepTheMarkForTheNextRun) {
-  setFieldText(15, "ROMA");
-  ReplaceOnTyping = 15;
+  setFieldText(ui, 15, "ROMA");
+  ui.replaceOnTyping = 15;
   for (Key k : {Key{13}, ext(61), Key{3}, ext(Home)}) {  // Enter, F3, Ctrl-C, Home
     push({k});
-    runForm();
-    EXPECT_EQ(ReplaceOnTyping, 15);
+    runForm(ui);
+    EXPECT_EQ(ui.replaceOnTyping, 15);
   }
   runKeys(chars("N"));
   EXPECT_EQ(paddedField(15).substr(0, 5), "N    ");
@@ -289,10 +289,10 @@ TEST_F(InputTest, KeysThatEndTheRunKeepTheMarkForTheNextRun) {
 
 TEST_F(InputTest, TypingLeavesOtherFieldsAndCellsAlone) {
   runKeys(chars("abc") + std::vector<Key>{ext(Left), ext(Del), {8}});
-  EXPECT_EQ(console.rowText(14, 2, 26), fieldText(14).str());
+  EXPECT_EQ(console.rowText(14, 2, 26), fieldText(ui, 14).str());
   EXPECT_EQ(console.cell(63, 14).attribute & 0x70, 0x10);  // uncovered cell: background only
   EXPECT_EQ(console.cell(27, 14).ch, ' ');
-  for (uint8_t n : {24, 26, 28, 34, 36, 38}) EXPECT_EQ(trimBlanks(fieldText(n)).str(), "");
+  for (uint8_t n : {24, 26, 28, 34, 36, 38}) EXPECT_EQ(trimBlanks(fieldText(ui, n)).str(), "");
 }
 
 TEST_F(InputTest, EveryActionKeyEndsTheRunWithItsCode) {
@@ -312,8 +312,8 @@ TEST_F(InputTest, EveryActionKeyEndsTheRunWithItsCode) {
     SCOPED_TRACE(int(c.action));
     console.screen.currentAttribute = 0x4E;
     push(chars("ab") + std::vector<Key>{c.key});
-    runForm();
-    EXPECT_EQ(ActionCode, c.action);
+    runForm(ui);
+    EXPECT_EQ(ui.actionCode, c.action);
     EXPECT_TRUE(console.keys.empty());
     EXPECT_EQ(console.screen.currentAttribute, 0x4E);  // restored on return
     EXPECT_EQ(cursor(), (Position{30, 14}));           // Home and End do not move it
@@ -324,14 +324,14 @@ TEST_F(InputTest, NextRunRedrawsInOverwriteModeWithTextsKept) {
   console.screen.cursorFirst = 6;  // the console's own shape, until Ins is used
   console.screen.cursorLast = 7;
   push(chars("ab") + std::vector<Key>{ext(61)});  // F3
-  runForm();
+  runForm(ui);
   EXPECT_EQ(console.screen.cursorFirst, 6);  // runForm leaves the shape alone
-  EXPECT_EQ(ActionCode, 6);
+  EXPECT_EQ(ui.actionCode, 6);
 
   push(std::vector<Key>{ext(Ins)});
   push(std::vector<Key>{{13}});
   console.screen.cells[0][0] = Cell{'#', 0x07};
-  runForm();
+  runForm(ui);
   EXPECT_EQ(console.cell(1, 1).ch, ' ');      // redrawn
   EXPECT_EQ(console.screen.cursorFirst, 14);  // insert mode at the end: underline again
   EXPECT_EQ(console.screen.cursorLast, 15);
@@ -358,7 +358,7 @@ TEST_F(InputTest, InsToggleSetsBlockThenUnderlineCursor) {
     console.screen.cursorLast = 7;
     push(c.keys);
     try {
-      runForm();
+      runForm(ui);
     } catch (const KeysExhausted&) {
     }
     EXPECT_EQ(console.screen.cursorFirst, c.first);
@@ -375,21 +375,21 @@ TEST_F(InputTest, StepInputFieldWrapsBothWays) {
   const Case cases[] = {{51, 1, 15}, {15, 1, 24},  {38, 1, 15}, {15, -1, 38},
                         {1, -1, 38}, {24, -1, 15}, {16, 1, 24}, {40, -1, 38}};
   for (const Case& c : cases) {
-    EXPECT_EQ(stepInputField(c.from, c.step), c.to) << int(c.from) << " " << c.step;
-    const FormField& f = formField(c.to);
+    EXPECT_EQ(stepInputField(ui, c.from, c.step), c.to) << int(c.from) << " " << c.step;
+    const FormField& f = formField(ui, c.to);
     EXPECT_EQ(cursor(), (Position{f.column, f.row}));
     EXPECT_EQ(console.screen.currentAttribute, f.attribute);
   }
-  EXPECT_EQ(nextInputField(28), 34);
-  EXPECT_EQ(previousInputField(34), 28);
+  EXPECT_EQ(nextInputField(ui, 28), 34);
+  EXPECT_EQ(previousInputField(ui, 34), 28);
 }
 
 TEST_F(InputTest, OneInputFieldKeepsTheCursorInIt) {
   const std::vector<uint8_t> block = buildStoredForm(
       {{1, 1, 10, 0x1F, 0, "Campo:"}, {1, 12, 3, 0x70, 1, ""}, {2, 1, 10, 0x1F, 0, "fine"}}, 1, 77);
-  loadForm(block.data());
-  prepareForm(77);
-  clearInputFields();
+  loadForm(ui, block.data());
+  prepareForm(ui, 77);
+  clearInputFields(ui);
   struct Case {
     const char* what;
     std::vector<Key> keys;

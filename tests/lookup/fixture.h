@@ -19,10 +19,7 @@ class DataFilesTest : public ProgramTest {
   }
 
   // Forgets the reads of the set-up so a test counts only its own.
-  static void resetReadCounters() {
-    NamesFile.reads = 0;
-    CoordsFile.reads = 0;
-  }
+  void resetReadCounters() { ui.reads = RecordReads{}; }
 
-  static void typeName(const std::string& text) { setFieldText(FieldName, Text(text)); }
+  void typeName(const std::string& text) { setFieldText(ui, FieldName, Text(text)); }
 };

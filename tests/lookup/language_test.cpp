@@ -11,13 +11,13 @@ using LanguageTest = DataFilesTest;
 TEST_F(LanguageTest, F8TogglesAndRewritesTheIndicator) {
   const char* words[] = {"Deutsch", "Italiano", "Deutsch"};
   for (const char* word : words) {
-    toggleNameLanguage();
+    toggleNameLanguage(ds, ui);
     EXPECT_EQ(field(FieldLanguage), word);
   }
-  EXPECT_EQ(NameLanguage, LanguageGerman);
-  NameLanguage = 7;  // any value but 0 is German
-  toggleNameLanguage();
-  EXPECT_EQ(NameLanguage, LanguageItalian);
+  EXPECT_EQ(ui.nameLanguage, LanguageGerman);
+  ui.nameLanguage = 7;  // any value but 0 is German
+  toggleNameLanguage(ds, ui);
+  EXPECT_EQ(ui.nameLanguage, LanguageItalian);
   EXPECT_EQ(field(FieldLanguage), "Italiano");
 }
 
@@ -31,8 +31,9 @@ TEST_F(LanguageTest, VisibilityByModeAndKind) {
       {1, 1, false}, {1, 2, true}, {1, 3, true}, {1, 255, true}, {9, 1, false},   {9, 3, true},
   };
   for (const Case& c : cases) {
-    NameLanguage = c.mode;
-    EXPECT_EQ(isNameShown(c.kind), c.shown) << "mode " << int{c.mode} << " kind " << int{c.kind};
+    ui.nameLanguage = c.mode;
+    EXPECT_EQ(isNameShownIn(ui.nameLanguage, c.kind), c.shown)
+        << "mode " << int{c.mode} << " kind " << int{c.kind};
   }
 }
 
@@ -55,11 +56,11 @@ TEST_F(LanguageTest, DisplaySwitchesFromTheNameRecordKind) {
       {3, LanguageGerman, LanguageGerman, "Deutsch"},
   };
   for (const Case& c : cases) {
-    NameLanguage = c.modeBefore;
-    setFieldText(FieldLanguage, "xxxxxxxx");
+    ui.nameLanguage = c.modeBefore;
+    setFieldText(ui, FieldLanguage, "xxxxxxxx");
     showMunicipality(
-        municipalityOf(static_cast<uint16_t>(c.record), r.names[c.record], r.coords[c.record]));
-    EXPECT_EQ(NameLanguage, c.modeAfter) << c.record;
+        ds, ui, municipalityOf(static_cast<uint16_t>(c.record), r.names[c.record], r.coords[c.record]));
+    EXPECT_EQ(ui.nameLanguage, c.modeAfter) << c.record;
     EXPECT_EQ(field(FieldLanguage), c.word) << c.record;
   }
 }
@@ -74,7 +75,7 @@ TEST_F(LanguageTest, LookupOfGermanThenItalianName) {
       {"Bozen", "Deutsch"}, {"Gais", "Deutsch"}, {"Bolzano", "Italiano"}, {"Gais", "Italiano"}};
   for (const auto& s : steps) {
     typeName(s.typed);
-    lookupByName();
+    lookupByName(ds, ui);
     EXPECT_EQ(field(FieldLanguage), s.word) << s.typed;
   }
 }
@@ -106,12 +107,12 @@ TEST_F(LanguageTest, F8ShowsTheComuneUnderItsOtherName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    NameLanguage = LanguageGerman;
+    ui.nameLanguage = LanguageGerman;
     typeName(c.looked);
-    lookupByName();
-    if (c.edited) setFieldText(FieldLatSeconds, "01");
+    lookupByName(ds, ui);
+    if (c.edited) setFieldText(ui, FieldLatSeconds, "01");
     const std::string place = field(FieldPlace), population = field(FieldPopulation);
-    toggleNameLanguage(c.classic);
+    toggleNameLanguage(ds, ui, c.classic);
     EXPECT_EQ(field(FieldName), c.name);
     EXPECT_EQ(field(FieldLanguage), c.word);
     EXPECT_EQ(field(FieldPlace), place);  // the same comune

@@ -46,13 +46,13 @@ TEST_F(LookupTest, ProbeSequenceReadsOnlyWhatTheBoundsReach) {
   for (const Case& c : cases) {
     resetReadCounters();
     uint16_t index = 999;
-    const bool found = findNameRecord(recordNameOf(c.query), &index);
+    const bool found = findNameRecord(ds, recordNameOf(c.query), &index, nullptr, &ui.reads);
     EXPECT_EQ(found, c.found) << c.query;
     if (c.found) {
       EXPECT_EQ(index, c.index) << c.query;
     }
-    EXPECT_EQ(NamesFile.reads, c.reads) << c.query;
-    EXPECT_EQ(NamesFile.position, (c.lastProbed + 1) * NameRecordSize) << c.query;
+    EXPECT_EQ(ui.reads.names, c.reads) << c.query;
+    EXPECT_EQ(ui.reads.lastName, c.lastProbed) << c.query;
   }
 }
 
@@ -67,18 +67,18 @@ TEST_F(LookupTest, EveryNameAndEveryGapWithinTheReadBound) {
     for (const std::string& q : {names[i], "N" + std::to_string(101 + i * 2)}) {
       resetReadCounters();
       uint16_t index = 0;
-      const bool found = findNameRecord(recordNameOf(Text(q)), &index);
+      const bool found = findNameRecord(ds, recordNameOf(Text(q)), &index, nullptr, &ui.reads);
       EXPECT_EQ(found, q == names[i]) << q;
       if (found) {
         EXPECT_EQ(index, i) << q;
       }
-      EXPECT_LE(NamesFile.reads, bound) << q;
+      EXPECT_LE(ui.reads.names, bound) << q;
     }
   }
   resetReadCounters();
   typeName("N100");
-  lookupByName();
-  EXPECT_EQ(CoordsFile.reads, 1);
+  lookupByName(ds, ui);
+  EXPECT_EQ(ui.reads.coords, 1);
 }
 
 // Files of 0, 1 and 2 records: a read outside the file would throw.
@@ -96,11 +96,11 @@ TEST_F(LookupTest, TinyFilesNeverReadOutside) {
   for (const Case& c : cases) {
     openPlaces(namesOf(c.names));
     typeName(c.query);
-    EXPECT_EQ(lookupName(), c.found ? LookupOutcome::Found : LookupOutcome::NotFound)
+    EXPECT_EQ(lookupName(ds, ui), c.found ? LookupOutcome::Found : LookupOutcome::NotFound)
         << c.names.size() << " records, " << c.query;
-    EXPECT_EQ(NamesFile.reads, c.reads) << c.names.size() << " records, " << c.query;
+    EXPECT_EQ(ui.reads.names, c.reads) << c.names.size() << " records, " << c.query;
     EXPECT_EQ(field(FieldMessage), c.found ? "" : msg(MsgNoSuchComune));
-    setFieldText(FieldMessage, "");
+    setFieldText(ui, FieldMessage, "");
   }
 }
 
@@ -125,11 +125,11 @@ TEST_F(LookupTest, TypedNameIsUpperCasedAndComparedByteForByte) {
       {"     ", LookupOutcome::EmptyQuery, ""},
   };
   for (const Case& c : cases) {
-    setFieldText(FieldMessage, "");
+    setFieldText(ui, FieldMessage, "");
     typeName(c.typed);
-    EXPECT_EQ(lookupName(), c.outcome) << c.typed;
+    EXPECT_EQ(lookupName(ds, ui), c.outcome) << c.typed;
     EXPECT_EQ(field(FieldName), c.field15) << c.typed;
-    EXPECT_EQ(fieldText(FieldName).size(), 35u);
+    EXPECT_EQ(fieldText(ui, FieldName).size(), 35u);
     const char* expected = c.outcome == LookupOutcome::Found      ? ""
                            : c.outcome == LookupOutcome::NotFound ? "Comune inesistente!"
                                                                   : "Manca il nome del comune!";
@@ -141,7 +141,7 @@ TEST_F(LookupTest, TypedNameIsUpperCasedAndComparedByteForByte) {
 TEST_F(LookupTest, FoundNameFillsTheResultFields) {
   openPlaces({{"MILANO", BothLanguages, 1, 1, 20, 37680, 15060}});
   typeName("milano");
-  lookupByName();
+  lookupByName(ds, ui);
   const struct {
     uint8_t field;
     std::string text;
@@ -169,11 +169,11 @@ TEST_F(LookupTest, FoundNameFillsTheResultFields) {
 TEST_F(LookupTest, PlaceLineTakesRegionAndProvinceFromTheNameRecord) {
   openPlaces({{"A", BothLanguages, 58, 3}, {"B", BothLanguages, 200, 99}});
   typeName("A");
-  lookupByName();
+  lookupByName(ds, ui);
   EXPECT_EQ(field(FieldPlace), trimBlanks(provinceName(58)).str() + " (" + provinceCode(58).str() +
                                    ") " + regionName(3).str());
   typeName("B");
-  lookupByName();
+  lookupByName(ds, ui);
   EXPECT_EQ(field(FieldPlace), "? (?) ?");  // out-of-table numbers
 }
 
@@ -184,10 +184,10 @@ TEST_F(LookupTest, FailedLookupBlanksPopulationKeepsCoordinates) {
   openPlaces({{"ROMA", BothLanguages, 58, 12, 20, 20000, 30000}});
   for (const char* typed : {"NOWHERE", ""}) {
     typeName("ROMA");
-    lookupByName();
+    lookupByName(ds, ui);
     const std::string lonDegrees = field(FieldLonDegrees), latSeconds = field(FieldLatSeconds);
     typeName(typed);
-    lookupByName();
+    lookupByName(ds, ui);
     EXPECT_EQ(field(FieldPopulation), "") << typed;
     EXPECT_EQ(field(FieldPlace), "") << typed;
     EXPECT_EQ(field(FieldLonDegrees), lonDegrees) << typed;
@@ -208,17 +208,17 @@ TEST_F(LookupTest, DamagedLinksReportFileError) {
   openRecords(r);
 
   typeName("ALFA");
-  EXPECT_EQ(lookupName(), LookupOutcome::BadBackReference);
+  EXPECT_EQ(lookupName(ds, ui), LookupOutcome::BadBackReference);
   EXPECT_EQ(field(FieldMessage), "ERRORE NEI FILE!");
   EXPECT_EQ(field(FieldPopulation), "    2.000");
   EXPECT_EQ(field(FieldLatDegrees), "36");
   EXPECT_EQ(field(FieldLonDegrees), "  7");
 
-  setFieldText(FieldMessage, "");
+  setFieldText(ui, FieldMessage, "");
   resetReadCounters();
   typeName("BETA");
-  EXPECT_EQ(lookupName(), LookupOutcome::BadCoordIndex);
-  EXPECT_EQ(CoordsFile.reads, 0);
+  EXPECT_EQ(lookupName(ds, ui), LookupOutcome::BadCoordIndex);
+  EXPECT_EQ(ui.reads.coords, 0);
   EXPECT_EQ(field(FieldMessage), "ERRORE NEI FILE!");
   EXPECT_EQ(field(FieldName), "BETA");
   EXPECT_EQ(field(FieldPlace), trimBlanks(provinceName(21)).str() + " (" + provinceCode(21).str() +
@@ -240,26 +240,26 @@ TEST_F(LookupTest, DuplicateNamesAreListedToChooseFrom) {
   const std::string province2 = trimBlanks(provinceName(2)).str();
   typeName("San Marco");
   console.pushKeys("2\r");
-  EXPECT_EQ(lookupName(), LookupOutcome::Found);
+  EXPECT_EQ(lookupName(ds, ui), LookupOutcome::Found);
   EXPECT_EQ(field(FieldPlace).substr(0, province2.size()), province2);
   EXPECT_EQ(field(FieldName), "SAN MARCO");
   EXPECT_TRUE(console.keys.empty());
 
   for (const char* answer : {"\x1b", "\r", "9\r\r"}) {  // 9: no such entry, the page again
-    const MainFormValues before = saveFormValues();
+    const MainFormValues before = saveFormValues(ui);
     typeName("san marco");
-    const Text typed = fieldText(FieldName);
+    const Text typed = fieldText(ui, FieldName);
     console.pushKeys(answer);
-    EXPECT_EQ(lookupName(), LookupOutcome::NotChosen) << answer;
-    EXPECT_EQ(fieldText(FieldName), typed);
+    EXPECT_EQ(lookupName(ds, ui), LookupOutcome::NotChosen) << answer;
+    EXPECT_EQ(fieldText(ui, FieldName), typed);
     for (uint8_t f : {FieldPopulation, FieldPlace, FieldLonDegrees, FieldLatSeconds, FieldLanguage})
-      EXPECT_EQ(fieldText(f), before.texts[f - 1]) << "field " << int{f};
+      EXPECT_EQ(fieldText(ui, f), before.texts[f - 1]) << "field " << int{f};
   }
 
   resetReadCounters();
   typeName("San Marco");
-  lookupNameAsStored();
-  EXPECT_EQ(NamesFile.reads, 1);
+  lookupNameAsStored(ds, ui);
+  EXPECT_EQ(ui.reads.names, 1);
   EXPECT_EQ(field(FieldPlace).substr(0, province2.size()), province2);
 }
 

@@ -170,8 +170,8 @@ class MatchingTest : public DataFilesTest {
   std::string keysPath() const { return dir.file(KeysFileName); }
 
   void openAll() {
-    openRecordFiles(dir.path);
-    openKeysFile(keysPath());
+    ds = openRecordFiles(dir.path);
+    openKeysInto(ds, keysPath());
   }
 
   // "NAME (PC)" of each candidate, names trimmed, in UTF-8.
@@ -186,7 +186,7 @@ class MatchingTest : public DataFilesTest {
 };
 
 TEST_F(MatchingTest, TypedNamesResolveToTheComuniMeant) {
-  ASSERT_TRUE(keysAvailable());
+  ASSERT_TRUE(ds.hasKeys);
   const struct {
     const char* typed;  // UTF-8, as the platforms hand it over: code page 437
     std::vector<std::string> meant;
@@ -240,12 +240,12 @@ TEST_F(MatchingTest, TypedNamesResolveToTheComuniMeant) {
       {"bovisio masciago", {"BOVISIO-MASCIAGO (MI)"}, ResolveMatch::Key},
       {"nowhere", {}, ResolveMatch::None},
   };
-  const int keyBound = static_cast<int>(std::ceil(std::log2(double(Keys.keyCount)))) + 2;
-  const int nameBound = static_cast<int>(std::ceil(std::log2(double(NameCount)))) + 2;
+  const int keyBound = static_cast<int>(std::ceil(std::log2(double(ds.keys.header.keyCount)))) + 2;
+  const int nameBound = static_cast<int>(std::ceil(std::log2(double(ds.nameCount)))) + 2;
   for (const auto& c : cases) {
     resetReadCounters();
-    KeysFile.reads = 0;
-    const Resolution r = resolveName(cp(c.typed));
+    ui.reads.keys = 0;
+    const Resolution r = resolveName(ds, cp(c.typed), {}, &ui.reads);
     EXPECT_EQ(described(r), c.meant) << c.typed;
     EXPECT_EQ(r.match, c.match) << c.typed;
     EXPECT_EQ(r.status, c.meant.empty()       ? ResolveStatus::Missing
@@ -253,28 +253,29 @@ TEST_F(MatchingTest, TypedNamesResolveToTheComuniMeant) {
                                               : ResolveStatus::Ambiguous)
         << c.typed;
     if (r.match == ResolveMatch::Key && r.province == 0) {
-      EXPECT_LE(KeysFile.reads, keyBound + int(r.candidates.size()) - 1) << c.typed;
-      EXPECT_LE(NamesFile.reads, nameBound + int(r.candidates.size()) - 1) << c.typed;
+      EXPECT_LE(ui.reads.keys, keyBound + int(r.candidates.size()) - 1) << c.typed;
+      EXPECT_LE(ui.reads.names, nameBound + int(r.candidates.size()) - 1) << c.typed;
     }
   }
-  EXPECT_EQ(resolveName("   ").status, ResolveStatus::Empty);
-  EXPECT_EQ(described(resolveName("castro", {false, 75})), std::vector<std::string>{"CASTRO (LE)"});
-  EXPECT_EQ(resolveName("cantu", {true, 0}).status, ResolveStatus::Missing);  // exact only
-  EXPECT_EQ(resolveName("castro", {true, 0}).status, ResolveStatus::Ambiguous);
+  EXPECT_EQ(resolveName(ds, "   ").status, ResolveStatus::Empty);
+  EXPECT_EQ(described(resolveName(ds, "castro", {false, 75})),
+            std::vector<std::string>{"CASTRO (LE)"});
+  EXPECT_EQ(resolveName(ds, "cantu", {true, 0}).status, ResolveStatus::Missing);  // exact only
+  EXPECT_EQ(resolveName(ds, "castro", {true, 0}).status, ResolveStatus::Ambiguous);
 }
 
 // A directory without the keys file finds the stored names alone.
 TEST_F(MatchingTest, WithoutTheKeysFileOnlyStoredNames) {
-  closeDataFiles();
+  ds = DataSet{};
   std::remove(keysPath().c_str());
   openAll();
-  EXPECT_FALSE(keysAvailable());
-  EXPECT_EQ(resolveName("cantu").status, ResolveStatus::Missing);
-  EXPECT_EQ(resolveName("castro le").status, ResolveStatus::Missing);
-  EXPECT_EQ(resolveName("CASTRO").status, ResolveStatus::Ambiguous);
-  EXPECT_EQ(resolveName(cp("CANTù")).status, ResolveStatus::Found);
+  EXPECT_FALSE(ds.hasKeys);
+  EXPECT_EQ(resolveName(ds, "cantu").status, ResolveStatus::Missing);
+  EXPECT_EQ(resolveName(ds, "castro le").status, ResolveStatus::Missing);
+  EXPECT_EQ(resolveName(ds, "CASTRO").status, ResolveStatus::Ambiguous);
+  EXPECT_EQ(resolveName(ds, cp("CANTù")).status, ResolveStatus::Found);
   std::vector<std::string> listed;
-  scanNamesMatching("FORLI", "FORLI", [&listed](uint16_t, const NameRecord& r) {
+  scanNamesMatching(ds, "FORLI", "FORLI", [&listed](uint16_t, const NameRecord& r) {
     listed.push_back(trimBlanks(Text(std::string_view(r.name.data(), r.name.size()))).str());
     return true;
   });
@@ -299,7 +300,7 @@ TEST_F(MatchingTest, SearchListsWhatTheKeysHold) {
     console.transcript.clear();
     console.pushKeys("\r");
     typeName(c.typed);
-    searchByText();
+    searchByText(ds, ui);
     std::vector<std::string> names;
     for (const ListedEntry& e : listedEntries(console)) names.push_back(e.name);
     EXPECT_EQ(names, c.names) << c.typed;
@@ -310,31 +311,31 @@ TEST_F(MatchingTest, SearchListsWhatTheKeysHold) {
 // Esc at the prompt ends the listing: the form as it was before F2.
 TEST_F(MatchingTest, EscAtThePromptGivesTheFormBack) {
   typeName("castro le");
-  lookupByName();
-  const MainFormValues shown = saveFormValues();
+  lookupByName(ds, ui);
+  const MainFormValues shown = saveFormValues(ui);
   ASSERT_EQ(field(FieldPlace), "Lecce (LE) Puglia");
   typeName("for");
-  const MainFormValues before = saveFormValues();
+  const MainFormValues before = saveFormValues(ui);
   console.pushKey(27);
-  searchByText();
+  searchByText(ds, ui);
   EXPECT_TRUE(console.keys.empty());
   for (int f = 1; f <= MainFormFieldCount; ++f)
-    EXPECT_EQ(fieldText(uint8_t(f)), before.texts[f - 1]) << "field " << f;
-  EXPECT_NE(fieldText(FieldName), shown.texts[FieldName - 1]);
+    EXPECT_EQ(fieldText(ui, uint8_t(f)), before.texts[f - 1]) << "field " << f;
+  EXPECT_NE(fieldText(ui, FieldName), shown.texts[FieldName - 1]);
 }
 
 // F1: one comune is shown under its stored name; several are listed to
 // choose from, numbered with their province codes.
 TEST_F(MatchingTest, LookupShowsOneOrListsSeveral) {
   typeName("cantu");
-  EXPECT_EQ(lookupName(), LookupOutcome::Found);
+  EXPECT_EQ(lookupName(ds, ui), LookupOutcome::Found);
   EXPECT_EQ(field(FieldName), cp("CANTù"));
   EXPECT_EQ(field(FieldPlace), "Como (CO) Lombardia");
 
   console.transcript.clear();
   console.pushKeys("2\r");
   typeName("paterno'");
-  EXPECT_EQ(lookupName(), LookupOutcome::Found);
+  EXPECT_EQ(lookupName(ds, ui), LookupOutcome::Found);
   const std::vector<ListedEntry> listed = listedEntries(console);
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0].name + " " + listed[0].province, "PATERNO PZ");
@@ -397,8 +398,8 @@ TEST_F(MatchingTest, CheckerFindsEveryDamage) {
   };
   // Beside the set file the build wrote, any change is another build's file.
   writeFile(keysPath(), cases[3].bytes);
-  EXPECT_THROW(openKeysFile(keysPath()), FatalIoErrorThrown);
-  EXPECT_FALSE(keysAvailable());
+  EXPECT_THROW(openKeysInto(ds, keysPath()), FatalIoErrorThrown);
+  EXPECT_FALSE(ds.hasKeys);
   std::remove(dir.file(DataSetFileName).c_str());  // the keys file alone decides from here
   for (const auto& c : cases) {
     CheckReport report;
@@ -409,14 +410,14 @@ TEST_F(MatchingTest, CheckerFindsEveryDamage) {
     writeFile(keysPath(), c.bytes);
     bool opened = true;
     try {
-      openKeysFile(keysPath());
+      openKeysInto(ds, keysPath());
     } catch (const FatalIoErrorThrown& e) {
       opened = false;
       EXPECT_EQ(e.code, IoMixedSet) << c.what;
-      EXPECT_FALSE(keysAvailable()) << c.what;
+      EXPECT_FALSE(ds.hasKeys) << c.what;
     }
     EXPECT_EQ(opened, c.opens) << c.what;
-    if (opened) resolveName("nowhere at all");  // a damaged file never reads outside
+    if (opened) resolveName(ds, "nowhere at all");  // a damaged file never reads outside
   }
 }
 

@@ -22,14 +22,14 @@ class NearestCommandTest : public DataFilesTest {
   }
   // The six coordinate fields: longitude degrees, minutes, seconds, then
   // latitude.
-  static void typeCoordinates(const char* lonDeg, const char* lonMin, const char* lonSec,
-                              const char* latDeg, const char* latMin, const char* latSec) {
-    setFieldText(FieldLonDegrees, lonDeg);
-    setFieldText(FieldLonMinutes, lonMin);
-    setFieldText(FieldLonSeconds, lonSec);
-    setFieldText(FieldLatDegrees, latDeg);
-    setFieldText(FieldLatMinutes, latMin);
-    setFieldText(FieldLatSeconds, latSec);
+  void typeCoordinates(const char* lonDeg, const char* lonMin, const char* lonSec,
+                       const char* latDeg, const char* latMin, const char* latSec) {
+    setFieldText(ui, FieldLonDegrees, lonDeg);
+    setFieldText(ui, FieldLonMinutes, lonMin);
+    setFieldText(ui, FieldLonSeconds, lonSec);
+    setFieldText(ui, FieldLatDegrees, latDeg);
+    setFieldText(ui, FieldLatMinutes, latMin);
+    setFieldText(ui, FieldLatSeconds, latSec);
   }
 };
 
@@ -88,13 +88,13 @@ TEST_F(NearestCommandTest, ShowsTheNearestAsF1Does) {
        ""},
   };
   for (const Case& c : cases) {
-    clearFormValues();
-    setFieldText(FieldMessage, "");
-    setFieldText(FieldLanguage, "");
+    clearFormValues(ui);
+    setFieldText(ui, FieldMessage, "");
+    setFieldText(ui, FieldLanguage, "");
     typeName("TYPED");
-    NameLanguage = c.mode;
+    ui.nameLanguage = c.mode;
     typeCoordinates(c.coords[0], c.coords[1], c.coords[2], c.coords[3], c.coords[4], c.coords[5]);
-    showNearest(true);
+    showNearest(ds, ui, true);
     EXPECT_EQ(field(FieldMessage), c.message) << c.what;
     EXPECT_EQ(field(FieldLanguage), c.language) << c.what;
     if (c.name.empty()) {
@@ -159,12 +159,12 @@ TEST_F(NearestCommandTest, SaysHowFarAndNamesTheFieldItRefuses) {
        "a 567 km: fuori dall'Italia?"},
   };
   for (const Case& c : cases) {
-    clearFormValues();
-    setFieldText(FieldMessage, "");
+    clearFormValues(ui);
+    setFieldText(ui, FieldMessage, "");
     typeName("TYPED");
-    NameLanguage = LanguageItalian;
+    ui.nameLanguage = LanguageItalian;
     typeCoordinates(c.coords[0], c.coords[1], c.coords[2], c.coords[3], c.coords[4], c.coords[5]);
-    showNearest();
+    showNearest(ds, ui);
     EXPECT_EQ(field(FieldMessage), c.message) << c.what;
     EXPECT_EQ(field(FieldName), c.name.empty() ? "TYPED" : c.name) << c.what;
     if (c.name.empty()) {
@@ -177,14 +177,14 @@ TEST_F(NearestCommandTest, SaysHowFarAndNamesTheFieldItRefuses) {
 // form drawn again with the comune found.
 TEST_F(NearestCommandTest, F5InTheMainLoop) {
   writeBolzanoFiles();
-  closeDataFiles();    // the program opens them itself
+  ds = DataSet{};      // the program opens them itself
   console.pushKey(9);  // Tab: to the longitude degrees
   console.pushKeys(" 112100463000");
   console.pushKey(0);  // F5
   console.pushKey(63);
   bool ranOut = false;
   try {
-    runTerrix(dir.path);
+    runTerrix(ui, dir.path);
   } catch (const KeysExhausted&) {
     ranOut = true;
   }

@@ -24,13 +24,12 @@ struct Expected {
 };
 
 // Every record the language shows, by distance then record number.
-std::vector<Expected> bruteForce(double lat, double lon, int k, uint8_t language) {
+std::vector<Expected> bruteForce(const DataSet& ds, double lat, double lon, int k,
+                                 uint8_t language) {
   std::vector<Expected> all;
-  for (int32_t i = 0; i < CoordCount; ++i) {
-    seekCoordRecord(static_cast<uint16_t>(i));
-    readCoordRecord();
-    const CoordRecord& r = CurrentCoordRecord;
-    if (!isNameShownIn(language, r.kind) || r.nameIndex >= NameCount) continue;
+  for (int32_t i = 0; i < ds.coordCount; ++i) {
+    const CoordRecord r = readCoordRecord(ds.coords, i);
+    if (!isNameShownIn(language, r.kind) || r.nameIndex >= ds.nameCount) continue;
     all.push_back({static_cast<uint16_t>(i),
                    greatCircleKm(lat, lon, latitudeOf(r.latOffset), longitudeOf(r.lonOffset))});
   }
@@ -42,10 +41,10 @@ std::vector<Expected> bruteForce(double lat, double lon, int k, uint8_t language
 }
 
 // The search's answer as the brute force states it.
-std::vector<Expected> searched(const NearestIndex& index, double lat, double lon, int k,
-                               uint8_t language) {
+std::vector<Expected> searched(const DataSet& ds, const NearestIndex& index, double lat, double lon,
+                               int k, uint8_t language) {
   std::vector<Expected> out;
-  for (const Neighbour& n : findNearest(index, lat, lon, k, language))
+  for (const Neighbour& n : findNearest(ds, index, lat, lon, k, language))
     out.push_back({n.municipality.coordIndex, n.km});
   return out;
 }
@@ -64,8 +63,8 @@ class RealNearestTest : public DataFilesTest {
   void SetUp() override {
     DataFilesTest::SetUp();
     ASSERT_TRUE(builtDataFilesPresent());
-    openRecordFiles(builtDataDir());
-    spatial = readNearestIndex();
+    ds = openRecordFiles(builtDataDir());
+    spatial = readNearestIndex(ds);
   }
   NearestIndex spatial;
 };
@@ -99,8 +98,8 @@ TEST_F(RealNearestTest, NamedPointsGiveTheBruteForceAnswer) {
       for (int k : {1, 7}) {
         const std::string where =
             std::string(c.where) + (language ? " (de)" : " (it)") + " k=" + std::to_string(k);
-        expectSame(searched(spatial, c.lat, c.lon, k, language),
-                   bruteForce(c.lat, c.lon, k, language), where);
+        expectSame(searched(ds, spatial, c.lat, c.lon, k, language),
+                   bruteForce(ds, c.lat, c.lon, k, language), where);
       }
 }
 
@@ -108,8 +107,8 @@ TEST_F(RealNearestTest, AGridOverItalyGivesTheBruteForceAnswer) {
   for (double lat = 35.4; lat <= 47.2; lat += 0.4)
     for (double lon = 6.5; lon <= 18.7; lon += 0.4) {
       const std::string where = std::to_string(lat) + " " + std::to_string(lon);
-      expectSame(searched(spatial, lat, lon, 3, LanguageItalian),
-                 bruteForce(lat, lon, 3, LanguageItalian), where);
+      expectSame(searched(ds, spatial, lat, lon, 3, LanguageItalian),
+                 bruteForce(ds, lat, lon, 3, LanguageItalian), where);
     }
 }
 
@@ -123,13 +122,13 @@ TEST_F(RealNearestTest, RandomPointsGiveTheBruteForceAnswer) {
     const double lon = inBox ? boxLon(random) : anyLon(random);
     const int k = i % 4 == 0 ? 25 : 1 + i % 4;
     const uint8_t language = i % 5 == 0 ? LanguageGerman : LanguageItalian;
-    expectSame(searched(spatial, lat, lon, k, language), bruteForce(lat, lon, k, language),
+    expectSame(searched(ds, spatial, lat, lon, k, language), bruteForce(ds, lat, lon, k, language),
                std::to_string(lat) + " " + std::to_string(lon) + " k=" + std::to_string(k));
   }
 }
 
 TEST_F(RealNearestTest, TheAnswerIsReadWithItsNameRecord) {
-  const std::vector<Neighbour> n = findNearest(spatial, 41.8933, 12.4829, 1, LanguageItalian);
+  const std::vector<Neighbour> n = findNearest(ds, spatial, 41.8933, 12.4829, 1, LanguageItalian);
   ASSERT_EQ(n.size(), 1u);
   const std::string name(n[0].municipality.name.data(), 4);
   EXPECT_EQ(name, "ROMA");
@@ -141,7 +140,7 @@ class NearestFixtureTest : public DataFilesTest {};
 
 TEST_F(NearestFixtureTest, EdgesOfTheFile) {
   openPlaces({});
-  EXPECT_TRUE(findNearest(readNearestIndex(), 45, 9, 3, LanguageItalian).empty());
+  EXPECT_TRUE(findNearest(ds, readNearestIndex(ds), 45, 9, 3, LanguageItalian).empty());
 
   // Latitude order: the south first. A German-only name, a name index past
   // the names file, and a name record that points elsewhere.
@@ -165,10 +164,10 @@ TEST_F(NearestFixtureTest, EdgesOfTheFile) {
       {LanguageItalian, 0, {}},
   };
   const double lat = latitudeOf(1900), lon = longitudeOf(1900);  // beside BETA
-  const NearestIndex index = readNearestIndex();
+  const NearestIndex index = readNearestIndex(ds);
   for (const Case& c : cases) {
     std::vector<std::string> got;
-    for (const Neighbour& n : findNearest(index, lat, lon, c.k, c.language)) {
+    for (const Neighbour& n : findNearest(ds, index, lat, lon, c.k, c.language)) {
       std::string name(n.municipality.name.data(), n.municipality.name.size());
       got.push_back(name.substr(0, name.find(' ')));
       EXPECT_EQ(n.municipality.link,

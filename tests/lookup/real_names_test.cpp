@@ -264,31 +264,25 @@ class RealNamesTest : public ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     ASSERT_TRUE(builtDataFilesPresent());
-    openRecordFiles(builtDataDir());
-    openKeysFile(builtDataDir() + "/" + KeysFileName);
-    std::string why;
-    ASSERT_EQ(openExtensionFile(builtDataDir() + "/" + ExtensionFileName, why),
-              ExtensionState::Open)
-        << why;
-  }
-  void TearDown() override {
-    closeExtensionFile();
-    ProgramTest::TearDown();
+    ds = openRecordFiles(builtDataDir());
+    openKeysInto(ds, builtDataDir() + "/" + KeysFileName);
+    ds.extension = openExtensionFile(builtDataDir() + "/" + ExtensionFileName, ds.names,
+                                     ds.extensionFile, ds.extensionWhy);
+    ASSERT_EQ(ds.extension, ExtensionState::Open) << ds.extensionWhy;
   }
 };
 
 // Every stored name, typed as stored, finds its own record by the exact
 // name; F1 shows it (or, for the names of two comuni, lists it).
 TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
-  ASSERT_EQ(NameCount, 8014);
-  ASSERT_TRUE(keysAvailable());
+  ASSERT_EQ(ds.nameCount, 8014);
+  ASSERT_TRUE(ds.hasKeys);
   int twins = 0;
-  for (int32_t i = 0; i < NameCount; ++i) {
-    seekNameRecord(static_cast<uint16_t>(i));
-    readNameRecord();
-    const NameRecord stored = CurrentNameRecord;
+  for (int32_t i = 0; i < ds.nameCount; ++i) {
+    const NameRecord current = readNameRecord(ds.names, static_cast<uint16_t>(i), &ui.reads);
+    const NameRecord stored = current;
     const std::string name(stored.name.data(), stored.name.size());
-    const Resolution r = resolveName(name);
+    const Resolution r = resolveName(ds, name);
     ASSERT_EQ(r.match, ResolveMatch::Exact) << name;
     bool listed = false;
     bool exact = true;  // the stored name's own records first, then twins by key
@@ -304,12 +298,12 @@ TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
       ++twins;
       continue;
     }
-    setFieldText(FieldName, Text(name));
-    setFieldText(FieldMessage, "");
-    ASSERT_EQ(lookupName(), LookupOutcome::Found) << name;
-    EXPECT_EQ(fieldText(FieldName).view(), name);
-    EXPECT_EQ(trimBlanks(fieldText(FieldPlace)), placeLine(stored.province, stored.region));
-    EXPECT_EQ(fieldText(FieldPopulation), formatPopulation(r.candidates[0].population));
+    setFieldText(ui, FieldName, Text(name));
+    setFieldText(ui, FieldMessage, "");
+    ASSERT_EQ(lookupName(ds, ui), LookupOutcome::Found) << name;
+    EXPECT_EQ(fieldText(ui, FieldName).view(), name);
+    EXPECT_EQ(trimBlanks(fieldText(ui, FieldPlace)), placeLine(stored.province, stored.region));
+    EXPECT_EQ(fieldText(ui, FieldPopulation), formatPopulation(r.candidates[0].population));
   }
   EXPECT_EQ(twins, 14);  // six names of two comuni each (Calliano is Calliano Monferrato now),
                          // Paterno and Paternò
@@ -352,11 +346,12 @@ TEST_F(RealNamesTest, TheReadingsCollideOnlyWhereTheyMust) {
     return a.province == b.province && a.latOffset == b.latOffset && a.lonOffset == b.lonOffset;
   };
   std::vector<Municipality> all;
-  for (int32_t i = 0; i < NameCount; ++i)
-    all.push_back(readMunicipality(static_cast<uint16_t>(i), readNameAt(static_cast<uint16_t>(i))));
+  for (int32_t i = 0; i < ds.nameCount; ++i)
+    all.push_back(
+        readMunicipality(ds, static_cast<uint16_t>(i), readNameAt(ds, static_cast<uint16_t>(i))));
   std::vector<std::string> collisions;
   auto check = [&](const std::string& typed, const Municipality& meant) {
-    const Resolution r = resolveName(typed);
+    const Resolution r = resolveName(ds, typed);
     bool found = false;
     std::string others;
     for (const Municipality& m : r.candidates) {
@@ -373,7 +368,7 @@ TEST_F(RealNamesTest, TheReadingsCollideOnlyWhereTheyMust) {
   for (const Municipality& m : all) {
     const std::string name = nameOf(m);
     check(name + " (" + provinceCode(m.province).str() + ")", m);
-    const std::optional<ExtensionEntry> e = readExtension(m.nameIndex);
+    const std::optional<ExtensionEntry> e = readExtension(ds.extensionFile, m.nameIndex);
     ASSERT_TRUE(e.has_value());
     if (e->currentCode != provinceCode(m.province).view()) check(name + ", " + e->currentCode, m);
     ++codes;
@@ -394,7 +389,7 @@ TEST_F(RealNamesTest, TheReadingsCollideOnlyWhereTheyMust) {
         doubles += 2;
       }
   }
-  EXPECT_EQ(codes, NameCount);
+  EXPECT_EQ(codes, ds.nameCount);
   EXPECT_EQ(articles, 12);  // L'Aquila, La Spezia, La Valle, ...
   EXPECT_EQ(doubles, 226);  // both orders of the 113 comuni with an Italian and a German name
   EXPECT_EQ(collisions, std::vector<std::string>{}) << "a reading finds another comune";
@@ -425,14 +420,14 @@ TEST_F(RealNamesTest, F1ShowsTodaysFactsAndTheClassicOneTheRecords) {
        "Bolzano (BZ) Trentino Alto Adige"},
   };
   for (const Case& c : cases) {
-    setFieldText(FieldName, Text(c.typed));
-    ASSERT_EQ(lookupName(true), LookupOutcome::Found) << c.typed;
-    EXPECT_EQ(fieldText(FieldPopulation).view(), c.population) << c.typed;
-    EXPECT_EQ(trimBlanks(fieldText(FieldPlace)).view(), c.place) << c.typed;
-    EXPECT_EQ(trimBlanks(fieldText(19)).view().substr(0, 26), "abitanti (ISTAT, 1/1/2021)");
-    setFieldText(FieldName, Text(c.typed));
-    ASSERT_EQ(lookupNameAsStored(true), LookupOutcome::Found) << c.typed;
-    EXPECT_EQ(trimBlanks(fieldText(FieldPlace)).view(), c.classicPlace) << c.typed;
+    setFieldText(ui, FieldName, Text(c.typed));
+    ASSERT_EQ(lookupName(ds, ui, true), LookupOutcome::Found) << c.typed;
+    EXPECT_EQ(fieldText(ui, FieldPopulation).view(), c.population) << c.typed;
+    EXPECT_EQ(trimBlanks(fieldText(ui, FieldPlace)).view(), c.place) << c.typed;
+    EXPECT_EQ(trimBlanks(fieldText(ui, 19)).view().substr(0, 26), "abitanti (ISTAT, 1/1/2021)");
+    setFieldText(ui, FieldName, Text(c.typed));
+    ASSERT_EQ(lookupNameAsStored(ds, ui, true), LookupOutcome::Found) << c.typed;
+    EXPECT_EQ(trimBlanks(fieldText(ui, FieldPlace)).view(), c.classicPlace) << c.typed;
   }
 }
 
@@ -482,7 +477,7 @@ TEST_F(RealNamesTest, FormerNamesAndCodesFindTheComuneOfToday) {
       {"99999", {}, ""},
   };
   for (const Case& c : cases) {
-    const Resolution r = resolveName(c.typed);
+    const Resolution r = resolveName(ds, c.typed);
     std::vector<std::string> names;
     for (const Municipality& m : r.candidates) {
       std::string n(m.name.data(), m.name.size());
@@ -491,12 +486,13 @@ TEST_F(RealNamesTest, FormerNamesAndCodesFindTheComuneOfToday) {
     EXPECT_EQ(names, c.names) << c.typed;
     EXPECT_EQ(r.note, c.note) << c.typed;
   }
-  EXPECT_EQ(resolveName("20121", ResolveOptions{true, 0}).status, ResolveStatus::Missing);  // exact
+  EXPECT_EQ(resolveName(ds, "20121", ResolveOptions{true, 0}).status,
+            ResolveStatus::Missing);  // exact
   // F1 says what became of a former comune; the line holds 30 characters.
-  setFieldText(FieldName, Text("tremenico"));
-  ASSERT_EQ(lookupName(true), LookupOutcome::Found);
-  EXPECT_EQ(trimBlanks(fieldText(FieldMessage)).view(), "TREMENICO: soppresso nel 2018");
-  EXPECT_EQ(trimBlanks(fieldText(FieldName)).view(), "VALVARRONE");
+  setFieldText(ui, FieldName, Text("tremenico"));
+  ASSERT_EQ(lookupName(ds, ui, true), LookupOutcome::Found);
+  EXPECT_EQ(trimBlanks(fieldText(ui, FieldMessage)).view(), "TREMENICO: soppresso nel 2018");
+  EXPECT_EQ(trimBlanks(fieldText(ui, FieldName)).view(), "VALVARRONE");
 }
 
 }  // namespace

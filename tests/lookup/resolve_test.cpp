@@ -30,7 +30,7 @@ TEST_F(ResolveTest, EveryTwinOfTheNameInFileOrder) {
       {"   ", ResolveStatus::Empty, {}},
   };
   for (const Case& c : cases) {
-    const Resolution r = resolveName(c.typed);
+    const Resolution r = resolveName(ds, c.typed);
     EXPECT_EQ(r.status, c.status) << c.typed;
     std::vector<uint8_t> provinces;
     for (const Municipality& m : r.candidates) {

@@ -63,14 +63,14 @@ TEST_F(SearchTest, MatchesAreSubstringsOfTheStoredNameInEveryLanguage) {
   };
   for (const Case& c : cases) {
     for (uint8_t mode : {LanguageItalian, LanguageGerman}) {
-      NameLanguage = mode;
+      ui.nameLanguage = mode;
       console.transcript.clear();
       resetReadCounters();
       if (!c.names.empty()) console.pushKeys("\r");
       typeName(c.typed);
-      searchByText(true);
+      searchByText(ds, ui, true);
       EXPECT_EQ(listedNames(), c.names) << c.typed;
-      EXPECT_EQ(NamesFile.reads, 5) << c.typed;  // one pass, every record once
+      EXPECT_EQ(ui.reads.names, 5) << c.typed;  // one pass, every record once
       EXPECT_TRUE(console.keys.empty()) << c.typed;
     }
   }
@@ -87,10 +87,10 @@ TEST_F(SearchTest, SevenMatchesInFourLinesThenThePrompt) {
               {"LANZO"},
               {"MONCALIERI"},
               {"SANGANO"}});
-  setCurrentAttribute(0x9E);
+  setCurrentAttribute(console, 0x9E);
   console.pushKeys("x\r");
   typeName(" an");
-  searchByText(true);
+  searchByText(ds, ui, true);
   const std::string code = provinceCode(1).str();
   auto entry = [&](int n, const char* name) {
     std::string e = (n < 10 ? " " : "") + std::to_string(n) + " " + name + " (" + code + ")";
@@ -107,8 +107,8 @@ TEST_F(SearchTest, SevenMatchesInFourLinesThenThePrompt) {
   EXPECT_EQ(row(6), "oppure dai Invio a vuoto per continuare");
   EXPECT_EQ(row(7), "Numero del comune:x");  // the answer echoed right after the colon
   EXPECT_EQ(row(8), "");
-  EXPECT_EQ(cursorColumn(), 1);
-  EXPECT_EQ(cursorRow(), 9);  // one empty line below the prompt
+  EXPECT_EQ(cursorColumn(console), 1);
+  EXPECT_EQ(cursorRow(console), 9);  // one empty line below the prompt
   EXPECT_EQ(console.cell(1, 1).attribute, 0x1F);
   EXPECT_EQ(console.cell(80, 25).attribute, 0x1F);
   EXPECT_EQ(field(FieldName), "AN");  // no choice: the trimmed upper-case query
@@ -117,7 +117,7 @@ TEST_F(SearchTest, SevenMatchesInFourLinesThenThePrompt) {
 TEST_F(SearchTest, NoMatchShowsOnlyTheWaitingTextAndSaysSo) {
   openPlaces({{"ALBA"}, {"BRA"}});
   typeName("xyz");
-  searchByText(true);  // no prompt: no key is read
+  searchByText(ds, ui, true);  // no prompt: no key is read
   EXPECT_EQ(row(1), "Attendere...");
   EXPECT_EQ(row(2), "");
   EXPECT_EQ(console.keysRead, 0);
@@ -128,18 +128,18 @@ TEST_F(SearchTest, NoMatchShowsOnlyTheWaitingTextAndSaysSo) {
 TEST_F(SearchTest, EmptyQueryOrEmptyFileListsNothing) {
   openPlaces({{"ALBA"}});
   typeName("    ");
-  searchByText(true);
+  searchByText(ds, ui, true);
   EXPECT_EQ(field(FieldMessage), "Manca il nome del comune!");
   EXPECT_EQ(console.cell(1, 1).ch, ' ');  // the screen is not touched
   EXPECT_EQ(console.cell(1, 1).attribute, 0x07);
-  EXPECT_EQ(NamesFile.reads, 0);
+  EXPECT_EQ(ui.reads.names, 0);
 
   openPlaces({});
-  setFieldText(FieldMessage, "");
+  setFieldText(ui, FieldMessage, "");
   typeName("a");
-  searchByText(true);  // an empty names file: nothing read, nothing listed
+  searchByText(ds, ui, true);  // an empty names file: nothing read, nothing listed
   EXPECT_EQ(row(1), "Attendere...");
-  EXPECT_EQ(NamesFile.reads, 0);
+  EXPECT_EQ(ui.reads.names, 0);
   EXPECT_EQ(field(FieldMessage), "Nessun comune trovato!");
 }
 
@@ -151,8 +151,8 @@ TEST_F(SearchTest, FortyMatchesOnePrompt) {
   openPlaces(names);
   console.pushKeys("\r");
   typeName("n");
-  EXPECT_NO_THROW(searchByText(true));  // a second prompt would run out of keys
-  EXPECT_EQ(NamesFile.reads, 42);
+  EXPECT_NO_THROW(searchByText(ds, ui, true));  // a second prompt would run out of keys
+  EXPECT_EQ(ui.reads.names, 42);
   std::vector<int> expected;
   for (int i = 1; i <= 40; ++i) expected.push_back(i);
   EXPECT_EQ(numbers(), expected);
@@ -175,7 +175,7 @@ TEST_F(SearchTest, FortyOneMatchesSecondPageFromOne) {
     console.pushKeys("\r");
     console.pushKeys(c.lastAnswer);
     typeName("N");
-    searchByText(true);
+    searchByText(ds, ui, true);
     EXPECT_EQ(numbers().size(), 41u);
     EXPECT_EQ(numbers().back(), 1);
     EXPECT_EQ(field(FieldName), c.field15) << c.lastAnswer;
@@ -184,7 +184,7 @@ TEST_F(SearchTest, FortyOneMatchesSecondPageFromOne) {
     EXPECT_EQ(row(21), "Scrivi il numero del comune prescelto");
     EXPECT_EQ(row(23), "Numero del comune:" + std::string(c.lastAnswer, 1));
     EXPECT_EQ(row(24), "");
-    EXPECT_EQ(cursorRow(), 25);
+    EXPECT_EQ(cursorRow(console), 25);
   }
 }
 
@@ -201,10 +201,10 @@ TEST_F(SearchTest, AnswersToThePrompt) {
   };
   for (const Case& c : cases) {
     openPlaces(numberedNames("M", 13));
-    clearFormValues();
+    clearFormValues(ui);
     console.pushKeys(c.keys);
     typeName("m");
-    searchByText(true);
+    searchByText(ds, ui, true);
     EXPECT_TRUE(console.keys.empty()) << c.keys;
     if (c.chosen == 0) {
       EXPECT_EQ(field(FieldName), "M") << c.keys;
@@ -214,7 +214,8 @@ TEST_F(SearchTest, AnswersToThePrompt) {
     char name[16];
     std::snprintf(name, sizeof name, "M%02d", (c.chosen - 1) % 100);
     EXPECT_EQ(field(FieldName), name) << c.keys;
-    EXPECT_EQ(fieldText(FieldPopulation), formatPopulation(static_cast<uint16_t>(20 * c.chosen)))
+    EXPECT_EQ(fieldText(ui, FieldPopulation),
+              formatPopulation(static_cast<uint16_t>(20 * c.chosen)))
         << c.keys;
     EXPECT_EQ(field(FieldMessage), "");
   }
@@ -226,10 +227,10 @@ TEST_F(SearchTest, ChoiceEndsTheScan) {
   openPlaces(names);
   console.pushKeys("3\r");
   typeName("N");
-  searchByText(true);
-  EXPECT_EQ(NamesFile.reads, 40);
+  searchByText(ds, ui, true);
+  EXPECT_EQ(ui.reads.names, 40);
   EXPECT_EQ(field(FieldName), "N02");
-  EXPECT_EQ(CoordsFile.reads, 1);
+  EXPECT_EQ(ui.reads.coords, 1);
 }
 
 // A 35-character German name: cut to 31 in the listing, whole in field 15;
@@ -245,16 +246,16 @@ TEST_F(SearchTest, ChosenGermanNameSwitchesLanguage) {
 
   console.pushKeys("2\r");
   typeName("san");
-  searchByText(true);
+  searchByText(ds, ui, true);
   EXPECT_EQ(row(1).substr(40), " 2 " + full.substr(0, 31) + " (" + provinceCode(21).str() + ")");
-  EXPECT_EQ(fieldText(FieldName).str(), full);
-  EXPECT_EQ(NameLanguage, LanguageGerman);
+  EXPECT_EQ(fieldText(ui, FieldName).str(), full);
+  EXPECT_EQ(ui.nameLanguage, LanguageGerman);
   EXPECT_EQ(field(FieldLanguage), "Deutsch");
   EXPECT_EQ(field(FieldMessage), "");
 
   console.pushKeys("1\r");
   typeName("san");
-  searchByText(true);
+  searchByText(ds, ui, true);
   EXPECT_EQ(field(FieldName), "SAN LORENZO DI SEBATO");
   EXPECT_EQ(field(FieldLanguage), "Italiano");
 }
@@ -265,8 +266,8 @@ TEST_F(SearchTest, ChosenNameOutsideTheCoordinatesFile) {
   openRecords(r);
   console.pushKeys("1\r");
   typeName("alba");
-  EXPECT_NO_THROW(searchByText(true));
-  EXPECT_EQ(CoordsFile.reads, 0);
+  EXPECT_NO_THROW(searchByText(ds, ui, true));
+  EXPECT_EQ(ui.reads.coords, 0);
   EXPECT_EQ(field(FieldMessage), "ERRORE NEI FILE!");
   EXPECT_EQ(field(FieldName), "ALBA");
   EXPECT_EQ(field(FieldPlace), placeLine(r.names[0].province, r.names[0].region).str());
@@ -324,7 +325,7 @@ TEST_F(SearchTest, PagesSayWhereTheyAreAndNumbersRunOn) {
         console.pushKey(c.keys[i]);
     }
     typeName("n");
-    searchByText();
+    searchByText(ds, ui);
     EXPECT_TRUE(console.keys.empty());
     EXPECT_EQ(field(FieldName), c.chosen);
     EXPECT_EQ(row(1), c.header);
@@ -336,7 +337,7 @@ TEST_F(SearchTest, PagesSayWhereTheyAreAndNumbersRunOn) {
   // Page 2 in full: 41 to 80, two to a line.
   console.pushKeys("\r\x1b");
   typeName("n");
-  searchByText();
+  searchByText(ds, ui);
   const std::string left = "41 N40 (" + code + ")";
   EXPECT_EQ(row(3), left + std::string(40 - left.size(), ' ') + "42 N41 (" + code + ")");
   EXPECT_EQ(row(22).substr(40), "80 N79 (" + code + ")");
@@ -349,15 +350,15 @@ TEST_F(SearchTest, ANewNameClearsThePopulation) {
   openPlaces({{"ALBA"}, {"BRA"}});
   for (const bool classic : {false, true}) {
     SCOPED_TRACE(classic ? "classic" : "");
-    setFieldText(FieldPopulation, "2.617.200");
+    setFieldText(ui, FieldPopulation, "2.617.200");
     typeName("zzq");
-    searchByText(classic);
+    searchByText(ds, ui, classic);
     EXPECT_EQ(field(FieldMessage), "Nessun comune trovato!");
     EXPECT_EQ(field(FieldPopulation), classic ? "2.617.200" : "");
 
-    setFieldText(FieldPopulation, "2.617.200");
+    setFieldText(ui, FieldPopulation, "2.617.200");
     typeName("zzq");
-    lookupNameAsStored(classic);
+    lookupNameAsStored(ds, ui, classic);
     EXPECT_EQ(field(FieldPopulation), classic ? "2.617.200" : "");
   }
 }

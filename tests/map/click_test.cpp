@@ -61,29 +61,27 @@ class ClickTest : public MapTest {
     openAt(45, 28, 0, 9, 11, 0);
   }
   void draw() {
-    drawMapFrame();
-    plotMunicipalities();
+    drawMapFrame(ds, ui);
+    plotMunicipalities(ds, ui);
   }
   // The entry of the comune of that name whose records point at each other.
   const MapHit& hitNamed(const std::string& name) {
-    for (const MapHit& h : mapHits()) {
-      seekNameRecord(h.coord.nameIndex);
-      readNameRecord();
-      if (std::string(CurrentNameRecord.name.data(), name.size()) == name &&
-          CurrentNameRecord.name[name.size()] == ' ' &&
-          CurrentNameRecord.coordIndex == h.coordIndex)
+    for (const MapHit& h : ui.hits) {
+      const NameRecord current = readNameRecord(ds.names, h.coord.nameIndex, &ui.reads);
+      if (std::string(current.name.data(), name.size()) == name &&
+          current.name[name.size()] == ' ' && current.coordIndex == h.coordIndex)
         return h;
     }
     ADD_FAILURE() << name << " not drawn";
-    return mapHits().front();
+    return ui.hits.front();
   }
   static PixelBox at(int x, int y) { return PixelBox{x, y, x, y}; }
   static int centreX(const PixelBox& b) { return (b.left + b.right) / 2; }
   static int centreY(const PixelBox& b) { return (b.top + b.bottom) / 2; }
 };
 
-std::string trimmed(uint8_t field) {
-  return std::string(trimBlanks(fieldText(field)).view());
+std::string trimmed(const UiContext& ui, uint8_t field) {
+  return std::string(trimBlanks(fieldText(ui, field)).view());
 }
 
 TEST_F(ClickTest, TheClickChoosesNameFirstThenTheSmallestSymbolThenTheTag) {
@@ -113,18 +111,17 @@ TEST_F(ClickTest, TheClickChoosesNameFirstThenTheSmallestSymbolThenTheTag) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::optional<MapHit> hit = comuneAt(c.click);
+    std::optional<MapHit> hit = comuneAt(ui.hits, c.click);
     ASSERT_EQ(hit.has_value(), c.chosen != nullptr);
     if (!hit) continue;
-    seekNameRecord(hit->coord.nameIndex);
-    readNameRecord();
-    EXPECT_EQ(std::string(CurrentNameRecord.name.data(), std::string(c.chosen).size()), c.chosen);
+    const NameRecord current = readNameRecord(ds.names, hit->coord.nameIndex, &ui.reads);
+    EXPECT_EQ(std::string(current.name.data(), std::string(c.chosen).size()), c.chosen);
   }
   // Each entry's name box is its name's text in the layer, with the tag.
   for (const LayerText& t : raster().layer.texts)
     if (t.role.kind == LayerKind::Name) {
       ASSERT_GE(t.role.tag, 0);
-      EXPECT_EQ(mapHits()[static_cast<size_t>(t.role.tag)].name, t.box);
+      EXPECT_EQ(ui.hits[static_cast<size_t>(t.role.tag)].name, t.box);
     }
 }
 
@@ -148,18 +145,17 @@ TEST_F(ClickTest, AClickOnAComuneShowsItInTheForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    NameLanguage = c.language;
+    ui.nameLanguage = c.language;
     typeCoordinates("  9", "11", "00", "45", "28", "00");
-    setFieldText(FieldName, "TYPED");
-    setFieldText(FieldMessage, "");
+    setFieldText(ui, FieldName, "TYPED");
+    setFieldText(ui, FieldMessage, "");
     openAt(45, 28, 0, 9, 11, 0);
     draw();
     PixelBox target;
     if (std::string(c.clicked) == "ASTRAY") {  // the entry whose name points elsewhere
-      for (const MapHit& h : mapHits()) {
-        seekNameRecord(h.coord.nameIndex);
-        readNameRecord();
-        if (CurrentNameRecord.coordIndex != h.coordIndex) target = h.symbol;
+      for (const MapHit& h : ui.hits) {
+        const NameRecord current = readNameRecord(ds.names, h.coord.nameIndex, &ui.reads);
+        if (current.coordIndex != h.coordIndex) target = h.symbol;
       }
     } else {
       target = hitNamed(c.clicked).symbol;
@@ -171,16 +167,16 @@ TEST_F(ClickTest, AClickOnAComuneShowsItInTheForm) {
     console.pushExtended(ScanGraphicsClick);
     console.pushExtended(ScanGraphicsClick);
     console.pushKey('Z');  // never read: the click ended the map
-    showMap();
+    showMap(ds, ui);
     EXPECT_FALSE(graphics.open);
     EXPECT_EQ(console.keys.size(), 1u);
     EXPECT_TRUE(graphics.clicks.empty());
-    EXPECT_EQ(trimmed(FieldName), c.name);
-    EXPECT_EQ(trimmed(FieldMessage), c.message);
-    EXPECT_EQ(trimmed(FieldPlace).empty(), false);
-    EXPECT_EQ(NameLanguage, c.languageAfter);
-    EXPECT_EQ(trimmed(FieldLatDegrees), "45");  // the clicked comune's coordinates
-    EXPECT_EQ(trimmed(FieldLatSeconds), c.latSeconds);
+    EXPECT_EQ(trimmed(ui, FieldName), c.name);
+    EXPECT_EQ(trimmed(ui, FieldMessage), c.message);
+    EXPECT_EQ(trimmed(ui, FieldPlace).empty(), false);
+    EXPECT_EQ(ui.nameLanguage, c.languageAfter);
+    EXPECT_EQ(trimmed(ui, FieldLatDegrees), "45");  // the clicked comune's coordinates
+    EXPECT_EQ(trimmed(ui, FieldLatSeconds), c.latSeconds);
   }
 }
 

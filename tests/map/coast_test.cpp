@@ -50,8 +50,7 @@ const std::vector<CoastPolyline>& sourcePolylines() {
   return lines;
 }
 
-bool insideMapArea(int x, int y) {
-  const MapState& v = MapView;
+bool insideMapArea(const MapState& v, int x, int y) {
   return x >= v.frameLeft && x <= v.frameLeft + v.frameWidth && y >= v.frameTop &&
          y <= v.frameTop + v.frameHeight;
 }
@@ -60,18 +59,13 @@ class CoastTest : public MapTest {
  protected:
   void SetUp() override {
     MapTest::SetUp();
-    CoastShown = true;
+    ui.coastShown = true;
     ASSERT_TRUE(builtDataFilesPresent());
-    openRecordFiles(builtDataDir());
-    ASSERT_TRUE(openCoastFile(builtDataDir() + "/" + CoastFileName));
+    ds = openRecordFiles(builtDataDir());
+    ASSERT_TRUE(openCoastInto(ds, builtDataDir() + "/" + CoastFileName));
     // The layer over the classic picture: no marker, no status line, so
     // that the layer is all that differs from the map without it.
     graphics.raster.classicGlyphs = true;
-  }
-  void TearDown() override {
-    closeCoastFile();
-    CoastShown = true;
-    MapTest::TearDown();
   }
 
   // The map at offsets lat/lon after keys, as terrix-data map draws it;
@@ -82,19 +76,19 @@ class CoastTest : public MapTest {
         std::to_string(d.latDeg) + ":" + std::to_string(d.latMin) + ":" + std::to_string(d.latSec);
     std::string lonText =
         std::to_string(d.lonDeg) + ":" + std::to_string(d.lonMin) + ":" + std::to_string(d.lonSec);
-    writeCoordinateFields(*parseCoordinateText(latText, 2), *parseCoordinateText(lonText, 3));
-    NameLanguage = LanguageItalian;
+    writeCoordinateFields(ui, *parseCoordinateText(latText, 2), *parseCoordinateText(lonText, 3));
+    ui.nameLanguage = LanguageItalian;
     console.keys.clear();
     console.redraws = 0;
     console.pushKeys(*mapKeyScript(keys));
     console.pushKey(27);
-    showMap();
+    showMap(ds, ui);
     return console.redraws;
   }
   Raster renderWithout(uint16_t lat, uint16_t lon, const std::string& keys) {
-    CoastShown = false;
+    ui.coastShown = false;
     render(lat, lon, keys);
-    CoastShown = true;
+    ui.coastShown = true;
     return raster();
   }
 };
@@ -139,13 +133,17 @@ TEST_F(CoastTest, SourceVerticesAreDrawnWhereTheMapPutsThem) {
 
     Raster without = renderWithout(nearest.lat, nearest.lon, p.keys);
     render(nearest.lat, nearest.lon, p.keys);
-    EXPECT_EQ(raster().at(mapX(nearest.lon), mapY(nearest.lat)), coastColour(p.kind));
-    EXPECT_EQ(mapX(nearest.lon), projectX(nearest.lon - MapView.westLon));
+    EXPECT_EQ(raster().at(mapX(ui.mapView, nearest.lon), mapY(ui.mapView, nearest.lat)),
+              coastColour(p.kind));
+    EXPECT_EQ(mapX(ui.mapView, nearest.lon),
+              projectX(ui.mapView, nearest.lon - ui.mapView.westLon));
     int checked = 0, wrong = 0;
     for (const CoastPolyline& line : sourcePolylines())
       for (const CoastPoint& q : line.points) {
-        const int x = projectX(q.lon - MapView.westLon), y = projectY(q.lat - MapView.southLat);
-        if (!insideMapArea(x, y) || without.at(x, y) != Blue) continue;  // off, or covered
+        const int x = projectX(ui.mapView, q.lon - ui.mapView.westLon),
+                  y = projectY(ui.mapView, q.lat - ui.mapView.southLat);
+        if (!insideMapArea(ui.mapView, x, y) || without.at(x, y) != Blue)
+          continue;  // off, or covered
         ++checked;
         uint8_t c = raster().at(x, y);
         bool later = false;
@@ -188,7 +186,8 @@ TEST_F(CoastTest, TheLayerNeverDrawsOutsideTheMapArea) {
     int inside = 0, outside = 0;
     for (int y = 0; y < RasterHeight; ++y)
       for (int x = 0; x < RasterWidth; ++x)
-        if (raster().at(x, y) != without.at(x, y)) ++(insideMapArea(x, y) ? inside : outside);
+        if (raster().at(x, y) != without.at(x, y))
+          ++(insideMapArea(ui.mapView, x, y) ? inside : outside);
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(inside > 0, w.drawsCoast) << inside << " pixels drawn";
   }
@@ -202,13 +201,13 @@ TEST_F(CoastTest, KeyCSwitchesTheLayerForTheRestOfTheProgram) {
   ASSERT_NE(with.pixels, without.pixels);
 
   EXPECT_EQ(render(lat, lon, "c"), 2);  // C redraws
-  EXPECT_FALSE(CoastShown);
+  EXPECT_FALSE(ui.coastShown);
   EXPECT_EQ(raster().pixels, without.pixels);
   EXPECT_EQ(render(lat, lon, ""), 1);  // the next opening keeps it off
   EXPECT_EQ(raster().pixels, without.pixels);
   EXPECT_EQ(render(lat, lon, "Cx"), 3);
-  EXPECT_TRUE(CoastShown);
-  EXPECT_EQ(MapView.cellCount, 5);
+  EXPECT_TRUE(ui.coastShown);
+  EXPECT_EQ(ui.mapView.cellCount, 5);
 }
 
 // The help line names C exactly when C is a key: while the coast file is
@@ -222,12 +221,14 @@ TEST_F(CoastTest, TheHelpLineNamesCOnlyWhenTheLayerCanBeDrawn) {
   render(37725, 26400, "");
   EXPECT_TRUE(textDrawnAt(raster(), x, 450, withC.view(), SmallBitmapStyle));
 
-  closeCoastFile();
+  ds.coast = CoastFile{};
+
+  ds.hasCoast = false;
   EXPECT_EQ(render(37725, 26400, "cC"), 1);  // not keys: no redraw
-  EXPECT_TRUE(CoastShown);
+  EXPECT_TRUE(ui.coastShown);
   EXPECT_TRUE(textDrawnAt(raster(), 72, 450, withoutC.view(), SmallBitmapStyle));
   const Raster closed = raster();
-  ASSERT_TRUE(openCoastFile(builtDataDir() + "/" + CoastFileName));
+  ASSERT_TRUE(openCoastInto(ds, builtDataDir() + "/" + CoastFileName));
   Raster hidden = renderWithout(37725, 26400, "");
   int outsideHelp = 0;
   for (int y = 0; y < RasterHeight; ++y)
@@ -258,18 +259,19 @@ TEST_F(CoastTest, DamagedFilesLoseLinesAndNothingElse) {
   };
   openAt(45, 26, 0, 12, 20, 0);
   setCells(5);
-  CoastShown = false;
-  drawMapFrame();
+  ui.coastShown = false;
+  drawMapFrame(ds, ui);
   const Raster hidden = raster();
-  closeCoastFile();
-  drawMapFrame();
+  ds.coast = CoastFile{};
+  ds.hasCoast = false;
+  drawMapFrame(ds, ui);
   const Raster absent = raster();
-  CoastShown = true;
+  ui.coastShown = true;
 
   auto drawAndCheck = [&](const std::string& what) {
-    drawMapFrame();
-    const Raster& expected = isCoastFileOpen() ? hidden : absent;
-    const MapState& v = MapView;
+    drawMapFrame(ds, ui);
+    const Raster& expected = ds.coast.open() ? hidden : absent;
+    const MapState& v = ui.mapView;
     bool same = true;  // row by row: all of it above and below the map area, its sides beside
     for (int y = 0; y < RasterHeight; ++y) {
       const uint8_t* a = raster().pixels.data() + y * RasterWidth;
@@ -284,7 +286,7 @@ TEST_F(CoastTest, DamagedFilesLoseLinesAndNothingElse) {
     EXPECT_TRUE(same) << what << ": drawn outside the map area";
   };
   writeBytes(good);
-  ASSERT_TRUE(openCoastFile(path));
+  ASSERT_TRUE(openCoastInto(ds, path));
   drawAndCheck("the good file");
   int drawn = 0;
   for (std::size_t i = 0; i < raster().pixels.size(); ++i)
@@ -293,7 +295,7 @@ TEST_F(CoastTest, DamagedFilesLoseLinesAndNothingElse) {
 
   for (std::size_t n = 0; n < good.size(); n += 3) {
     writeBytes(good.substr(0, n));
-    openCoastFile(path);
+    openCoastInto(ds, path);
     drawAndCheck("cut at " + std::to_string(n));
   }
   std::mt19937 random(13);
@@ -303,12 +305,12 @@ TEST_F(CoastTest, DamagedFilesLoseLinesAndNothingElse) {
     for (int i = 0; i < turned; ++i)
       bytes[random() % bytes.size()] ^= static_cast<char>(1 + random() % 255);
     writeBytes(bytes);
-    openCoastFile(path);
+    openCoastInto(ds, path);
     drawAndCheck("copy " + std::to_string(copy));
   }
   for (std::size_t n : {good.size() - 1, good.size() / 2, std::size_t{40}, std::size_t{0}}) {
     writeBytes(good);
-    ASSERT_TRUE(openCoastFile(path));
+    ASSERT_TRUE(openCoastInto(ds, path));
     ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(n)), 0);
     drawAndCheck("shrunk to " + std::to_string(n) + " while open");
   }

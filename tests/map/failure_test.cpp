@@ -21,7 +21,7 @@ TEST_F(FailureTest, NineLinesInWhiteOnBlackThenOneKey) {
   graphics.failWith = 1;
   console.pushExtended(59);  // F1: both codes are taken
   console.pushKeys("z");
-  showMap();
+  showMap(ds, ui);
   const std::string lines[] = {
       "",
       graphics.graphicsErrorText(1),
@@ -42,9 +42,9 @@ TEST_F(FailureTest, NineLinesInWhiteOnBlackThenOneKey) {
   EXPECT_EQ(console.keys.size(), 1u);
   EXPECT_EQ(graphics.opens, 1);
   EXPECT_FALSE(graphics.open);
-  EXPECT_EQ(fieldText(FieldLonDegrees), Text("  9"));
-  EXPECT_EQ(fieldText(FieldLatSeconds), Text("00"));
-  EXPECT_EQ(trimBlanks(fieldText(FieldMessage)), Text(""));
+  EXPECT_EQ(fieldText(ui, FieldLonDegrees), Text("  9"));
+  EXPECT_EQ(fieldText(ui, FieldLatSeconds), Text("00"));
+  EXPECT_EQ(trimBlanks(fieldText(ui, FieldMessage)), Text(""));
 }
 
 }  // namespace

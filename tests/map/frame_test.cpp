@@ -22,8 +22,8 @@ std::string lonLabel(const char* deg, const char* min) {
 // The worked example: 45 28 N 9 11 E, 3 cells, frame 61/55/518x369.
 TEST_F(FrameTest, WorkedExampleOutlineGridAndLabels) {
   openAt(45, 28, 0, 9, 11, 0);
-  drawMapFrame();
-  EXPECT_EQ(MapView.cellCount, 3);
+  drawMapFrame(ds, ui);
+  EXPECT_EQ(ui.mapView.cellCount, 3);
   // Blue background, the frame line one pixel outside the map area.
   EXPECT_EQ(raster().at(5, 300), 1);
   EXPECT_EQ(whiteCount(60, 54, 580, 54), 521);
@@ -69,7 +69,7 @@ TEST_F(FrameTest, WorkedExampleOutlineGridAndLabels) {
 
 TEST_F(FrameTest, WorkedExampleTitlesThresholdAndScaleBar) {
   openAt(45, 28, 0, 9, 11, 0);
-  drawMapFrame();
+  drawMapFrame(ds, ui);
   ASSERT_EQ(textWidthIn("TERRIX", TitleStyle), 192);
   EXPECT_TRUE(textDrawnAt(raster(), 224, 10, "TERRIX", TitleStyle));
   EXPECT_TRUE(textDrawnAt(raster(), 72, 450, messageText(MsgMapHelp).view(), SmallBitmapStyle));
@@ -78,15 +78,15 @@ TEST_F(FrameTest, WorkedExampleTitlesThresholdAndScaleBar) {
   EXPECT_TRUE(textDrawnAt(raster(), 579 - 12 * 8, 44, "Pop.minima=0", SmallBitmapStyle));
   EXPECT_TRUE(textDrawnAt(raster(), 280, 468, "Km: ", SmallBitmapStyle));
   // The bar: 27 pixels of row 471 from x 320, an 11-pixel tick at each end.
-  EXPECT_EQ(scaleBarLength(), 27);
+  EXPECT_EQ(scaleBarLength(ui.mapView), 27);
   EXPECT_EQ(whiteCount(320, 471, 347, 471), 28);
   EXPECT_EQ(whiteCount(348, 466, 360, 476), 0);
   EXPECT_EQ(whiteCount(320, 466, 320, 476), 11);
   EXPECT_EQ(whiteCount(347, 466, 347, 476), 11);
   EXPECT_EQ(whiteCount(321, 466, 346, 470), 0);
 
-  MapView.minPopulation = 800;
-  drawMapFrame();
+  ui.mapView.minPopulation = 800;
+  drawMapFrame(ds, ui);
   int width = textWidthIn("Pop.minima=40000", SmallBitmapStyle);
   EXPECT_TRUE(textDrawnAt(raster(), 579 - width, 44, "Pop.minima=40000", SmallBitmapStyle));
 }
@@ -99,9 +99,9 @@ TEST_F(FrameTest, ScaleBarLengthByCells) {
       int cells = 2 * k + 1;
       openAt(latDeg, 28, 0, 12, 11, 0);
       setCells(cells);
-      drawMapFrame();
+      drawMapFrame(ds, ui);
       SCOPED_TRACE(std::to_string(latDeg) + " N, " + std::to_string(cells) + " cells");
-      ASSERT_EQ(MapView.cellCount, cells);
+      ASSERT_EQ(ui.mapView.cellCount, cells);
       int end = 320 + lengths[k];
       EXPECT_EQ(whiteCount(320, 471, end, 471), lengths[k] + 1);
       EXPECT_EQ(whiteCount(end + 1, 471, end + 12, 471), 0);
@@ -121,9 +121,9 @@ TEST_F(FrameTest, GridAndLabelsByCells) {
   for (const Row& r : rows) {
     openAt(45, 28, 0, 9, 11, 0);
     setCells(r.cells);
-    drawMapFrame();
+    drawMapFrame(ds, ui);
     SCOPED_TRACE(std::to_string(r.cells) + " cells");
-    const MapState& v = MapView;
+    const MapState& v = ui.mapView;
     int columns = 0, lines = 0;
     for (int x = 61; x <= 579; ++x) columns += whiteCount(x, 100, x, 170) > 10;
     for (int y = 55; y <= 424; ++y) lines += whiteCount(62, y, 116, y) > 10;

@@ -62,19 +62,20 @@ class GoldenTest : public MapTest, public ::testing::WithParamInterface<GoldenSc
   void SetUp() override {
     MapTest::SetUp();
     ASSERT_TRUE(builtDataFilesPresent());
-    openRecordFiles(builtDataDir());
-    closeCoastFile();  // the pictures without the layer, as terrix-data map --no-coast
+    ds = openRecordFiles(builtDataDir());
+    ds.coast = CoastFile{};
+    ds.hasCoast = false;  // the pictures without the layer, as terrix-data map --no-coast
   }
 
   // The map of lat/lon after keys, as terrix-data map draws it.
   void render(const GoldenScreen& s) {
-    writeCoordinateFields(*parseCoordinateText(s.lat, 2), *parseCoordinateText(s.lon, 3));
-    NameLanguage = s.german ? LanguageGerman : LanguageItalian;
+    writeCoordinateFields(ui, *parseCoordinateText(s.lat, 2), *parseCoordinateText(s.lon, 3));
+    ui.nameLanguage = s.german ? LanguageGerman : LanguageItalian;
     graphics.raster.classicGlyphs = s.classic;
     console.marking = false;
     console.pushKeys(*mapKeyScript(s.keys));
     console.pushKey(27);
-    showMap();
+    showMap(ds, ui);
   }
 
   void compareWith(const std::string& name) { compare(raster(), name, true); }

@@ -1,5 +1,5 @@
 // The map keys, through the whole map loop on the memory console: what each
-// key does to MapView, and which keys redraw.
+// key does to ui.mapView, and which keys redraw.
 #include "map/keys.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ class KeysTest : public MapTest {
     console.keys.clear();
     console.redraws = 0;
     console.pushKeys(keys);
-    showMap();
+    showMap(ds, ui);
     return console.redraws;
   }
   static constexpr uint16_t West = 14700, South = 37500;
@@ -64,13 +64,13 @@ TEST_F(KeysTest, EachKeyChangesTheViewAndRedraws) {
                  std::to_string(r.cells));
     EXPECT_EQ(run(r.keys), r.redraws);
     EXPECT_TRUE(console.keys.empty());
-    EXPECT_EQ(MapView.cellCount, r.cells);
-    EXPECT_EQ(MapView.westLon, static_cast<uint16_t>(West + r.west));
-    EXPECT_EQ(MapView.eastLon, static_cast<uint16_t>(MapView.westLon + 300 * r.cells));
-    EXPECT_EQ(MapView.southLat, static_cast<uint16_t>(South + r.south));
-    EXPECT_EQ(MapView.northLat, static_cast<uint16_t>(MapView.southLat + 150 * r.cells));
-    EXPECT_EQ(MapView.minPopulation, r.minPopulation);
-    EXPECT_EQ(MapView.pointMode, r.pointMode);
+    EXPECT_EQ(ui.mapView.cellCount, r.cells);
+    EXPECT_EQ(ui.mapView.westLon, static_cast<uint16_t>(West + r.west));
+    EXPECT_EQ(ui.mapView.eastLon, static_cast<uint16_t>(ui.mapView.westLon + 300 * r.cells));
+    EXPECT_EQ(ui.mapView.southLat, static_cast<uint16_t>(South + r.south));
+    EXPECT_EQ(ui.mapView.northLat, static_cast<uint16_t>(ui.mapView.southLat + 150 * r.cells));
+    EXPECT_EQ(ui.mapView.minPopulation, r.minPopulation);
+    EXPECT_EQ(ui.mapView.pointMode, r.pointMode);
   }
 }
 
@@ -78,12 +78,12 @@ TEST_F(KeysTest, ThePopulationThresholdDoublesAndHalves) {
   const uint16_t up[] = {0, 50, 100, 200, 400, 800, 800};
   for (int n = 0; n <= 6; ++n) {
     run(std::string(static_cast<std::size_t>(n), '+') + Esc);
-    EXPECT_EQ(MapView.minPopulation, up[n]) << n << " times +";
+    EXPECT_EQ(ui.mapView.minPopulation, up[n]) << n << " times +";
   }
   const uint16_t down[] = {800, 400, 200, 100, 50, 0, 0};
   for (int n = 0; n <= 6; ++n) {
     run("+++++" + std::string(static_cast<std::size_t>(n), '-') + Esc);
-    EXPECT_EQ(MapView.minPopulation, down[n]) << n << " times -";
+    EXPECT_EQ(ui.mapView.minPopulation, down[n]) << n << " times -";
   }
 }
 
@@ -99,11 +99,11 @@ TEST_F(KeysTest, EscEndsTheMapWithoutARedraw) {
 
 TEST_F(KeysTest, ReadMapKeyDropsCodesOutsideTheSet) {
   console.pushKeys("a1 \rq+");
-  EXPECT_EQ(readMapKey(), '+');
+  EXPECT_EQ(readMapKey(ds, ui), '+');
   EXPECT_EQ(console.keysRead, 6);
   console.pushKeys("zp");
-  EXPECT_EQ(readMapKey(), 'Z');
-  EXPECT_EQ(readMapKey(), 'P');
+  EXPECT_EQ(readMapKey(ds, ui), 'Z');
+  EXPECT_EQ(readMapKey(ds, ui), 'P');
 }
 
 // Panned south past 35 N the window wraps: its south edge lies numerically
@@ -116,9 +116,9 @@ TEST_F(KeysTest, AWindowWrappedFarSouthDrawsNoMunicipality) {
     typeCoordinates("  6", "07", "30", "35", "05", "00");  // south 150, north 600
     console.keys.clear();
     console.pushKeys(keys);
-    showMap();
+    showMap(ds, ui);
     Raster last = raster();
-    drawMapFrame();  // the same frame without the municipalities
+    drawMapFrame(ds, ui);  // the same frame without the municipalities
     int differing = 0;
     for (int i = 1; i < RasterWidth * RasterHeight; ++i)
       differing += last.pixels[i] != raster().pixels[i];
@@ -126,8 +126,8 @@ TEST_F(KeysTest, AWindowWrappedFarSouthDrawsNoMunicipality) {
   };
   EXPECT_GT(open(Esc), 0);  // lat 300 drawn
   EXPECT_EQ(open(Down + Esc), 0);
-  EXPECT_EQ(MapView.southLat, static_cast<uint16_t>(150 - 450));
-  EXPECT_EQ(MapView.northLat, 150);
+  EXPECT_EQ(ui.mapView.southLat, static_cast<uint16_t>(150 - 450));
+  EXPECT_EQ(ui.mapView.northLat, 150);
   EXPECT_EQ(open(Down + Down + Down + Esc), 0);
 }
 

@@ -110,21 +110,22 @@ class PlacedNamesTest : public MapTest {
   void SetUp() override {
     MapTest::SetUp();
     ASSERT_TRUE(builtDataFilesPresent());
-    openRecordFiles(builtDataDir());
-    openCoastFile(builtDataDir() + "/" + CoastFileName);
+    ds = openRecordFiles(builtDataDir());
+    openCoastInto(ds, builtDataDir() + "/" + CoastFileName);
     console.marking = false;
   }
   void TearDown() override {
-    closeCoastFile();
+    ds.coast = CoastFile{};
+    ds.hasCoast = false;
     MapTest::TearDown();
   }
   void render(const std::string& lat, const std::string& lon, const std::string& keys) {
-    writeCoordinateFields(*parseCoordinateText(lat, 2), *parseCoordinateText(lon, 3));
-    NameLanguage = LanguageItalian;
+    writeCoordinateFields(ui, *parseCoordinateText(lat, 2), *parseCoordinateText(lon, 3));
+    ui.nameLanguage = LanguageItalian;
     console.keys.clear();
     console.pushKeys(*mapKeyScript(keys));
     console.pushKey(27);
-    showMap();
+    showMap(ds, ui);
   }
 };
 
@@ -144,7 +145,7 @@ TEST_F(PlacedNamesTest, NoNameOverlapsAnotherOrCrossesTheFrameAtAnyZoom) {
     for (const char* keys : zooms) {
       SCOPED_TRACE(std::string(p.name) + " after \"" + keys + "\"");
       render(p.lat, p.lon, keys);
-      const MapState& v = MapView;
+      const MapState& v = ui.mapView;
       std::vector<PixelBox> names;
       for (const LayerText& t : raster().layer.texts)
         if (t.role.kind == LayerKind::Name) names.push_back(t.box);
@@ -157,11 +158,11 @@ TEST_F(PlacedNamesTest, NoNameOverlapsAnotherOrCrossesTheFrameAtAnyZoom) {
       }
       // Every hit's name box is a name as drawn, or empty when left out.
       int named = 0;
-      for (const MapHit& h : mapHits()) {
+      for (const MapHit& h : ui.hits) {
         if (h.name.empty()) continue;
         ++named;
         const GraphicsClick click{PixelBox{h.name.left, h.name.top, h.name.left, h.name.top}};
-        std::optional<MapHit> got = comuneAt(click);
+        std::optional<MapHit> got = comuneAt(ui.hits, click);
         ASSERT_TRUE(got);
         EXPECT_EQ(got->coordIndex, h.coordIndex);
       }
@@ -180,10 +181,10 @@ TEST_F(PlacedNamesTest, NoNameOverlapsAnotherOrCrossesTheFrameAtAnyZoom) {
 
 TEST_F(PlacedNamesTest, TheTypedPointIsMarkedAndNamedInTheHeader) {
   render("45:48:36", "9:05:07", "");
-  const MapState& v = MapView;
+  const MapState& v = ui.mapView;
   std::optional<PixelBox> box = markerBox(v);
   ASSERT_TRUE(box);
-  const int x = mapX(v.markLon), y = mapY(v.markLat);
+  const int x = mapX(ui.mapView, v.markLon), y = mapY(ui.mapView, v.markLat);
   EXPECT_EQ(raster().at(x, y), MarkerColour);
   EXPECT_EQ(raster().at(x - MarkerReach, y - MarkerReach), MarkerColour);
   EXPECT_EQ(placeLine(v, 400),
@@ -200,19 +201,19 @@ TEST_F(PlacedNamesTest, TheTypedPointIsMarkedAndNamedInTheHeader) {
 
   // Panned away: no marker; --no-coast's classic picture: none either.
   render("45:48:36", "9:05:07", "<");
-  EXPECT_FALSE(markerBox(MapView));
+  EXPECT_FALSE(markerBox(ui.mapView));
   graphics.raster.classicGlyphs = true;
   render("45:48:36", "9:05:07", "");
-  EXPECT_FALSE(markerBox(MapView));
-  EXPECT_EQ(placeLine(MapView, 400), "");
+  EXPECT_FALSE(markerBox(ui.mapView));
+  EXPECT_EQ(placeLine(ui.mapView, 400), "");
 }
 
 TEST_F(PlacedNamesTest, APointNearTheEdgeAtOneCellGetsTheHint) {
   // Bari's point lies in the west of its cell at 1 cell.
   render("41:07:00", "16:50:10", "z");
-  EXPECT_TRUE(markNearEdge(MapView));
+  EXPECT_TRUE(markNearEdge(ui.mapView));
   render("41:07:00", "16:50:10", "zx");
-  EXPECT_FALSE(markNearEdge(MapView));
+  EXPECT_FALSE(markNearEdge(ui.mapView));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "map/coordinates.h"
 
 uint8_t RedrawCountingConsole::readKey() {
-  if (marking && ActiveGraphics != nullptr) {
-    Raster& r = ActiveGraphics->raster;
+  if (marking && graphics != nullptr) {
+    Raster& r = graphics->raster;
     if (r.at(0, 0) != Marker) ++redraws;
     r.pixels[0] = Marker;
   }
@@ -15,7 +15,7 @@ uint8_t RedrawCountingConsole::readKey() {
 }
 
 bool RedrawCountingConsole::redrawnSinceLastKey() const {
-  return ActiveGraphics->raster.at(0, 0) != Marker;
+  return graphics->raster.at(0, 0) != Marker;
 }
 
 uint16_t latOffsetOf(int deg, int min, int sec) {
@@ -27,6 +27,7 @@ uint16_t lonOffsetOf(int deg, int min, int sec) {
 
 void MapTest::SetUp() {
   ProgramTestWith::SetUp();
+  console.graphics = &graphics;
   useTowns({});
 }
 
@@ -36,12 +37,12 @@ void MapTest::useTowns(const std::vector<Place>& towns, const RecordDamage& dama
 
 void MapTest::typeCoordinates(const char* lonDeg, const char* lonMin, const char* lonSec,
                               const char* latDeg, const char* latMin, const char* latSec) {
-  setFieldText(FieldLonDegrees, lonDeg);
-  setFieldText(FieldLonMinutes, lonMin);
-  setFieldText(FieldLonSeconds, lonSec);
-  setFieldText(FieldLatDegrees, latDeg);
-  setFieldText(FieldLatMinutes, latMin);
-  setFieldText(FieldLatSeconds, latSec);
+  setFieldText(ui, FieldLonDegrees, lonDeg);
+  setFieldText(ui, FieldLonMinutes, lonMin);
+  setFieldText(ui, FieldLonSeconds, lonSec);
+  setFieldText(ui, FieldLatDegrees, latDeg);
+  setFieldText(ui, FieldLatMinutes, latMin);
+  setFieldText(ui, FieldLatSeconds, latSec);
 }
 
 void MapTest::openAt(int latDeg, int latMin, int latSec, int lonDeg, int lonMin, int lonSec) {
@@ -52,16 +53,16 @@ void MapTest::openAt(int latDeg, int latMin, int latSec, int lonDeg, int lonMin,
   t.lonDeg = static_cast<uint8_t>(lonDeg);
   t.lonMin = static_cast<uint8_t>(lonMin);
   t.lonSec = static_cast<uint8_t>(lonSec);
-  openMapView(snapToLattice(t), 640, 480);
+  openMapView(ui.mapView, snapToLattice(t), 640, 480);
 }
 
 void MapTest::setCells(int cells) {
   int grow = (cells - 3) / 2;  // cells more on each side than the opening's
-  MapView.westLon = static_cast<uint16_t>(MapView.westLon - grow * 300);
-  MapView.eastLon = static_cast<uint16_t>(MapView.eastLon + grow * 300);
-  MapView.southLat = static_cast<uint16_t>(MapView.southLat - grow * 150);
-  MapView.northLat = static_cast<uint16_t>(MapView.northLat + grow * 150);
-  MapView.cellCount = static_cast<uint8_t>(cells);
+  ui.mapView.westLon = static_cast<uint16_t>(ui.mapView.westLon - grow * 300);
+  ui.mapView.eastLon = static_cast<uint16_t>(ui.mapView.eastLon + grow * 300);
+  ui.mapView.southLat = static_cast<uint16_t>(ui.mapView.southLat - grow * 150);
+  ui.mapView.northLat = static_cast<uint16_t>(ui.mapView.northLat + grow * 150);
+  ui.mapView.cellCount = static_cast<uint8_t>(cells);
 }
 
 int MapTest::whiteCount(int x1, int y1, int x2, int y2) const {

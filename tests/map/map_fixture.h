@@ -25,7 +25,8 @@ class RedrawCountingConsole : public MemoryConsole {
   uint8_t readKey() override;
   bool redrawnSinceLastKey() const;
   int redraws = 0;
-  bool marking = true;  // false: leave the framebuffer as the map drew it
+  bool marking = true;           // false: leave the framebuffer as the map drew it
+  Graphics* graphics = nullptr;  // the screen the map draws on
   static constexpr uint8_t Marker = 4;
 };
 
@@ -43,7 +44,7 @@ class MapTest : public ProgramTestWith<RedrawCountingConsole> {
   // The six coordinate fields, as typed.
   void typeCoordinates(const char* lonDeg, const char* lonMin, const char* lonSec,
                        const char* latDeg, const char* latMin, const char* latSec);
-  // MapView opened as showMap opens it from typed values, on 640x480.
+  // ui.mapView opened as showMap opens it from typed values, on 640x480.
   void openAt(int latDeg, int latMin, int latSec, int lonDeg, int lonMin, int lonSec);
   // The same window with cells lattice cells across (odd, 1..15).
   void setCells(int cells);

@@ -32,16 +32,13 @@ bool drawsSomething(uint8_t b, TextStyle style) {
 
 TEST_F(NameGlyphsTest, EveryStoredCharacterHasAGlyphAtEveryZoom) {
   if (!std::filesystem::exists(RealData + "/terrix.nom")) GTEST_SKIP() << "no real data";
-  closeDataFiles();
-  openNamesFile(RealData + "/terrix.nom");
-  openCoordsFile(RealData + "/terrix.coo");
+  ds = openRecordFiles(RealData);
   std::set<uint8_t> bytes;
   std::set<uint8_t> kinds;
-  for (int32_t i = 0; i < NameCount; ++i) {
-    seekNameRecord(static_cast<uint16_t>(i));
-    readNameRecord();
-    kinds.insert(CurrentNameRecord.kind);
-    for (char c : CurrentNameRecord.name) bytes.insert(static_cast<uint8_t>(c));
+  for (int32_t i = 0; i < ds.nameCount; ++i) {
+    const NameRecord current = readNameRecord(ds.names, static_cast<uint16_t>(i), &ui.reads);
+    kinds.insert(current.kind);
+    for (char c : current.name) bytes.insert(static_cast<uint8_t>(c));
   }
   EXPECT_EQ(kinds, (std::set<uint8_t>{ItalianOnly, BothLanguages, GermanOnly}));
   bytes.erase(' ');

@@ -31,8 +31,8 @@ TEST_F(OpeningTest, EachFieldIsAWholeNumberKeptInEightBits) {
   };
   for (const Row& r : rows) {
     typeCoordinates("  9", "11", "00", "45", "28", "00");
-    setFieldText(r.field, r.text);
-    std::optional<TypedCoordinates> t = readTypedCoordinates();
+    setFieldText(ui, r.field, r.text);
+    std::optional<TypedCoordinates> t = readTypedCoordinates(ui);
     SCOPED_TRACE(std::string("field ") + std::to_string(r.field) + " '" + r.text + "'");
     if (r.expected < 0) {
       EXPECT_FALSE(t.has_value());
@@ -54,13 +54,13 @@ TEST_F(OpeningTest, EachFieldIsAWholeNumberKeptInEightBits) {
 TEST_F(OpeningTest, InvalidCoordinatesGiveTheirMessageAndStayInTextMode) {
   for (const bool classic : {true, false}) {
     typeCoordinates("1 2", "11", "00", "45", "28", "00");
-    setFieldText(FieldName, "MILANO");
-    showMap(classic);
+    setFieldText(ui, FieldName, "MILANO");
+    showMap(ds, ui, classic);
     EXPECT_EQ(graphics.opens, 0);
-    EXPECT_EQ(trimBlanks(fieldText(FieldMessage)),
+    EXPECT_EQ(trimBlanks(fieldText(ui, FieldMessage)),
               Text(classic ? "Coordinate mancanti o errate" : "Gradi di longitudine: 5-23"));
-    EXPECT_EQ(trimBlanks(fieldText(FieldName)), Text("MILANO"));
-    EXPECT_EQ(fieldText(FieldLonDegrees), Text("1 2"));
+    EXPECT_EQ(trimBlanks(fieldText(ui, FieldName)), Text("MILANO"));
+    EXPECT_EQ(fieldText(ui, FieldLonDegrees), Text("1 2"));
     EXPECT_EQ(console.keysRead, 0);
   }
 }
@@ -88,16 +88,16 @@ TEST_F(OpeningTest, TheCentreSnapsToTheMiddleOfItsCell) {
     openAt(r.latDeg, r.latMin, r.latSec, r.lonDeg, r.lonMin, r.lonSec);
     SCOPED_TRACE(std::to_string(r.latDeg) + ":" + std::to_string(r.latMin) + ":" +
                  std::to_string(r.latSec));
-    EXPECT_EQ(MapView.southLat, r.southLat);
-    EXPECT_EQ(MapView.northLat, static_cast<uint16_t>(r.southLat + 450));
-    EXPECT_EQ(MapView.westLon, r.westLon);
-    EXPECT_EQ(MapView.eastLon, static_cast<uint16_t>(r.westLon + 900));
-    EXPECT_EQ(MapView.cellCount, 3);
-    EXPECT_EQ(MapView.minPopulation, 0);
-    EXPECT_FALSE(MapView.pointMode);
+    EXPECT_EQ(ui.mapView.southLat, r.southLat);
+    EXPECT_EQ(ui.mapView.northLat, static_cast<uint16_t>(r.southLat + 450));
+    EXPECT_EQ(ui.mapView.westLon, r.westLon);
+    EXPECT_EQ(ui.mapView.eastLon, static_cast<uint16_t>(r.westLon + 900));
+    EXPECT_EQ(ui.mapView.cellCount, 3);
+    EXPECT_EQ(ui.mapView.minPopulation, 0);
+    EXPECT_FALSE(ui.mapView.pointMode);
   }
   openAt(0, 0, 0, 0, 0, 0);
-  LatLonDms centre = offsetsToDms(MapView.southLat + 225, MapView.westLon + 450);
+  LatLonDms centre = offsetsToDms(ui.mapView.southLat + 225, ui.mapView.westLon + 450);
   EXPECT_EQ(centre.latDeg, 36);
   EXPECT_EQ(centre.latMin, 25);
   EXPECT_EQ(centre.latSec, 47);
@@ -108,34 +108,34 @@ TEST_F(OpeningTest, TheCentreSnapsToTheMiddleOfItsCell) {
 
 TEST_F(OpeningTest, TheMapAreaFollowsTheCentreLatitude) {
   openAt(45, 28, 0, 9, 11, 0);
-  EXPECT_EQ(MapView.frameHeight, 369);
-  EXPECT_EQ(MapView.frameWidth, 518);
-  EXPECT_EQ(MapView.frameTop, 55);
-  EXPECT_EQ(MapView.frameLeft, 61);
-  EXPECT_DOUBLE_EQ(MapView.pixelAspect, 1.0);
-  EXPECT_DOUBLE_EQ(MapView.kmPerDegreeLat, 111);
+  EXPECT_EQ(ui.mapView.frameHeight, 369);
+  EXPECT_EQ(ui.mapView.frameWidth, 518);
+  EXPECT_EQ(ui.mapView.frameTop, 55);
+  EXPECT_EQ(ui.mapView.frameLeft, 61);
+  EXPECT_DOUBLE_EQ(ui.mapView.pixelAspect, 1.0);
+  EXPECT_DOUBLE_EQ(ui.mapView.kmPerDegreeLat, 111);
   // Far north the area is narrower, far south wider; it always fits.
   openAt(47, 4, 0, 12, 0, 0);
-  EXPECT_NEAR(MapView.frameWidth, 503, 2);
+  EXPECT_NEAR(ui.mapView.frameWidth, 503, 2);
   openAt(35, 0, 0, 12, 0, 0);
-  EXPECT_NEAR(MapView.frameWidth, 605, 2);
-  EXPECT_EQ(MapView.frameLeft, (640 - MapView.frameWidth) / 2);
+  EXPECT_NEAR(ui.mapView.frameWidth, 605, 2);
+  EXPECT_EQ(ui.mapView.frameLeft, (640 - ui.mapView.frameWidth) / 2);
 }
 
 TEST_F(OpeningTest, TheProjectionPutsTheWindowEdgesOnTheMapArea) {
   openAt(45, 28, 0, 9, 11, 0);
-  const MapState& v = MapView;
-  EXPECT_EQ(mapX(v.westLon), 61);
-  EXPECT_EQ(mapX(v.eastLon), 61 + 518);
-  EXPECT_EQ(mapX(v.westLon + 450), 61 + 259);
-  EXPECT_EQ(mapX(v.westLon + 1), 62);  // 518 / 900 = 0.58 rounds up
-  EXPECT_EQ(mapY(v.southLat), 424);
-  EXPECT_EQ(mapY(v.northLat), 55);
-  EXPECT_EQ(mapY(v.southLat + 225), 480 - (55 + 185) - 1);  // 184.5 rounds away
+  const MapState& v = ui.mapView;
+  EXPECT_EQ(mapX(ui.mapView, v.westLon), 61);
+  EXPECT_EQ(mapX(ui.mapView, v.eastLon), 61 + 518);
+  EXPECT_EQ(mapX(ui.mapView, v.westLon + 450), 61 + 259);
+  EXPECT_EQ(mapX(ui.mapView, v.westLon + 1), 62);  // 518 / 900 = 0.58 rounds up
+  EXPECT_EQ(mapY(ui.mapView, v.southLat), 424);
+  EXPECT_EQ(mapY(ui.mapView, v.northLat), 55);
+  EXPECT_EQ(mapY(ui.mapView, v.southLat + 225), 480 - (55 + 185) - 1);  // 184.5 rounds away
   // Positions outside the window wrap as signed 16-bit values: one second
   // west of the window is 65535 seconds east of its west edge.
-  EXPECT_EQ(mapX(v.westLon - 1), 61 + 37719 - 65536);
-  EXPECT_EQ(mapY(v.southLat - 1), 480 - static_cast<int16_t>(55 + 53739) - 1);
+  EXPECT_EQ(mapX(ui.mapView, v.westLon - 1), 61 + 37719 - 65536);
+  EXPECT_EQ(mapY(ui.mapView, v.southLat - 1), 480 - static_cast<int16_t>(55 + 53739) - 1);
 }
 
 }  // namespace

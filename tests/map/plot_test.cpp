@@ -23,9 +23,9 @@ class PlotTest : public MapTest {
  protected:
   // Draws the frame, keeps it, plots, and returns the pixels the plot changed.
   std::vector<std::pair<int, int>> plotted() {
-    drawMapFrame();
+    drawMapFrame(ds, ui);
     before = raster();
-    plotMunicipalities();
+    plotMunicipalities(ds, ui);
     std::vector<std::pair<int, int>> changed;
     for (int y = 0; y < RasterHeight; ++y)
       for (int x = 0; x < RasterWidth; ++x)
@@ -40,8 +40,8 @@ class PlotTest : public MapTest {
   void SetUp() override {
     MapTest::SetUp();
     openAt(45, 28, 0, 9, 11, 0);
-    ASSERT_EQ(MapView.southLat, South);
-    ASSERT_EQ(MapView.westLon, West);
+    ASSERT_EQ(ui.mapView.southLat, South);
+    ASSERT_EQ(ui.mapView.westLon, West);
   }
   Raster before;
 };
@@ -57,20 +57,20 @@ TEST_F(PlotTest, FindLatitudeStartGivesTheFirstRecordAtOrNorthOfTheTarget) {
     uint16_t target, expected;
   } rows[] = {{0, 0}, {100, 0}, {101, 1}, {200, 1}, {201, 4}, {300, 4}, {400, 5}, {401, 5}};
   for (const Row& r : rows) {
-    int64_t reads = CoordsFile.reads;
-    EXPECT_EQ(findLatitudeStart(r.target), r.expected) << r.target;
-    EXPECT_LE(CoordsFile.reads - reads, 4) << r.target;  // about log2(6) + 1
+    int64_t reads = ui.reads.coords;
+    EXPECT_EQ(findLatitudeStart(ds.coords, r.target, &ui.reads), r.expected) << r.target;
+    EXPECT_LE(ui.reads.coords - reads, 4) << r.target;  // about log2(6) + 1
   }
 }
 
 TEST_F(PlotTest, FindLatitudeStartReadsOnlyRecordsOfTheFile) {
   useTowns({});
-  EXPECT_EQ(findLatitudeStart(500), 0);
-  EXPECT_EQ(CoordsFile.reads, 0);
+  EXPECT_EQ(findLatitudeStart(ds.coords, 500, &ui.reads), 0);
+  EXPECT_EQ(ui.reads.coords, 0);
   useTowns({at(300, 0)});
-  EXPECT_EQ(findLatitudeStart(300), 0);
-  EXPECT_EQ(findLatitudeStart(301), 1);  // past the only record, not read
-  EXPECT_EQ(CoordsFile.reads, 2);
+  EXPECT_EQ(findLatitudeStart(ds.coords, 300, &ui.reads), 0);
+  EXPECT_EQ(findLatitudeStart(ds.coords, 301, &ui.reads), 1);  // past the only record, not read
+  EXPECT_EQ(ui.reads.coords, 2);
 }
 
 // More than 32768 records: the midpoint must not overflow 16 bits.
@@ -82,9 +82,9 @@ TEST_F(PlotTest, FindLatitudeStartInALargeFile) {
     uint16_t target, expected;
   } rows[] = {{0, 0}, {1000, 0}, {20000, 19000}, {39000, 38000}, {40999, 39999}, {60000, 39999}};
   for (const Row& r : rows) {
-    int64_t reads = CoordsFile.reads;
-    EXPECT_EQ(findLatitudeStart(r.target), r.expected) << r.target;
-    EXPECT_LE(CoordsFile.reads - reads, 17) << r.target;
+    int64_t reads = ui.reads.coords;
+    EXPECT_EQ(findLatitudeStart(ds.coords, r.target, &ui.reads), r.expected) << r.target;
+    EXPECT_LE(ui.reads.coords - reads, 17) << r.target;
   }
 }
 
@@ -103,11 +103,11 @@ TEST_F(PlotTest, TheWindowEdgesDecideWhatIsDrawn) {
   };
   for (const Row& r : rows) {
     useTowns({at(r.lat, r.lon)});
-    MapView.pointMode = true;
+    ui.mapView.pointMode = true;
     auto c = plotted();
     SCOPED_TRACE(std::to_string(r.lat) + " " + std::to_string(r.lon));
-    EXPECT_EQ(mapX(r.lon), r.x);
-    EXPECT_EQ(mapY(r.lat), r.y);
+    EXPECT_EQ(mapX(ui.mapView, r.lon), r.x);
+    EXPECT_EQ(mapY(ui.mapView, r.lat), r.y);
     EXPECT_EQ(!c.empty(), r.drawn);
     if (r.drawn) {
       EXPECT_EQ(c.size(), r.x == 61 || r.y == 424 ? 5u : 8u);  // 3 on the frame line
@@ -122,34 +122,34 @@ TEST_F(PlotTest, TheScanReadsTheBandAndStopsAtItsNorthEdge) {
   useTowns({at(South - 50, West + 100), at(South, West + 100), at(South, West + 250),
             at(South, West + 500), at(South + 100, West + 700), at(North, West + 100),
             at(North + 10, West + 100), at(North + 20, West + 100)});
-  MapView.pointMode = true;
-  int64_t reads = CoordsFile.reads;
+  ui.mapView.pointMode = true;
+  int64_t reads = ui.reads.coords;
   auto c = plotted();
   int searched = 4;  // the search over 8 records
-  EXPECT_LE(CoordsFile.reads - reads, searched + 5);
-  EXPECT_GE(CoordsFile.reads - reads, 5);
+  EXPECT_LE(ui.reads.coords - reads, searched + 5);
+  EXPECT_GE(ui.reads.coords - reads, 5);
   EXPECT_EQ(c.size(), 3u * 5u + 8u);  // three of them next to the frame line
   for (int lon : {West + 100, West + 250, West + 500})
-    EXPECT_TRUE(changedAt(c, mapX(static_cast<uint16_t>(lon)) + 1, 424)) << lon;
-  EXPECT_TRUE(changedAt(c, mapX(West + 700) + 1, mapY(South + 100)));
+    EXPECT_TRUE(changedAt(c, mapX(ui.mapView, static_cast<uint16_t>(lon)) + 1, 424)) << lon;
+  EXPECT_TRUE(changedAt(c, mapX(ui.mapView, West + 700) + 1, mapY(ui.mapView, South + 100)));
 
   // A band without records reads one record after the search.
   useTowns({at(South - 50, West + 100), at(North + 50, West + 100)});
-  reads = CoordsFile.reads;
+  reads = ui.reads.coords;
   EXPECT_TRUE(plotted().empty());
-  EXPECT_EQ(CoordsFile.reads - reads, 2);  // one probe, then the scan's one
+  EXPECT_EQ(ui.reads.coords - reads, 2);  // one probe, then the scan's one
 }
 
 TEST_F(PlotTest, NoRecordOrOneRecordNeverReadsPastTheFile) {
   useTowns({});
   EXPECT_TRUE(plotted().empty());
-  EXPECT_EQ(CoordsFile.reads, 0);
+  EXPECT_EQ(ui.reads.coords, 0);
   useTowns({at(South - 10, West + 450)});  // the only record, south of the window
   EXPECT_TRUE(plotted().empty());
-  EXPECT_EQ(CoordsFile.reads, 1);
+  EXPECT_EQ(ui.reads.coords, 1);
   useTowns({at(South + 10, West + 450)});
   EXPECT_FALSE(plotted().empty());
-  EXPECT_EQ(CoordsFile.reads, 2);  // the search's probe, then the scan's read
+  EXPECT_EQ(ui.reads.coords, 2);  // the search's probe, then the scan's read
 }
 
 // A window north of every record: the search ends on the last record, which
@@ -171,8 +171,9 @@ TEST_F(PlotTest, SquareHalfSizeByPopulationAndCells) {
   };
   for (const Row& r : rows)
     for (int k = 0; k < 5; ++k) {
-      MapView.cellCount = static_cast<uint8_t>(cells[k]);
-      EXPECT_EQ(squareHalfSize(r.population), r.h[k]) << r.population << " at " << cells[k];
+      ui.mapView.cellCount = static_cast<uint8_t>(cells[k]);
+      EXPECT_EQ(squareHalfSize(ui.mapView, r.population), r.h[k])
+          << r.population << " at " << cells[k];
     }
   EXPECT_DOUBLE_EQ(power(32, 0.4), 4);
   EXPECT_DOUBLE_EQ(power(2, 0.5), std::sqrt(2.0));
@@ -190,11 +191,11 @@ TEST_F(PlotTest, SquaresAreSizedByPopulationAndCutAtTheFrame) {
   // sides lie on the frame line, nothing is drawn outside it.
   openAt(45, 28, 0, 9, 11, 0);
   setCells(1);
-  uint16_t lat = static_cast<uint16_t>(MapView.northLat - 10);
-  uint16_t lon = static_cast<uint16_t>(MapView.westLon + 20);
+  uint16_t lat = static_cast<uint16_t>(ui.mapView.northLat - 10);
+  uint16_t lon = static_cast<uint16_t>(ui.mapView.westLon + 20);
   useTowns({at(lat, lon, 800)});
   c = plotted();
-  int x = mapX(lon), y = mapY(lat);
+  int x = mapX(ui.mapView, lon), y = mapY(ui.mapView, lat);
   ASSERT_LT(x - 90, 60);
   ASSERT_LT(y - 90, 54);
   for (auto [px, py] : c) {
@@ -213,8 +214,8 @@ TEST_F(PlotTest, SquaresAreSizedByPopulationAndCutAtTheFrame) {
   useTowns({at(South + 225, West + 450, 1)});
   c = plotted();
   ASSERT_EQ(c.size(), 1u);
-  EXPECT_EQ(c[0], std::make_pair(static_cast<int>(mapX(West + 450)),
-                                 static_cast<int>(mapY(South + 225))));
+  EXPECT_EQ(c[0], std::make_pair(static_cast<int>(mapX(ui.mapView, West + 450)),
+                                 static_cast<int>(mapY(ui.mapView, South + 225))));
 }
 
 TEST_F(PlotTest, ThresholdAndLanguageChooseTheRecords) {
@@ -222,9 +223,9 @@ TEST_F(PlotTest, ThresholdAndLanguageChooseTheRecords) {
   useTowns({at(South + 100, West + 100, 49), at(South + 110, West + 200, 0),
             at(South + 120, West + 300, 50), at(South + 130, West + 400, 100, 1),
             at(South + 140, West + 500, 100, 3)});
-  MapView.pointMode = true;
+  ui.mapView.pointMode = true;
   auto drawn = [&](uint16_t lon, uint16_t lat) {
-    return raster().at(mapX(lon) + 1, mapY(lat)) == 15;
+    return raster().at(mapX(ui.mapView, lon) + 1, mapY(ui.mapView, lat)) == 15;
   };
   struct Row {
     uint16_t minPopulation;
@@ -237,10 +238,10 @@ TEST_F(PlotTest, ThresholdAndLanguageChooseTheRecords) {
       {200, LanguageGerman, {false, false, false, false, false}},
   };
   for (const Row& r : rows) {
-    MapView.minPopulation = r.minPopulation;
-    NameLanguage = r.language;
-    drawMapFrame();
-    plotMunicipalities();
+    ui.mapView.minPopulation = r.minPopulation;
+    ui.nameLanguage = r.language;
+    drawMapFrame(ds, ui);
+    plotMunicipalities(ds, ui);
     for (int i = 0; i < 5; ++i)
       EXPECT_EQ(drawn(static_cast<uint16_t>(West + 100 * (i + 1)),
                       static_cast<uint16_t>(South + 100 + 10 * i)),
@@ -248,9 +249,9 @@ TEST_F(PlotTest, ThresholdAndLanguageChooseTheRecords) {
           << "record " << i << " threshold " << r.minPopulation << " language " << int(r.language);
   }
   // Population 0 shown at the size of 200 units: h 17 at 3 cells.
-  MapView.pointMode = false;
-  MapView.minPopulation = 0;
-  NameLanguage = LanguageItalian;
+  ui.mapView.pointMode = false;
+  ui.mapView.minPopulation = 0;
+  ui.nameLanguage = LanguageItalian;
   useTowns({at(South + 225, West + 450, 0)});
   auto c = plotted();
   EXPECT_TRUE(changedAt(c, 320 - 17, 239 - 17));
@@ -266,8 +267,8 @@ TEST_F(PlotTest, NameLabelPositions) {
       {3, 460, -5, 420, -2},
   };
   for (const Row& r : rows) {
-    MapView.cellCount = static_cast<uint8_t>(r.cells);
-    LabelPosition p = nameLabelPosition(r.x, r.y);
+    ui.mapView.cellCount = static_cast<uint8_t>(r.cells);
+    LabelPosition p = nameLabelPosition(ui.mapView, r.x, r.y);
     EXPECT_EQ(p.x, r.labelX) << r.cells << " cells at " << r.x << "," << r.y;
     EXPECT_EQ(p.y, r.labelY) << r.cells << " cells at " << r.x << "," << r.y;
   }
@@ -280,16 +281,16 @@ TEST_F(PlotTest, NamesAreDrawnBesideTheirSymbols) {
   for (int cells : {3, 9}) {
     openAt(45, 28, 0, 9, 11, 0);
     setCells(cells);
-    uint16_t lat = static_cast<uint16_t>(MapView.southLat + 40 * cells);
-    uint16_t lon = static_cast<uint16_t>(MapView.westLon + 230 * cells);
+    uint16_t lat = static_cast<uint16_t>(ui.mapView.southLat + 40 * cells);
+    uint16_t lon = static_cast<uint16_t>(ui.mapView.westLon + 230 * cells);
     useTowns({{.name = "CASCINA ANNONI", .lat = lat, .lon = lon}});
-    MapView.pointMode = true;
-    drawMapFrame();
-    plotMunicipalities();
-    int x = mapX(lon), y = mapY(lat);
+    ui.mapView.pointMode = true;
+    drawMapFrame(ds, ui);
+    plotMunicipalities(ds, ui);
+    int x = mapX(ui.mapView, lon), y = mapY(ui.mapView, lat);
     ASSERT_GT(x, 450);
     ASSERT_GE(y, 240);
-    LabelPosition p = nameLabelPosition(x, y);
+    LabelPosition p = nameLabelPosition(ui.mapView, x, y);
     std::string name = "CASCINA ANNONI" + std::string(35 - 14, ' ');
     EXPECT_TRUE(textDrawnAt(raster(), p.x, p.y, name, cells > 5 ? SmallNameStyle : NameStyle))
         << cells;
@@ -301,10 +302,10 @@ TEST_F(PlotTest, NamesAreDrawnBesideTheirSymbols) {
 TEST_F(PlotTest, ARecordPointingPastTheNamesFileHasNoName) {
   useTowns({{.name = "MILANO", .lat = South + 225, .lon = West + 450}},
            [](auto&, auto& coords) { coords[0].nameIndex = 7; });
-  MapView.pointMode = true;
-  int64_t reads = NamesFile.reads;
+  ui.mapView.pointMode = true;
+  int64_t reads = ui.reads.names;
   EXPECT_EQ(plotted().size(), 8u);
-  EXPECT_EQ(NamesFile.reads, reads);
+  EXPECT_EQ(ui.reads.names, reads);
 }
 
 }  // namespace

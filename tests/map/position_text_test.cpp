@@ -80,8 +80,9 @@ using PositionFieldsTest = MapTest;
 
 // What is written reads back as the same numbers, negative ones in 8 bits.
 TEST_F(PositionFieldsTest, WrittenFieldsReadBackAsTheMapsCoordinates) {
-  writeCoordinateFields(*parseCoordinateText("45.4667", 2), *parseCoordinateText("-9:11:05", 3));
-  std::optional<TypedCoordinates> t = readTypedCoordinates();
+  writeCoordinateFields(ui, *parseCoordinateText("45.4667", 2),
+                        *parseCoordinateText("-9:11:05", 3));
+  std::optional<TypedCoordinates> t = readTypedCoordinates(ui);
   ASSERT_TRUE(t.has_value());
   EXPECT_EQ(t->latDeg, 45);
   EXPECT_EQ(t->latMin, 28);

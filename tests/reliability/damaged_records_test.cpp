@@ -51,9 +51,9 @@ class DamagedRecordsTest : public ReliabilityTest {
   }
 
   LookupOutcome lookUp(const std::string& typed) {
-    setFieldText(FieldMessage, "");
-    setFieldText(FieldName, Text(typed));
-    return lookupName();
+    setFieldText(ui, FieldMessage, "");
+    setFieldText(ui, FieldName, Text(typed));
+    return lookupName(ds, ui);
   }
 
   // F2 for text; every prompt answered with answer and Enter. Returns the
@@ -61,10 +61,10 @@ class DamagedRecordsTest : public ReliabilityTest {
   std::vector<std::string> search(const std::string& text, const std::string& answer = "") {
     console.keepTranscript = true;
     console.transcript.clear();
-    for (int i = 0; i < NameCount / MatchesPerPage + 2; ++i) console.pushKeys(answer + "\r");
-    setFieldText(FieldMessage, "");
-    setFieldText(FieldName, Text(text));
-    searchByText(true);  // the classic page: entries from row 1
+    for (int i = 0; i < ds.nameCount / MatchesPerPage + 2; ++i) console.pushKeys(answer + "\r");
+    setFieldText(ui, FieldMessage, "");
+    setFieldText(ui, FieldName, Text(text));
+    searchByText(ds, ui, true);  // the classic page: entries from row 1
     console.keys.clear();
     std::vector<std::string> listed;
     for (const ListedEntry& e : listedEntries(console)) listed.push_back(e.name);
@@ -77,19 +77,20 @@ class DamagedRecordsTest : public ReliabilityTest {
   int64_t namesReadByOnePlot(int cells = 3) {
     openMapWindow(WindowCentre, cells);
     takeReads();
-    plotMunicipalities();
+    plotMunicipalities(ds, ui);
     return takeReads().names;
   }
 
   // F10 from the form on the window's centre, through zooms, the
   // threshold, points and every arrow, to Esc.
   void runMap() {
-    writeCoordinateFields(*parseCoordinateText("45:28:00", 2), *parseCoordinateText("9:11:00", 3));
+    writeCoordinateFields(ui, *parseCoordinateText("45:28:00", 2),
+                          *parseCoordinateText("9:11:00", 3));
     console.pushKeys("XXZ+P");
     for (uint8_t scan : {72, 80, 75, 77}) console.pushExtended(scan);
     console.pushKeys("XXXXXXXX--");
     console.pushKey(27);
-    showMap();
+    showMap(ds, ui);
     EXPECT_TRUE(console.keys.empty());
   }
 
@@ -222,9 +223,9 @@ TEST_F(DamagedRecordsTest, KindOutsideItsRangeOnTheMapAndInTheLanguageField) {
     SCOPED_TRACE(c.kind);
     openDamaged([&](auto& n, auto& co) { n[1].kind = co[1].kind = c.kind; });
     for (uint8_t mode : {LanguageItalian, LanguageGerman}) {
-      NameLanguage = mode;
+      ui.nameLanguage = mode;
       ASSERT_EQ(lookUp("BRAVO"), LookupOutcome::Found);
-      EXPECT_EQ(NameLanguage, mode);  // neither 1 nor 3: unchanged
+      EXPECT_EQ(ui.nameLanguage, mode);  // neither 1 nor 3: unchanged
       EXPECT_EQ(field(FieldLanguage), mode == LanguageGerman ? "Deutsch" : "Italiano");
       EXPECT_EQ(namesReadByOnePlot(), mode == LanguageGerman ? c.drawnGerman : c.drawnItalian);
     }
@@ -323,7 +324,7 @@ TEST_F(DamagedRecordsTest, OneRecordSouthOfTheWindow) {
     c[0].latOffset = 100;
   });
   EXPECT_EQ(namesReadByOnePlot(), 0);
-  plotMunicipalities();
+  plotMunicipalities(ds, ui);
   EXPECT_EQ(takeReads().coords, 1);
 }
 
@@ -332,8 +333,8 @@ TEST_F(DamagedRecordsTest, PartialTrailingRecords) {
   const BuiltRecords sound = linkedRecords(Sound);
   std::string nom = namesBytes(sound.names), coo = coordsBytes(sound.coords);
   openBytes(nom + nom.substr(0, 39), coo + coo.substr(0, 5));
-  EXPECT_EQ(NameCount, 4);
-  EXPECT_EQ(CoordCount, 4);
+  EXPECT_EQ(ds.nameCount, 4);
+  EXPECT_EQ(ds.coordCount, 4);
   runEverything();
   EXPECT_EQ(lookUp("DELTA"), LookupOutcome::Found);
   EXPECT_EQ(search("A").size(), 4u);

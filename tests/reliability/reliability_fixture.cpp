@@ -70,18 +70,17 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
 }
 
 void ReliabilityTest::openMapWindow(MapCentre centre, int cells) {
-  openMapView(centre, 640, 480);
+  openMapView(ui.mapView, centre, 640, 480);
   const int grow = (cells - 3) / 2;
-  MapView.westLon = static_cast<uint16_t>(MapView.westLon - grow * CellLon);
-  MapView.eastLon = static_cast<uint16_t>(MapView.eastLon + grow * CellLon);
-  MapView.southLat = static_cast<uint16_t>(MapView.southLat - grow * CellLat);
-  MapView.northLat = static_cast<uint16_t>(MapView.northLat + grow * CellLat);
-  drawMapFrame();
+  ui.mapView.westLon = static_cast<uint16_t>(ui.mapView.westLon - grow * CellLon);
+  ui.mapView.eastLon = static_cast<uint16_t>(ui.mapView.eastLon + grow * CellLon);
+  ui.mapView.southLat = static_cast<uint16_t>(ui.mapView.southLat - grow * CellLat);
+  ui.mapView.northLat = static_cast<uint16_t>(ui.mapView.northLat + grow * CellLat);
+  drawMapFrame(ds, ui);
 }
 
 ReliabilityTest::Reads ReliabilityTest::takeReads() {
-  Reads r{NamesFile.reads, CoordsFile.reads};
-  NamesFile.reads = 0;
-  CoordsFile.reads = 0;
+  Reads r{ui.reads.names, ui.reads.coords};
+  ui.reads = RecordReads{};
   return r;
 }

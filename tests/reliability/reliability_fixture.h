@@ -34,14 +34,14 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
 
 class ReliabilityTest : public ProgramTest {
  protected:
-  // MapView opened around centre on 640x480, then widened or narrowed to
+  // ui.mapView opened around centre on 640x480, then widened or narrowed to
   // cells lattice cells across (odd, 1..15), and the frame drawn.
-  static void openMapWindow(MapCentre centre, int cells);
+  void openMapWindow(MapCentre centre, int cells);
 
   // The record reads of both files since the files were opened or since
   // the last call.
   struct Reads {
     int64_t names, coords;
   };
-  static Reads takeReads();
+  Reads takeReads();
 };

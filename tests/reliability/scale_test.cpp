@@ -64,9 +64,10 @@ class ScaleTest : public ReliabilityTest {
   void SetUp() override {
     ReliabilityTest::SetUp();
     ASSERT_TRUE(rows && rows->size() == Names) << "the synthetic table was not made";
-    openRecordFiles(shared->path);
-    ASSERT_EQ(NameCount, Names);
-    ASSERT_EQ(CoordCount, Names);
+    ds = openRecordFiles(shared->path);
+    ui.reads = RecordReads{};
+    ASSERT_EQ(ds.nameCount, Names);
+    ASSERT_EQ(ds.coordCount, Names);
   }
 
   static std::unique_ptr<ScratchDir> shared;
@@ -90,10 +91,10 @@ TEST_F(ScaleTest, EveryLookupWithinTheReadBound) {
   const int64_t bound = static_cast<int64_t>(std::ceil(std::log2(Names))) + 2;
   int64_t most = 0;
   for (const TableRow& row : *rows) {
-    setFieldText(FieldMessage, "");
-    setFieldText(FieldName, Text(row.name));
+    setFieldText(ui, FieldMessage, "");
+    setFieldText(ui, FieldName, Text(row.name));
     takeReads();
-    ASSERT_EQ(lookupName(), LookupOutcome::Found) << row.name;
+    ASSERT_EQ(lookupName(ds, ui), LookupOutcome::Found) << row.name;
     const Reads reads = takeReads();
     ASSERT_EQ(field(FieldName), upperAz(row.name));
     ASSERT_EQ(reads.coords, 1) << row.name;
@@ -101,9 +102,9 @@ TEST_F(ScaleTest, EveryLookupWithinTheReadBound) {
   }
   EXPECT_LE(most, bound);
   for (const char* absent : {"A", "BABABABA ", "SAN ZZZZ", "ZZZZZZZZ", "LOLOLOLOX"}) {
-    setFieldText(FieldName, Text(absent));
+    setFieldText(ui, FieldName, Text(absent));
     takeReads();
-    EXPECT_EQ(lookupName(), LookupOutcome::NotFound) << absent;
+    EXPECT_EQ(lookupName(ds, ui), LookupOutcome::NotFound) << absent;
     EXPECT_LE(takeReads().names, bound) << absent;
   }
 }
@@ -112,8 +113,8 @@ TEST_F(ScaleTest, EveryLookupWithinTheReadBound) {
 TEST_F(ScaleTest, AKnownNameIsShownInFull) {
   // Row 4661 is 0x1235: "Codefilu", kind 2, province 1 + 4661 % 103 = 27
   // (Venezia), in region 5 (Veneto).
-  setFieldText(FieldName, Text("codefilu"));
-  ASSERT_EQ(lookupName(), LookupOutcome::Found);
+  setFieldText(ui, FieldName, Text("codefilu"));
+  ASSERT_EQ(lookupName(ds, ui), LookupOutcome::Found);
   EXPECT_EQ(field(FieldName), "CODEFILU");
   EXPECT_EQ(field(FieldPlace), "Venezia (VE) Veneto");
   EXPECT_EQ(field(FieldMessage), "");
@@ -136,9 +137,9 @@ TEST_F(ScaleTest, SearchListsEveryMatch) {
     console.transcript.clear();
     for (int32_t i = 0; i < expected / MatchesPerPage + 2; ++i)
       console.pushKeys(c.answer + std::string("\r"));
-    setFieldText(FieldName, Text(c.text));
+    setFieldText(ui, FieldName, Text(c.text));
     takeReads();
-    ASSERT_NO_THROW(searchByText());
+    ASSERT_NO_THROW(searchByText(ds, ui));
     int32_t listed = 0, numberedRight = 0;
     for (const ListedEntry& e : listedEntries(console)) {  // numbered on across pages
       if (e.name.find(wanted) != std::string::npos && e.number == listed + 1) ++numberedRight;
@@ -174,33 +175,33 @@ TEST_F(ScaleTest, MapDrawsTheRecordsOfTheWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    NameLanguage = c.language;
+    ui.nameLanguage = c.language;
     openMapWindow(c.centre, c.cells);
-    MapView.minPopulation = c.minPopulation;
-    MapView.pointMode = true;
-    const MapState& v = MapView;
+    ui.mapView.minPopulation = c.minPopulation;
+    ui.mapView.pointMode = true;
+    const MapState& v = ui.mapView;
     std::vector<const TableRow*> shown;
     int64_t band = 0;
     for (const TableRow& row : *rows) {
       const bool inBand = row.latOffset >= v.southLat && row.latOffset < v.northLat;
       band += inBand;
       if (inBand && row.lonOffset >= v.westLon && row.lonOffset < v.eastLon &&
-          row.population >= v.minPopulation && isNameShown(row.kind))
+          row.population >= v.minPopulation && isNameShownIn(ui.nameLanguage, row.kind))
         shown.push_back(&row);
     }
     ASSERT_GT(shown.size(), 0u);
     takeReads();
-    plotMunicipalities();
+    plotMunicipalities(ds, ui);
     const Reads reads = takeReads();
     EXPECT_EQ(reads.names, static_cast<int64_t>(shown.size()));
     EXPECT_LE(reads.coords, 17 + band + 1);  // the search, the band, the one after it
     for (const TableRow* row : shown) {
-      const int x = mapX(row->lonOffset), y = mapY(row->latOffset);
+      const int x = mapX(ui.mapView, row->lonOffset), y = mapY(ui.mapView, row->latOffset);
       EXPECT_EQ(graphics.raster.at(x - 1, y - 1), 15) << row->name;
       EXPECT_EQ(graphics.raster.at(x + 1, y + 1), 15) << row->name;
     }
-    MapView.pointMode = false;  // squares: the same records
-    plotMunicipalities();
+    ui.mapView.pointMode = false;  // squares: the same records
+    plotMunicipalities(ds, ui);
     EXPECT_EQ(takeReads().names, static_cast<int64_t>(shown.size()));
   }
 }

@@ -58,9 +58,9 @@ class MainFormTest : public ProgramTest {
   MainFormTest() : ProgramTest(ProgramStart::BeforeStartUp) {}
   void SetUp() override {
     ProgramTest::SetUp();
-    initForms();
-    loadForm(StoredMainForm);
-    prepareForm(MainFormSeed);
+    initForms(ui);
+    loadForm(ui, StoredMainForm);
+    prepareForm(ui, MainFormSeed);
   }
 };
 
@@ -71,14 +71,14 @@ TEST_F(MainFormTest, StoredBlockHasTheMainFormHeaderAndFieldLayout) {
   EXPECT_EQ(StoredMainForm[9], 1);
   EXPECT_EQ(StoredMainForm[10], 20);
   EXPECT_EQ(StoredMainForm[11], 51);
-  ASSERT_EQ(WorkingForm.fieldCount, 51);
+  ASSERT_EQ(ui.form.fieldCount, 51);
   for (int n = 1; n <= 51; ++n) {
     SCOPED_TRACE(n);
     const uint8_t* stored = &StoredMainForm[FormHeaderSize + (n - 1) * FormFieldSize];
     const Geometry& g = Layout[n - 1];
     EXPECT_EQ(stored[0], n);                     // id
     EXPECT_EQ(stored[6], g.last - g.first + 1);  // stored length = width
-    const FormField& f = formField(static_cast<uint8_t>(n));
+    const FormField& f = formField(ui, static_cast<uint8_t>(n));
     EXPECT_EQ(f.row, g.row);
     EXPECT_EQ(f.column, g.first);
     EXPECT_EQ(f.width, g.last - g.first + 1);
@@ -93,10 +93,10 @@ TEST_F(MainFormTest, EveryFieldDecodesToItsTableText) {
   int scrambled = 0;
   for (int n = 1; n <= 51; ++n) {
     SCOPED_TRACE(n);
-    const FormField& f = formField(static_cast<uint8_t>(n));
+    const FormField& f = formField(ui, static_cast<uint8_t>(n));
     std::string expected = texts.at(n);
     expected.resize(f.width, ' ');
-    EXPECT_EQ(fieldText(static_cast<uint8_t>(n)).str(), expected);
+    EXPECT_EQ(fieldText(ui, static_cast<uint8_t>(n)).str(), expected);
     EXPECT_EQ(f.textLength, f.width);
     const char* stored = reinterpret_cast<const char*>(
         &StoredMainForm[FormHeaderSize + (n - 1) * FormFieldSize + 7]);
@@ -106,18 +106,18 @@ TEST_F(MainFormTest, EveryFieldDecodesToItsTableText) {
 }
 
 TEST_F(MainFormTest, TextsFitTheirRoles) {
-  EXPECT_NE(fieldText(2).str().find("TERRIX"), std::string::npos);
-  EXPECT_EQ(fieldText(49).str(), "Italiano");
-  EXPECT_EQ(fieldText(30).str(), "Est  ");
-  EXPECT_EQ(fieldText(40).str(), "Nord");
-  EXPECT_EQ(trimBlanks(fieldText(41)).str(), "");
+  EXPECT_NE(fieldText(ui, 2).str().find("TERRIX"), std::string::npos);
+  EXPECT_EQ(fieldText(ui, 49).str(), "Italiano");
+  EXPECT_EQ(fieldText(ui, 30).str(), "Est  ");
+  EXPECT_EQ(fieldText(ui, 40).str(), "Nord");
+  EXPECT_EQ(trimBlanks(fieldText(ui, 41)).str(), "");
   const std::pair<uint8_t, const char*> labels[] = {
       {14, "comune"},      {17, "Popolazione"}, {20, "Provincia"}, {20, "regione"},
       {23, "Longitudine"}, {32, "Latitudine"},  {48, "Lingua"}};
   for (const auto& [n, word] : labels)
-    EXPECT_NE(fieldText(n).str().find(word), std::string::npos) << word;
+    EXPECT_NE(fieldText(ui, n).str().find(word), std::string::npos) << word;
   for (const char* key : {"F1 ", "F2 ", "F8 ", "F10 ", "Esc "})
-    EXPECT_NE(fieldText(51).str().find(key), std::string::npos) << key;
+    EXPECT_NE(fieldText(ui, 51).str().find(key), std::string::npos) << key;
 }
 
 // Field 41 is 30 characters, the hemisphere fields 5 and 4, the language
@@ -131,9 +131,9 @@ TEST(FieldMessages, FitTheirFields) {
 
 TEST_F(MainFormTest, DrawingLeavesFirstAndLastColumnBlueOnEveryRow) {
   console.screen.currentAttribute = 0x4E;
-  ActionCode = 5;
-  drawForm();
-  EXPECT_EQ(ActionCode, 0);
+  ui.actionCode = 5;
+  drawForm(ui);
+  EXPECT_EQ(ui.actionCode, 0);
   for (int row = 1; row <= 25; ++row) {
     SCOPED_TRACE(row);
     for (int column : {1, 80}) {
@@ -147,8 +147,8 @@ TEST_F(MainFormTest, DrawingLeavesFirstAndLastColumnBlueOnEveryRow) {
 }
 
 TEST_F(MainFormTest, MessageLongerThanTheLineShowsItsFirstThirty) {
-  setFieldText(41, Text("Questo messaggio e' piu' lungo di trenta caratteri"));
-  drawForm();
+  setFieldText(ui, 41, Text("Questo messaggio e' piu' lungo di trenta caratteri"));
+  drawForm(ui);
   EXPECT_EQ(console.rowText(18, 48, 77), "Questo messaggio e' piu' lungo");
   EXPECT_EQ(console.cell(78, 18).ch, ' ');
   EXPECT_NE(console.cell(78, 18).attribute, 0x9E);  // not in the message's colour

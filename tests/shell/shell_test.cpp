@@ -41,7 +41,7 @@ class ShellTest : public ProgramTestWith<MemoryConsole, RefusingGraphics> {
   // Runs the program until the key script runs out; false if it ended.
   bool runUntilKeysRunOut() {
     try {
-      runTerrix(dir.path);
+      runTerrix(ui, dir.path);
     } catch (const KeysExhausted&) {
       return true;
     }
@@ -58,12 +58,9 @@ class ShellTest : public ProgramTestWith<MemoryConsole, RefusingGraphics> {
 TEST_F(ShellTest, EscAsFirstKeyClosesFilesAndClearsInTheStartingColours) {
   console.screen.currentAttribute = 0x4E;
   console.pushKey(27);
-  EXPECT_EQ(runTerrix(dir.path), 0);
+  EXPECT_EQ(runTerrix(ui, dir.path), 0);
   EXPECT_TRUE(console.keys.empty());
-  EXPECT_EQ(NameCount, 0);
-  EXPECT_EQ(CoordCount, 0);
-  EXPECT_LT(NamesFile.fd, 0);
-  EXPECT_LT(CoordsFile.fd, 0);
+  EXPECT_EQ(heldFilesUnder(dir.path), 0);  // nothing open or mapped after the end
   EXPECT_TRUE(console.screen.breakAbortDisabled);
   EXPECT_EQ(console.screen.currentAttribute, 0x4E);
   EXPECT_EQ(console.screen.cursorColumn, 1);
@@ -153,7 +150,7 @@ TEST_F(ShellTest, MissingDataFileIsFatalBeforeAnythingIsShown) {
     fs::remove(dir.file(name));
     console.pushKey(27);
     try {
-      runTerrix(dir.path);
+      runTerrix(ui, dir.path);
       ADD_FAILURE() << "start-up went on without " << name;
     } catch (const FatalIoErrorThrown& e) {
       EXPECT_EQ(e.code, IoFileNotFound);
@@ -173,7 +170,7 @@ TEST_F(ShellTest, RefusedGraphicsDriverOrFontEndsAtOnceShowingNothing) {
     graphics.fontResult = font;
     console.screen.currentAttribute = 0x4E;
     console.pushKey(27);
-    EXPECT_EQ(runTerrix(dir.path), 0);
+    EXPECT_EQ(runTerrix(ui, dir.path), 0);
     EXPECT_EQ(console.keysRead, 0);
     EXPECT_TRUE(screenUntouched());
   }

@@ -1,14 +1,10 @@
-// The program-wide instances put back between tests, and the fixture that
-// does it around every test.
+// The fixture of the tests that run the program's own code: its own
+// interactive state (UiContext) on a memory console and graphics screen, and
+// the data set it opens from record files written into a scratch directory.
 //
-// The program keeps its state in plain globals: the active console and
-// graphics, the working form, its action code and the field a typed
-// character replaces, the name-language mode, the open record files (the
-// keys file too) with their counts, current records and read counters, the map's MapView,
-// the fatal-error mode and hook, and the program name of the reports.
-// resetProgramState gives all of them the values a program has before its
-// start-up; ProgramTestWith does that before and after each test, so no
-// test sees what another left behind.
+// Nothing of the program is program-wide but the fatal-report settings
+// (base/fatal.h): the fixture turns fatal I/O errors into exceptions for
+// the test and puts the settings back after it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,34 +15,48 @@
 
 #include "forms/console.h"
 #include "map/graphics.h"
+#include "map/ui_context.h"
 #include "platform/memory/memory_console.h"
+#include "query/dataset.h"
 #include "support/record_files.h"
 #include "support/scratch_dir.h"
-
-// No console or graphics, the working form empty (as initForms leaves it),
-// ActionCode 0 and no field to type over, Italian names, both record files
-// closed with their counts, records and read counters at zero, MapView as
-// declared, fatal I/O errors ending the program, no cleanup hook, and
-// "terrix" as the program name. Descriptors still open are closed without
-// the checks of closeDataFiles.
-void resetProgramState();
 
 enum class ProgramStart {
   BeforeStartUp,  // nothing more: the working form empty
   MainForm,       // the main form as start-up leaves it (prepareMainForm)
 };
 
-// resetProgramState, then console and graphics active, fatal I/O errors
-// thrown as FatalIoErrorThrown (a read outside a file fails the test
-// instead of ending the test program), and the form start says.
-void startTestProgram(Console& console, Graphics& graphics, ProgramStart start);
+// Fatal I/O errors thrown as FatalIoErrorThrown (a read outside a file
+// fails the test instead of ending the test program) while it lives; the
+// fatal-report settings as a program starts with them afterwards.
+struct FatalErrorsThrown {
+  FatalErrorsThrown();
+  ~FatalErrorsThrown();
+  FatalErrorsThrown(const FatalErrorsThrown&) = delete;
+  FatalErrorsThrown& operator=(const FatalErrorsThrown&) = delete;
+};
+
+// ui on console and graphics, and the form start says.
+void startTestProgram(UiContext& ui, Console& console, Graphics& graphics, ProgramStart start);
+
+// The keys file at path opened into ds (a data set of its record files), as
+// start-up opens it; ds has no keys while it opens, and none when it fails.
+void openKeysInto(DataSet& ds, const std::string& path);
+
+// The coast file at path opened into ds, as start-up opens it; false (ds
+// without the coast) when it cannot be used.
+bool openCoastInto(DataSet& ds, const std::string& path);
+
+// Files under dir this process holds: open descriptors and mappings (from
+// /proc/self). A data set that has gone leaves none.
+int heldFilesUnder(const std::string& dir);
 
 // Field n of the working form without its trailing blanks.
-std::string trimmedField(uint8_t n);
+std::string trimmedField(const FormContext& ui, uint8_t n);
 
-// Before each test startTestProgram on this fixture's console and graphics;
-// after it resetProgramState. A scratch directory takes the test's record
-// files.
+// Before each test ui on this fixture's console and graphics, and the form
+// start says; fatal errors thrown. A scratch directory takes the test's
+// record files, which openPlaces and the like open as ds.
 template <class TestConsole = MemoryConsole, class TestGraphics = MemoryGraphics>
 class ProgramTestWith : public ::testing::Test {
  protected:
@@ -54,30 +64,37 @@ class ProgramTestWith : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_FALSE(dir.path.empty());
-    startTestProgram(console, graphics, start_);
+    startTestProgram(ui, console, graphics, start_);
   }
-  void TearDown() override { resetProgramState(); }
 
-  // Writes the scratch directory's terrix.nom and terrix.coo and opens them.
+  // Writes the scratch directory's terrix.nom and terrix.coo and opens them
+  // as ds; ui.reads counts the reads of these files from here on.
   void openPlaces(const std::vector<Place>& places, RecordOrder order = RecordOrder::AsGiven,
                   const RecordDamage& damage = {}) {
     writeRecordFiles(dir.path, places, order, damage);
-    openRecordFiles(dir.path);
+    openScratchFiles();
   }
   void openRecords(const BuiltRecords& records) {
     writeRecordFiles(dir.path, records);
-    openRecordFiles(dir.path);
+    openScratchFiles();
   }
   void openBytes(const std::string& nom, const std::string& coo) {
     writeRecordFiles(dir.path, nom, coo);
-    openRecordFiles(dir.path);
+    openScratchFiles();
+  }
+  void openScratchFiles() {
+    ds = openRecordFiles(dir.path);
+    ui.reads = RecordReads{};
   }
 
-  static std::string field(uint8_t n) { return trimmedField(n); }
+  std::string field(uint8_t n) const { return trimmedField(ui, n); }
 
+  FatalErrorsThrown fatalErrorsThrown;
   ScratchDir dir;
   TestConsole console;
   TestGraphics graphics;
+  UiContext ui;
+  DataSet ds;
 
  private:
   ProgramStart start_;

@@ -55,10 +55,8 @@ void writeRecordFiles(const std::string& dir, const std::vector<Place>& places, 
   writeRecordFiles(dir, records);
 }
 
-void openRecordFiles(const std::string& dir) {
-  closeDataFiles();
-  openNamesFile(dataFilePath(dir, NamesFileName));
-  openCoordsFile(dataFilePath(dir, CoordsFileName));
+DataSet openRecordFiles(const std::string& dir) {
+  return openDataSet(dir, DataSetRequest{.keys = false});
 }
 
 const std::string& builtDataDir() {

@@ -18,6 +18,7 @@
 
 #include "data/builder.h"
 #include "data/records.h"
+#include "query/dataset.h"
 
 // One municipality of a fixture pair of files: what its name record holds,
 // then what its coordinate record holds.
@@ -59,9 +60,8 @@ void writeRecordFiles(const std::string& dir, const BuiltRecords& records);
 void writeRecordFiles(const std::string& dir, const std::vector<Place>& places,
                       RecordOrder order = RecordOrder::AsGiven, const RecordDamage& damage = {});
 
-// Opens dir/terrix.nom and dir/terrix.coo as the program's open files (any
-// open before are closed first).
-void openRecordFiles(const std::string& dir);
+// The data set of dir/terrix.nom and dir/terrix.coo alone (no keys file).
+DataSet openRecordFiles(const std::string& dir);
 
 // The directory where the build puts the terrix.nom and terrix.coo made from
 // data/comuni.tsv. A full build always makes them, so a test that needs them

@@ -13,6 +13,7 @@
 #include "base/cp437.h"
 #include "map/frame.h"
 #include "map/map_view.h"
+#include "map/ui_context.h"
 #include "platform/memory/memory_console.h"
 
 namespace {
@@ -205,17 +206,19 @@ TEST(MapOverlay, TextsGoToTheirNearestCellsMostImportantFirst) {
 // and every coordinate label whole.
 TEST(MapOverlay, TheMapFrameIsWholeAtEveryTerminalSize) {
   MemoryGraphics graphics;
-  ActiveGraphics = &graphics;
-  openMapView(MapCentre{37725, 15150}, 640, 480);  // 45 28 N 9 11 E
-  const MapState opening = MapView;
+  UiContext ui;
+  ui.graphics = &graphics;
+  const DataSet ds;                                            // no coast file
+  openMapView(ui.mapView, MapCentre{37725, 15150}, 640, 480);  // 45 28 N 9 11 E
+  const MapState opening = ui.mapView;
   for (int cells : {1, 3, 5, 7, 9, 15}) {
-    MapView = opening;
+    ui.mapView = opening;
     const int grow = (cells - 3) / 2;
-    MapView.westLon = static_cast<uint16_t>(MapView.westLon - grow * 300);
-    MapView.eastLon = static_cast<uint16_t>(MapView.eastLon + grow * 300);
-    MapView.southLat = static_cast<uint16_t>(MapView.southLat - grow * 150);
-    MapView.northLat = static_cast<uint16_t>(MapView.northLat + grow * 150);
-    drawMapFrame();
+    ui.mapView.westLon = static_cast<uint16_t>(ui.mapView.westLon - grow * 300);
+    ui.mapView.eastLon = static_cast<uint16_t>(ui.mapView.eastLon + grow * 300);
+    ui.mapView.southLat = static_cast<uint16_t>(ui.mapView.southLat - grow * 150);
+    ui.mapView.northLat = static_cast<uint16_t>(ui.mapView.northLat + grow * 150);
+    drawMapFrame(ds, ui);
     const Raster& r = graphics.raster;
     for (auto [columns, rows] : std::vector<std::pair<int, int>>{{80, 25},
                                                                  {81, 26},
@@ -229,7 +232,7 @@ TEST(MapOverlay, TheMapFrameIsWholeAtEveryTerminalSize) {
                    std::to_string(rows));
       const MapLayout l = planMapLayout(MapMode::Symbols, columns, rows, 0, 0);
       const MapOverlay o = planMapOverlay(r.layer, r.backgroundColor, l, columns, rows, true);
-      const MapState& v = MapView;
+      const MapState& v = ui.mapView;
       const int left = overlayColumnOf(l, v.frameLeft - 1),
                 right = overlayColumnOf(l, v.frameLeft + v.frameWidth + 1);
       const int top = overlayRowOf(l, v.frameTop - 1),
@@ -270,7 +273,6 @@ TEST(MapOverlay, TheMapFrameIsWholeAtEveryTerminalSize) {
       }
     }
   }
-  ActiveGraphics = nullptr;
 }
 
 namespace {

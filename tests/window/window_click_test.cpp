@@ -11,7 +11,9 @@
 #include "data/records.h"
 #include "forms/form.h"
 #include "map/hits.h"
+#include "map/ui_context.h"
 #include "platform/window/window_platform.h"
+#include "query/dataset.h"
 #include "shell/shell.h"
 
 namespace {
@@ -23,7 +25,10 @@ const std::string DataDir = std::string(TERRIX_BINARY_DIR) + "/data";
 // for a key.
 class ClickingWindow : public WindowPlatform {
  public:
-  explicit ClickingWindow(std::string name) : target(std::move(name)) {}
+  // ui is the program's interactive state (its map's comuni); ds a data set
+  // of the program's files, opened beside the program's own.
+  ClickingWindow(std::string name, const UiContext& ui, const DataSet& ds)
+      : target(std::move(name)), ui_(ui), ds_(ds) {}
 
   uint8_t readKey() override {
     ++reads;
@@ -41,6 +46,9 @@ class ClickingWindow : public WindowPlatform {
   std::string fieldBeforeClick;
 
  private:
+  const UiContext& ui_;
+  const DataSet& ds_;
+
   static void postText(char c) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
@@ -54,11 +62,10 @@ class ClickingWindow : public WindowPlatform {
     SDL_PushEvent(&e);
   }
   void clickTarget() {
-    fieldBeforeClick = std::string(fieldText(FieldName).view());
-    for (const MapHit& h : mapHits()) {
-      seekNameRecord(h.coord.nameIndex);
-      readNameRecord();
-      const std::string name(CurrentNameRecord.name.data(), RecordNameLength);
+    fieldBeforeClick = std::string(fieldText(ui_, FieldName).view());
+    for (const MapHit& h : ui_.hits) {
+      const NameRecord current = readNameRecord(ds_.names, h.coord.nameIndex);
+      const std::string name(current.name.data(), RecordNameLength);
       if (name.substr(0, target.size()) != target || name[target.size()] != ' ') continue;
       SDL_Surface* surface = SDL_GetWindowSurface(window());
       const DisplayRect dest = fitDisplayRect(surface->w, surface->h);
@@ -82,20 +89,20 @@ TEST(WindowClick, AClickOnANameShowsThatComuneInTheForm) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   for (const char* target : {"SEGRATE", "SESTO SAN GIOVANNI"}) {
     SCOPED_TRACE(target);
-    auto window = std::make_unique<ClickingWindow>(target);
+    UiContext ui;
+    const DataSet ds = openDataSet(DataDir, DataSetRequest{.keys = false});
+    auto window = std::make_unique<ClickingWindow>(target, ui, ds);
     std::string error;
     ASSERT_TRUE(window->open("test", &error)) << error;
-    ActiveConsole = window.get();
-    ActiveGraphics = window.get();
-    EXPECT_EQ(runTerrix(DataDir), 0);
+    ui.console = window.get();
+    ui.graphics = window.get();
+    EXPECT_EQ(runTerrix(ui, DataDir), 0);
     EXPECT_TRUE(window->clicked);
     EXPECT_EQ(window->reads, 13);  // the click ended the map: Esc came in the form
     EXPECT_EQ(window->fieldBeforeClick.substr(0, 7), "MILANO ");
-    EXPECT_EQ(std::string(trimBlanks(fieldText(FieldName)).view()), target);
-    EXPECT_EQ(std::string(trimBlanks(fieldText(FieldPlace)).view()), "Milano (MI) Lombardia");
+    EXPECT_EQ(std::string(trimBlanks(fieldText(ui, FieldName)).view()), target);
+    EXPECT_EQ(std::string(trimBlanks(fieldText(ui, FieldPlace)).view()), "Milano (MI) Lombardia");
     EXPECT_FALSE(window->graphicsShown());
-    ActiveConsole = nullptr;
-    ActiveGraphics = nullptr;
     window.reset();
     SDL_Quit();
   }

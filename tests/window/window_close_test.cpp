@@ -109,11 +109,11 @@ TEST(WindowClose, ClosingEndsTheProgramWhereverItWaits) {
     std::string error;
     ASSERT_TRUE(window->open("test", &error)) << error;
     window->script = c.script;
-    resetProgramState();
-    ActiveConsole = window.get();
-    ActiveGraphics = window.get();
+    UiContext ui;
+    ui.console = window.get();
+    ui.graphics = window.get();
     const int before = openDescriptors();
-    EXPECT_EQ(runTerrix(builtDataDir()), 0);
+    EXPECT_EQ(runTerrix(ui, builtDataDir()), 0);
     EXPECT_EQ(openDescriptors(), before);  // both data files closed
     EXPECT_EQ(window->next, c.script.size());
     EXPECT_TRUE(window->closeRequested());
@@ -121,7 +121,6 @@ TEST(WindowClose, ClosingEndsTheProgramWhereverItWaits) {
     EXPECT_NE(window->bottomRowsAtClose.find(c.shown), std::string::npos)
         << window->bottomRowsAtClose;
     EXPECT_FALSE(window->graphicsShown());
-    resetProgramState();
     window.reset();
     SDL_Quit();
   }

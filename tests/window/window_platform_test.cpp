@@ -21,12 +21,8 @@ class WindowPlatformTest : public ::testing::Test {
     ASSERT_TRUE(platform->open("test", &error)) << error;
     SDL_SetWindowSize(platform->window(), DisplayWidth, DisplayHeight);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    resetProgramState();
-    ActiveConsole = platform.get();
-    ActiveGraphics = platform.get();
   }
   void TearDown() override {
-    resetProgramState();
     platform.reset();
     SDL_Quit();
   }
@@ -120,20 +116,20 @@ TEST_F(WindowPlatformTest, ClosingKeepsAnAnnouncedScanCode) {
 }
 
 TEST_F(WindowPlatformTest, ClosingEndsALineBeingRead) {
-  moveCursor(1, 25);
+  moveCursor(*platform, 1, 25);
   pushText("12");
   pushKeyDown(SDLK_ESCAPE);
   pushKeyDown(SDLK_RETURN);
-  EXPECT_EQ(readLine().str(), "12");  // Esc means nothing in a line ...
+  EXPECT_EQ(readLine(*platform).str(), "12");  // Esc means nothing in a line ...
   pushText("7");
   pushQuit();
-  readLine();  // ... but a close request still ends it
+  readLine(*platform);  // ... but a close request still ends it
   EXPECT_TRUE(platform->closeRequested());
 }
 
 TEST_F(WindowPlatformTest, GraphicsScreenIsShownPixelForPixel) {
-  openGraphics(VgaDriver, VgaHiMode, "");
-  ASSERT_EQ(graphicsResult(), 0);
+  openGraphics(*platform, VgaDriver, VgaHiMode, "");
+  ASSERT_EQ(graphicsResult(*platform), 0);
   for (int y = 0; y < RasterHeight; ++y)
     for (int x = 0; x < RasterWidth; ++x)
       platform->raster.pixels[y * RasterWidth + x] = static_cast<uint8_t>((x ^ y) % 16);
@@ -143,7 +139,7 @@ TEST_F(WindowPlatformTest, GraphicsScreenIsShownPixelForPixel) {
   for (int y = 0; y < RasterHeight; ++y)
     for (int x = 0; x < RasterWidth; ++x)
       ASSERT_EQ(px[y * DisplayWidth + x], packed(StandardPalette[(x ^ y) % 16])) << x << "," << y;
-  closeGraphics();
+  closeGraphics(*platform);
   EXPECT_FALSE(platform->graphicsShown());
 }
 
@@ -156,7 +152,7 @@ TEST_F(WindowPlatformTest, ClicksReachTheMapOnly) {
   EXPECT_EQ(platform->readKey(), 'k');
 
   SDL_SetWindowSize(platform->window(), 1440, 960);  // scale 2, 80 pixels of border each side
-  openGraphics(VgaDriver, VgaHiMode, "");
+  openGraphics(*platform, VgaDriver, VgaHiMode, "");
   pushClick(80 + 201, 101);  // framebuffer pixel 100, 50
   pushClick(300, 300, SDL_BUTTON_RIGHT);
   pushClick(40, 300);         // on the border
@@ -174,14 +170,14 @@ TEST_F(WindowPlatformTest, ClicksReachTheMapOnly) {
   pushClick(400, 400);
   pushText("q");
   EXPECT_TRUE(platform->keyWaiting());
-  closeGraphics();
+  closeGraphics(*platform);
   EXPECT_EQ(platform->readKey(), 'q');
   EXPECT_FALSE(platform->takeGraphicsClick(click));
 }
 
 TEST_F(WindowPlatformTest, WideWindowIsLetterboxed) {
   SDL_SetWindowSize(platform->window(), 800, 480);
-  openGraphics(VgaDriver, VgaHiMode, "");
+  openGraphics(*platform, VgaDriver, VgaHiMode, "");
   platform->raster.pixels.fill(15);
   pushText("k");
   platform->readKey();
@@ -198,20 +194,21 @@ TEST_F(WindowPlatformTest, TextScreenIsShownStretchedToFourToThree) {
   // Every window pixel is the text picture's pixel (x, y * 400 / 480), with
   // whatever cursor and blink phase the screen had when it was presented.
   for (int row = 1; row <= ScreenRows; ++row) {
-    moveCursor(1, row);
-    setCurrentAttribute(static_cast<uint8_t>((row % 8) << 4 | (15 - row % 16) | (row == 3) << 7));
+    moveCursor(*platform, 1, row);
+    setCurrentAttribute(*platform,
+                        static_cast<uint8_t>((row % 8) << 4 | (15 - row % 16) | (row == 3) << 7));
     std::string text;
     for (int c = 0; c < ScreenColumns; ++c) text += static_cast<char>('0' + (row + c) % 75);
-    writeText(text);
+    writeText(*platform, text);
   }
-  moveCursor(5, 7);
-  setCursorShape(0, 15);
+  moveCursor(*platform, 5, 7);
+  setCursorShape(*platform, 0, 15);
   // The first picture is sent whole, the next two only where they changed:
   // a written cell, then the other blink phase.
   for (int step = 0; step < 3; ++step) {
     if (step == 1) {
-      moveCursor(40, 12);
-      writeText("\xDB");
+      moveCursor(*platform, 40, 12);
+      writeText(*platform, "\xDB");
     }
     if (step == 2) SDL_Delay(BlinkHalfPeriodMs);
     pushText("k");
@@ -228,7 +225,7 @@ TEST_F(WindowPlatformTest, TextScreenIsShownStretchedToFourToThree) {
 
 TEST_F(WindowPlatformTest, PollingForKeysShowsTheScreen) {
   // A caller that polls keyWaiting before it reads must see the screen.
-  openGraphics(VgaDriver, VgaHiMode, "");
+  openGraphics(*platform, VgaDriver, VgaHiMode, "");
   platform->raster.pixels.fill(4);
   EXPECT_FALSE(platform->keyWaiting());
   EXPECT_FALSE(platform->keyWaiting());  // the second poll in a row waits a little
@@ -241,10 +238,10 @@ TEST_F(WindowPlatformTest, PollingForKeysShowsTheScreen) {
 }
 
 TEST_F(WindowPlatformTest, OnlyTheGraphicsModeOfTheMapOpens) {
-  openGraphics(VgaDriver, 0, "");
-  EXPECT_NE(graphicsResult(), 0);
+  openGraphics(*platform, VgaDriver, 0, "");
+  EXPECT_NE(graphicsResult(*platform), 0);
   EXPECT_FALSE(platform->graphicsShown());
-  EXPECT_FALSE(graphicsErrorText(graphicsResult()).empty());
+  EXPECT_FALSE(graphicsErrorText(*platform, graphicsResult(*platform)).empty());
 }
 
 }  // namespace

@@ -135,10 +135,10 @@ TEST(WindowTypedNames, TheComuneMeantIsShown) {
     std::string error;
     ASSERT_TRUE(window->open("test", &error)) << error;
     window->script = c.script;
-    resetProgramState();
-    ActiveConsole = window.get();
-    ActiveGraphics = window.get();
-    EXPECT_EQ(runTerrix(builtDataDir()), 0);
+    UiContext ui;
+    ui.console = window.get();
+    ui.graphics = window.get();
+    EXPECT_EQ(runTerrix(ui, builtDataDir()), 0);
     EXPECT_EQ(window->next, c.script.size());
     for (const std::string& text : c.shown)
       EXPECT_NE(window->screenAtClose.find(*utf8ToCp437(text)), std::string::npos)
@@ -146,7 +146,6 @@ TEST(WindowTypedNames, TheComuneMeantIsShown) {
           << cp437ToUtf8(window->screenAtClose);
     for (const std::string& text : c.notShown)
       EXPECT_EQ(window->screenAtClose.find(*utf8ToCp437(text)), std::string::npos) << text;
-    resetProgramState();
     window.reset();
     SDL_Quit();
   }

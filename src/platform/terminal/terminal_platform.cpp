@@ -37,7 +37,9 @@
 
 namespace {
 
-TerminalPlatform* Instance = nullptr;  // for the exit hooks
+// The platform the fatal report's cleanup hook and the exit paths restore
+// (they take no argument): the one program-wide pointer of the platform.
+TerminalPlatform* Instance = nullptr;
 
 constexpr int TtyIn = STDIN_FILENO;
 constexpr int TtyOut = STDOUT_FILENO;

@@ -14,6 +14,8 @@
 #include <csignal>
 #include <cstring>
 
+// What the signal handlers and the exit paths must reach to give the
+// terminal back: program-wide because a handler gets nothing but the signal.
 namespace {
 
 int TtyFd = -1;
