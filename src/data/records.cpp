@@ -37,12 +37,21 @@ void xorWord(uint8_t* p, uint16_t key) {
 
 }  // namespace
 
-void scrambleNameBytes(uint8_t bytes[NameRecordSize]) {
+// The key of each byte of a name record: the seed, then one step more for
+// every byte, modulo 256; as a table the exclusive or is one pass the
+// compiler does many bytes at a time (every read of a name record does it).
+constexpr std::array<uint8_t, NameRecordSize> NameKeys = [] {
+  std::array<uint8_t, NameRecordSize> keys{};
   uint8_t key = NameScrambleSeed;
-  for (int i = 0; i < NameRecordSize; ++i) {
-    bytes[i] ^= key;
+  for (uint8_t& k : keys) {
+    k = key;
     key = static_cast<uint8_t>(key + NameScrambleStep);  // modulo 256
   }
+  return keys;
+}();
+
+void scrambleNameBytes(uint8_t bytes[NameRecordSize]) {
+  for (int i = 0; i < NameRecordSize; ++i) bytes[i] ^= NameKeys[static_cast<std::size_t>(i)];
 }
 
 // Offsets 0 lat, 2 lon, 4 nameIndex, 6 kind, 7 population (keyed like lon).
@@ -170,6 +179,21 @@ NameRecord readNameRecord(const RecordFile& names, int64_t i, RecordReads* reads
     reads->lastName = i;
   }
   return r;
+}
+
+int compareStoredName(const RecordFile& names, int64_t i, const char* name, RecordReads* reads) {
+  assert(names.recordSize == NameRecordSize);
+  const uint8_t* stored = recordBytes(names, i) + 5;  // the name's bytes, still scrambled
+  if (reads != nullptr) {
+    ++reads->names;
+    reads->lastName = i;
+  }
+  for (std::size_t k = 0; k < RecordNameLength; ++k) {
+    const uint8_t a = stored[k] ^ NameKeys[5 + k];
+    const auto b = static_cast<uint8_t>(name[k]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return 0;
 }
 
 CoordRecord readCoordRecord(const RecordFile& coords, int64_t i, RecordReads* reads) {

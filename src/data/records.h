@@ -81,10 +81,10 @@ NameRecord makeNameRecord(std::string_view name, uint8_t kind, uint8_t province,
 // threads may read one file at once. A read that does not find a whole
 // record inside the file as it was opened is error 100 (fatalIoError).
 struct RecordFile {
-  MappedFile bytes;     // the whole file as opened
-  std::string path;     // as opened, for reports
-  int recordSize = 0;   // 0 when nothing is open
-  int32_t count = 0;    // whole records; a trailing partial one is not counted
+  MappedFile bytes;    // the whole file as opened
+  std::string path;    // as opened, for reports
+  int recordSize = 0;  // 0 when nothing is open
+  int32_t count = 0;   // whole records; a trailing partial one is not counted
   bool open() const { return recordSize > 0; }
 };
 
@@ -94,9 +94,9 @@ struct RecordReads {
   int64_t names = 0;
   int64_t coords = 0;
   int64_t keys = 0;
-  int64_t extension = 0;      // entries of terrix.ext (data/extension_file.h)
-  int64_t coastBytes = 0;     // bytes of terrix.cst (data/coast_file.h)
-  int64_t lastName = -1;      // the name record read last
+  int64_t extension = 0;   // entries of terrix.ext (data/extension_file.h)
+  int64_t coastBytes = 0;  // bytes of terrix.cst (data/coast_file.h)
+  int64_t lastName = -1;   // the name record read last
 };
 
 // dir/fileName; fileName alone when dir is empty.
@@ -122,3 +122,11 @@ const uint8_t* recordBytes(const RecordFile& f, int64_t i);
 // Record i, decoded; fatal as recordBytes. Counted in reads when given.
 NameRecord readNameRecord(const RecordFile& names, int64_t i, RecordReads* reads = nullptr);
 CoordRecord readCoordRecord(const RecordFile& coords, int64_t i, RecordReads* reads = nullptr);
+
+// The stored name of name record i against name (35 bytes, compared as
+// unsigned): negative, 0 or positive as memcmp. A read of the record like
+// readNameRecord (fatal as recordBytes, counted in reads when given), but
+// only the bytes up to the first that differs are descrambled: the probes
+// of a binary search decode nothing else.
+int compareStoredName(const RecordFile& names, int64_t i, const char* name,
+                      RecordReads* reads = nullptr);

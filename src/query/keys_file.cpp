@@ -15,7 +15,6 @@
 
 #include "base/fatal.h"
 
-
 namespace {
 
 void putWord(uint8_t* p, uint16_t v) {
@@ -38,12 +37,6 @@ constexpr int NameIndexAt = KeyTextLength;  // 40
 constexpr int OriginAt = 42;
 constexpr int SameBeforeAt = 44;  // 43 is reserved, 0
 constexpr int SameAfterAt = 46;
-
-// Compares the first n bytes of a stored key with those of wanted (both
-// blank-padded), as unsigned bytes.
-int compareKeys(const KeyText& stored, const KeyText& wanted, std::size_t n = KeyTextLength) {
-  return std::memcmp(stored.data(), wanted.data(), n);
-}
 
 }  // namespace
 
@@ -134,30 +127,40 @@ KeyRecord readFurtherKey(const KeysIndex& keys, int64_t i, RecordReads* reads) {
   return decodeKeyRecord(recordBytes(keys.file, 1 + keys.header.keyCount + i));
 }
 
+namespace {
+
+// The first n bytes of sorted key i against those of wanted (both
+// blank-padded), as unsigned bytes, on the record's bytes where they lie (keys are stored as they
+// are): a read of the record, counted in reads, that decodes nothing.
+int compareSortedKey(const KeysIndex& keys, int64_t i, const KeyText& wanted, RecordReads* reads,
+                     std::size_t n = KeyTextLength) {
+  assert(i >= 0 && i < keys.header.keyCount);
+  if (reads != nullptr) ++reads->keys;
+  return std::memcmp(recordBytes(keys.file, 1 + i), wanted.data(), n);
+}
+
+}  // namespace
+
 // The probe sequence of the exact lookup (query/lookup.cpp) over the sorted
-// part: bounds move to the probe itself, the near case ends it.
+// part: bounds move to the probe itself, the near case ends it; only the
+// record met is decoded.
 KeyRun findKeyRun(const KeysIndex& keys, std::string_view key, RecordReads* reads) {
   KeyRun run;
   const int64_t count = keys.header.keyCount;
   if (!keys.available() || count <= 0 || key.empty() || key.size() > KeyTextLength) return run;
   const KeyText wanted = keyTextOf(key);
   int64_t lo = 0, hi = count - 1, found = -1;
-  KeyRecord met;
   while (found < 0) {
     if (hi - lo < 2) {  // near case
-      met = readSortedKey(keys, lo, reads);
-      if (compareKeys(met.key, wanted) == 0) {
+      if (compareSortedKey(keys, lo, wanted, reads) == 0)
         found = lo;
-      } else if (lo + 1 < count) {
-        met = readSortedKey(keys, lo + 1, reads);
-        if (compareKeys(met.key, wanted) == 0) found = lo + 1;
-      }
+      else if (lo + 1 < count && compareSortedKey(keys, lo + 1, wanted, reads) == 0)
+        found = lo + 1;
       if (found < 0) return run;
       break;
     }
     const int64_t mid = (lo + hi) / 2;
-    met = readSortedKey(keys, mid, reads);
-    const int order = compareKeys(met.key, wanted);
+    const int order = compareSortedKey(keys, mid, wanted, reads);
     if (order == 0)
       found = mid;
     else if (order < 0)
@@ -165,6 +168,7 @@ KeyRun findKeyRun(const KeysIndex& keys, std::string_view key, RecordReads* read
     else
       hi = mid;
   }
+  const KeyRecord met = decodeKeyRecord(recordBytes(keys.file, 1 + found));  // read above
   run.first = std::max<int64_t>(0, found - met.sameBefore);
   run.count = std::min<int64_t>(count, found + met.sameAfter + 1) - run.first;
   run.met = found;
@@ -182,7 +186,8 @@ std::vector<KeyRecord> readKeyRun(const KeysIndex& keys, const KeyRun& run, Reco
 KeyRun findKeyPrefixRun(const KeysIndex& keys, std::string_view prefix, RecordReads* reads) {
   KeyRun run;
   const int64_t count = keys.header.keyCount;
-  if (!keys.available() || count <= 0 || prefix.empty() || prefix.size() > KeyTextLength) return run;
+  if (!keys.available() || count <= 0 || prefix.empty() || prefix.size() > KeyTextLength)
+    return run;
   const KeyText wanted = keyTextOf(prefix);
   const std::size_t n = prefix.size();
   // The first key whose first n bytes are not below (above) the prefix.
@@ -190,7 +195,7 @@ KeyRun findKeyPrefixRun(const KeysIndex& keys, std::string_view prefix, RecordRe
     int64_t lo = 0, hi = count;
     while (lo < hi) {
       const int64_t mid = lo + (hi - lo) / 2;
-      const int order = compareKeys(readSortedKey(keys, mid, reads).key, wanted, n);
+      const int order = compareSortedKey(keys, mid, wanted, reads, n);
       if (order < 0 || (above && order == 0))
         lo = mid + 1;
       else

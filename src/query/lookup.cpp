@@ -14,15 +14,13 @@
 
 namespace {
 
-int compareNames(const RecordName& stored, const RecordName& query) {
-  return std::memcmp(stored.data(), query.data(), RecordNameLength);  // unsigned bytes
-}
-
-// Reads record i into r and compares it with query.
+// Reads record i and compares its name with query; r gets the record when
+// they are equal (only then is the whole record decoded).
 int readAndCompare(const DataSet& ds, int32_t i, const RecordName& query, NameRecord& r,
                    RecordReads* reads) {
-  r = readNameRecord(ds.names, i, reads);
-  return compareNames(r.name, query);
+  const int order = compareStoredName(ds.names, i, query.data(), reads);
+  if (order == 0) r = decodeNameRecord(recordBytes(ds.names, i));
+  return order;
 }
 
 }  // namespace
@@ -40,8 +38,8 @@ RecordName recordNameOf(const Text& text) {
 // start: the near case probes record 0 and, there being no record 1, stops.
 // Record numbers are 16 bits wide: a larger file is searched in its first
 // MaxRecordCount records only.
-bool findNameRecord(const DataSet& ds, const RecordName& query, uint16_t* index,
-                    NameRecord* record, RecordReads* reads) {
+bool findNameRecord(const DataSet& ds, const RecordName& query, uint16_t* index, NameRecord* record,
+                    RecordReads* reads) {
   NameRecord scratch;
   NameRecord& r = record != nullptr ? *record : scratch;
   const int32_t count = std::min(ds.nameCount, MaxRecordCount);
@@ -110,7 +108,7 @@ bool findNameRun(const DataSet& ds, const RecordName& query, uint16_t* first,
 LookupAnswer lookupExact(const DataSet& ds, std::string_view typed, RecordReads* reads) {
   LookupAnswer answer;
   const Text query = upperText(Text(typed));
-  if (trimBlanks(query).empty()) {
+  if (query.view().find_first_not_of(' ') == std::string_view::npos) {  // blanks alone
     answer.outcome = LookupOutcome::EmptyQuery;
     return answer;
   }
