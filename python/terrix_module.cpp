@@ -8,10 +8,11 @@
 // input's. A column or a status word the engine learns shows up here with
 // no change to this file.
 //
-// The core's work runs with the GIL released. The core still keeps its open
-// record files as program-wide state, so one data set is open at a time and
-// every call into the core holds coreLock(); a geocode of many names runs on
-// one thread for the same reason (CoreReadsFromManyThreads).
+// The core's work runs with the GIL released. A data set is read-only and
+// may be read from many threads: any number may be open at once, and a
+// geocode of many names runs on several threads, each with its own
+// FindBatch. What one Handle keeps between calls (its FindBatches, the
+// places near met, the codes of comune) is guarded by its own lock.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -49,17 +50,6 @@
 namespace py = pybind11;
 
 namespace {
-
-// Guards the core's program-wide record files while they are such (see the
-// header): the only state of this module outside a data set.
-std::mutex& coreLock() {
-  static std::mutex lock;
-  return lock;
-}
-int& openSets() {  // data sets open now, under coreLock
-  static int count = 0;
-  return count;
-}
 
 // ---------------------------------------------------------------------------
 // JSON values as Python objects
@@ -180,13 +170,10 @@ struct Answered {
   std::vector<std::string> fields;
 };
 
-// The core's record files are still program-wide state, read through one
-// current position: until they are not, a batch runs on one thread
-// whatever jobs says.
-constexpr bool CoreReadsFromManyThreads = false;
-
+// The threads for a batch of work distinct names: one for a small batch (a
+// thread costs more than it saves), else jobs (0: one a core).
 int threadsFor(int jobs, std::size_t work) {
-  if (!CoreReadsFromManyThreads || work < 4096) return 1;
+  if (work < 4096 || jobs == 1) return 1;
   const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
   return std::max(1, std::min(jobs > 0 ? jobs : cores, 64));
 }
@@ -237,25 +224,10 @@ std::vector<Answered> answerAll(const DataSet& ds, const std::vector<std::string
 
 class Handle {
  public:
-  explicit Handle(const std::string& dir) {
-    std::lock_guard<std::mutex> hold(coreLock());
-    if (openSets() > 0)
-      throw std::runtime_error(
-          "another TERRIX data set is open: close it first (one data set at a time in this "
-          "build)");
-    try {
-      ds_ = openDataSet(
-          dir,
-          DataSetRequest{.keys = true, .extension = true, .nearest = true, .suggestions = true});
-    } catch (const FatalIoErrorThrown&) {
-      try {
-        DataSet partly;
-        closeDataSet(partly);  // what was opened before the failure
-      } catch (const FatalIoErrorThrown&) {
-      }
-      throw;
-    }
-    ++openSets();
+  explicit Handle(const std::string& dir)
+      : ds_(openDataSet(
+            dir, DataSetRequest{
+                     .keys = true, .extension = true, .nearest = true, .suggestions = true})) {
     open_ = true;
     FindBatchSetup matched;  // as find --batch: suggestions for misspellings
     matched.suggestions = &ds_.suggestions;
@@ -272,10 +244,9 @@ class Handle {
   Handle& operator=(const Handle&) = delete;
 
   void close() {
-    std::lock_guard<std::mutex> hold(coreLock());
+    std::lock_guard<std::mutex> hold(lock_);
     if (!open_) return;
     open_ = false;
-    --openSets();
     find_.reset();
     exactFind_.reset();
     closeDataSet(ds_);
@@ -292,7 +263,7 @@ class Handle {
     std::vector<Json> places;
     {
       py::gil_scoped_release free;
-      std::lock_guard<std::mutex> hold(coreLock());
+      std::lock_guard<std::mutex> hold(lock_);
       requireOpen();
       const FindAnswer a = (exact ? *exactFind_ : *find_).answer(text, province);
       status = a.status;
@@ -308,7 +279,7 @@ class Handle {
     std::vector<Json> places;
     {
       py::gil_scoped_release free;
-      std::lock_guard<std::mutex> hold(coreLock());
+      std::lock_guard<std::mutex> hold(lock_);
       requireOpen();
       Text query = trimBlanks(upperText(Text(typedUtf8ToCp437(text))));
       if (query.size() > RecordNameLength) query.length = RecordNameLength;
@@ -334,7 +305,7 @@ class Handle {
     std::vector<Json> places;
     {
       py::gil_scoped_release free;
-      std::lock_guard<std::mutex> hold(coreLock());
+      std::lock_guard<std::mutex> hold(lock_);
       requireOpen();
       const std::vector<Neighbour> nearest =
           findNearest(ds_, lat, lon, k, german ? LanguageGerman : LanguageItalian);
@@ -359,7 +330,7 @@ class Handle {
     std::optional<Json> place;
     {
       py::gil_scoped_release free;
-      std::lock_guard<std::mutex> hold(coreLock());
+      std::lock_guard<std::mutex> hold(lock_);
       requireOpen();
       if (codes_.empty()) indexCodes();
       const auto it = codes_.find(code);
@@ -371,7 +342,7 @@ class Handle {
   // names: every stored name, in file order, in UTF-8.
   std::vector<std::string> names() {
     py::gil_scoped_release free;
-    std::lock_guard<std::mutex> hold(coreLock());
+    std::lock_guard<std::mutex> hold(lock_);
     requireOpen();
     std::vector<std::string> out;
     out.reserve(static_cast<std::size_t>(ds_.nameCount));
@@ -392,7 +363,7 @@ class Handle {
     DistinctNames distinct;
     {
       py::gil_scoped_release free;
-      std::lock_guard<std::mutex> hold(coreLock());
+      std::lock_guard<std::mutex> hold(lock_);
       requireOpen();
       distinct = distinctOf(names, provinces);
       answers =
@@ -425,7 +396,7 @@ class Handle {
     std::vector<bool> numeric;
     {
       py::gil_scoped_release free;
-      std::lock_guard<std::mutex> hold(coreLock());
+      std::lock_guard<std::mutex> hold(lock_);
       requireOpen();
       distinct = distinctOf(names, provinces);
       answers =
@@ -451,7 +422,7 @@ class Handle {
     std::vector<bool> numeric(columnNames.size(), false);
     {
       py::gil_scoped_release free;
-      std::lock_guard<std::mutex> hold(coreLock());
+      std::lock_guard<std::mutex> hold(lock_);
       requireOpen();
       ColumnTypes types(columnNames);
       for (std::size_t i = 0; i < lats.size(); ++i) {
@@ -542,6 +513,7 @@ class Handle {
     return py::make_tuple(names, columns);
   }
 
+  std::mutex lock_;  // over what follows but ds_, which only the opening and close change
   DataSet ds_;
   bool open_ = false;
   std::unique_ptr<FindBatch> find_, exactFind_;

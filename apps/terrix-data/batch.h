@@ -8,6 +8,7 @@
 #include <string>
 
 #include "apps/terrix-data/commands.h"
+#include "batch/batch_run.h"
 #include "batch/table_io.h"
 
 int commandFindBatch(const Args& args);  // find --batch ...
@@ -55,17 +56,10 @@ class BatchOutput {
 int finishBatch(const char* command, DataSet& ds, const RowReader& reader, std::FILE* in,
                 RowWriter& out, BatchOutput* file = nullptr);
 
-// The threads of a batch run: jobs when --jobs gave it, else
-// DefaultJobsWhileReadsShareAPosition. The record files are still read
-// through one position shared by the program, so every read of a run on
-// many threads holds one lock (FindBatchSetup::dataLock) and only the
-// formatting runs in parallel: measured on 1,000,000 names that is no
-// faster than one thread (bench/README.md), so one thread stays the
-// default until the reads are safe from many threads, and then becomes
-// defaultBatchJobs(), one for each core.
-constexpr int DefaultJobsWhileReadsShareAPosition = 1;
+// The threads of a batch run: jobs when --jobs gave it, else one for each
+// core (the data set is read from every thread at once).
 inline int batchJobs(int jobs) {
-  return jobs > 0 ? jobs : DefaultJobsWhileReadsShareAPosition;
+  return jobs > 0 ? jobs : defaultBatchJobs();
 }
 
 // A count of rows on standard error, rewritten in place, when standard

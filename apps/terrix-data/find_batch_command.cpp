@@ -44,8 +44,8 @@ const OptionTable& findBatchOptions() {
       {"--delimiter", "C", "the CSV's field separator (default ,; tab for tabs)"},
       {"--exact", nullptr, "stored names only, without the keys file"},
       {"--jobs", "N",
-       "answer on N threads (default 1 for now); the output is\n"
-       "the same, in input order"},
+       "answer on N threads (default: one for each core); the\n"
+       "output is the same, in input order"},
       {"--format", "tsv|csv|jsonl",
        "the output: TSV (default), CSV, or JSON Lines with\n"
        "the candidates as an array of objects"},

@@ -101,8 +101,8 @@ class Comune:
 
 class Result:
     """What a name resolves to: ``status`` as ``find --batch`` writes it
-    ("found", "ambiguous", "missing", "province mismatch", and any the data
-    adds) and ``candidates``, a tuple of :class:`Comune` (twins in file order).
+    ("found", "ambiguous", "former", "suggested", "missing", "province
+    mismatch", ...) and ``candidates``, a tuple of :class:`Comune` (twins in file order).
     Results are shared between equal names of one geocode: read-only."""
 
     __slots__ = ("status", "candidates")
@@ -113,8 +113,11 @@ class Result:
 
     @property
     def comune(self) -> Optional[Comune]:
-        """The one candidate when the status is "found", else None."""
-        return self.candidates[0] if self.status == "found" and self.candidates else None
+        """The one comune the name stands for: the candidate of a "found" name,
+        or the comune a "former" one became part of; else None."""
+        if self.status in ("found", "former") and len(self.candidates) == 1:
+            return self.candidates[0]
+        return None
 
     def to_dict(self) -> Dict[str, Any]:
         return {"status": self.status, "candidates": [c.to_dict() for c in self.candidates]}

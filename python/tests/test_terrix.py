@@ -182,18 +182,45 @@ def test_names(ds):
 
 
 @pytest.mark.skipif("cap" not in terrix.PLACE_COLUMNS, reason="the data hold no CAP yet")
-def test_a_cap(ds):
-    assert "20121" in str(ds.find("Milano").comune.cap)
+def test_a_cap_and_a_cadastral_code(ds):
+    milano = ds.find("Milano").comune
+    assert "20121" in milano.cap
+    assert ds.comune(milano.catastale) == milano
 
 
-def test_several_data_sets(tmp_path):
-    first = terrix.open(DATA)
+def test_a_former_comune_and_a_suggestion(ds):
+    former = ds.find("Malgesso")  # merged into Bardello con Malgesso e Bregano in 2014
+    assert former.status == "former"
+    assert [c.name for c in former.candidates] == ["BARDELLO CON MALGESSO E BREGANO"]
+    assert former.comune is former.candidates[0]
+    suggested = ds.find("Milanno")
+    assert suggested.status == "suggested" and suggested.comune is None
+    assert suggested.candidates[0].name == "MILANO"
+
+
+def test_several_data_sets_at_once(tmp_path):
+    import threading
+
+    other = tmp_path / "data"
+    shutil.copytree(DATA, other)
+    first, second = terrix.open(DATA), terrix.open(str(other))
+    answers = {}
+
+    def work(name, ds):
+        answers[name] = [r.status for r in ds.geocode(list(ds.names()) * 2, jobs=2)]
+
+    threads = [threading.Thread(target=work, args=(n, d)) for n, d in (("a", first), ("b", second))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert answers["a"] == answers["b"] and answers["a"].count("missing") == 0
     first.close()
-    assert first.closed
+    assert first.closed and not second.closed
     with pytest.raises(ValueError):
         first.find("Roma")
-    with terrix.open(DATA) as again:
-        assert again.find("Roma").status == "found"
+    assert second.find("Roma").status == "found"
+    second.close()
 
 
 @pytest.mark.parametrize(
