@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/terrix-data/batch.h"
@@ -25,7 +26,7 @@ constexpr const char* Command = "find";
 struct Options {
   std::string dataDir;
   std::string input;  // "" or "-": standard input
-  std::string column, provinceColumn;
+  std::string column, provinceColumn, codeColumn, capColumn;
   std::string output;  // -o: "" for standard output
   char delimiter = ',';
   TableFormat format = TableFormat::Tsv;
@@ -41,6 +42,13 @@ const OptionTable& findBatchOptions() {
       {"--province-column", "NAME",
        "a province code (the records' MI or today's MB) that\n"
        "narrows twin names and flags a comune elsewhere"},
+      {"--code-column", "NAME",
+       "read CSV and take ISTAT or cadastral codes (058091,\n"
+       "H501) from column NAME; a row without one is looked up\n"
+       "by its --column name"},
+      {"--cap-column", "NAME",
+       "a CAP that narrows twin names and flags a comune it\n"
+       "does not serve (cap mismatch)"},
       {"--delimiter", "C", "the CSV's field separator (default ,; tab for tabs)"},
       {"--exact", nullptr, "stored names only, without the keys file"},
       {"--jobs", "N",
@@ -85,6 +93,10 @@ std::optional<Options> parseOptions(Args args, int* status) {
       o.column = value;
     } else if (name == "--province-column") {
       o.provinceColumn = value;
+    } else if (name == "--code-column") {
+      o.codeColumn = value;
+    } else if (name == "--cap-column") {
+      o.capColumn = value;
     } else if (name == "--format") {
       const std::optional<TableFormat> f = tableFormatNamed(value);
       if (!f) {
@@ -107,8 +119,11 @@ std::optional<Options> parseOptions(Args args, int* status) {
     return std::nullopt;
   }
   if (!files.empty()) o.input = files[0];
-  if (o.column.empty() && (!o.provinceColumn.empty() || o.delimiter != ',')) {
-    *status = usageError(Command, "--province-column and --delimiter need --column");
+  if (o.column.empty() && o.codeColumn.empty() &&
+      (!o.provinceColumn.empty() || !o.capColumn.empty() || o.delimiter != ',')) {
+    *status = usageError(Command,
+                         "--province-column, --cap-column and --delimiter need --column or "
+                         "--code-column");
     return std::nullopt;
   }
   return o;
@@ -122,7 +137,7 @@ int commandFindBatch(const Args& args) {
   if (!o) return status;
   std::FILE* in = openBatchInput(Command, o->input, &status);
   if (in == nullptr) return status;
-  const bool lines = o->column.empty();
+  const bool lines = o->column.empty() && o->codeColumn.empty();
   RowReader reader(in, lines ? RowReader::Mode::Lines : RowReader::Mode::Csv, o->delimiter);
 
   FindBatchSetup setup;
@@ -135,14 +150,25 @@ int commandFindBatch(const Args& args) {
       std::fprintf(stderr, "terrix-data %s: the input has no header row\n", Command);
       return 1;
     }
-    const std::optional<std::size_t> n = columnNamed(header, o->column);
-    if (o->provinceColumn.size()) setup.provinceAt = columnNamed(header, o->provinceColumn);
-    if (!n || (!o->provinceColumn.empty() && !setup.provinceAt)) {
-      closeBatchInput(in);
-      return usageError(Command, "no column \"" + (!n ? o->column : o->provinceColumn) +
-                                     "\" in the header: " + headerList(header));
+    // Each column asked for, and where it is in the header.
+    const std::pair<const std::string*, std::optional<std::size_t>*> asked[] = {
+        {&o->column, nullptr},
+        {&o->codeColumn, &setup.codeAt},
+        {&o->provinceColumn, &setup.provinceAt},
+        {&o->capColumn, &setup.capAt}};
+    std::optional<std::size_t> nameAt;
+    for (const auto& [name, at] : asked) {
+      if (name->empty()) continue;
+      std::optional<std::size_t>& where = at != nullptr ? *at : nameAt;
+      where = columnNamed(header, *name);
+      if (!where) {
+        closeBatchInput(in);
+        return usageError(Command,
+                          "no column \"" + *name + "\" in the header: " + headerList(header));
+      }
     }
-    setup.nameAt = *n;
+    setup.namesRead = nameAt.has_value();
+    setup.nameAt = nameAt.value_or(0);
   }
 
   DataSet ds = openBatchData(Command, o->dataDir, !o->exact, false, !o->exact);

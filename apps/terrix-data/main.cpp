@@ -55,9 +55,10 @@ constexpr CommandEntry Commands[] = {
      "there is one, and prints each fault with its record number, then a summary\n"
      "line; then the same for DIR/terrix.cst when it is there. Exit status 1 when\n"
      "there is any fault.\n"},
-    {"dump", commandDump, "dump [-d DIR]",
+    {"dump", commandDump, "dump [-d DIR] [--about]",
      "Prints every name record with its coordinate record as UTF-8 tab-separated\n"
-     "text with a header, in the order of the names file.\n"},
+     "text with a header, in the order of the names file. --about first says, on\n"
+     "lines starting with '#', where the population figures come from.\n"},
     {"keys", commandKeys, "keys [-d DIR] [--collisions]",
      "Prints the keys file as UTF-8 tab-separated text with a header, in its\n"
      "sorted order: each key, the name record it leads to with its province code,\n"
@@ -74,7 +75,8 @@ constexpr CommandEntry Commands[] = {
      "With --batch, looks up every name of FILE (standard input when it is missing\n"
      "or -), one a line, or one a record of a CSV file with --column, and writes one\n"
      "row for every row read, in order: the input (the query, or every column of\n"
-     "the CSV), then status (found, ambiguous, missing, province mismatch), the\n"
+     "the CSV), then status (found, ambiguous, missing, province mismatch, cap\n"
+     "mismatch, former, suggested), the\n"
      "number of candidates and, for each, name, istat_name, istat, kind,\n"
      "province_code, province, current_province_code, current_province, region,\n"
      "latitude, longitude, latitude_dms, longitude_dms and population. Several\n"

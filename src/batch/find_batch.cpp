@@ -2,6 +2,7 @@
 // province, and written as one row.
 #include "batch/find_batch.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -26,7 +27,15 @@ constexpr std::size_t BatchSuggestions = 5;  // the nearest names of a suggested
 // Answers
 // ---------------------------------------------------------------------------
 
-enum class RowStatus { Found, Ambiguous, Missing, ProvinceMismatch, Former, Suggested };
+enum class RowStatus {
+  Found,
+  Ambiguous,
+  Missing,
+  ProvinceMismatch,
+  CapMismatch,
+  Former,
+  Suggested
+};
 
 const char* statusWord(RowStatus s) {
   switch (s) {
@@ -38,6 +47,8 @@ const char* statusWord(RowStatus s) {
       return "missing";
     case RowStatus::ProvinceMismatch:
       return "province mismatch";
+    case RowStatus::CapMismatch:
+      return "cap mismatch";
     case RowStatus::Former:
       return "former";  // a former name or comune: the columns are the comune's of today
     case RowStatus::Suggested:
@@ -212,6 +223,37 @@ class AnswerSource {
     return *local.answer;
   }
 
+  // The answer for a cell of the code column, valid until the next call:
+  // the comune whose ISTAT code ("058091", "58091") or cadastral code
+  // ("H501", any case) it is, as F1 finds it in terrix.ext's further names;
+  // missing for anything else (a name or a CAP there is no code).
+  const Answer& codeAnswer(std::string_view cell) {
+    std::string code;
+    for (char c : cell)
+      if (c != ' ' && c != '\t')
+        code.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+    auto a = std::make_shared<Answer>();
+    if (!code.empty()) {
+      std::unique_lock<std::mutex> reading;
+      if (dataLock_ != nullptr) reading = std::unique_lock<std::mutex>(*dataLock_);
+      std::vector<uint32_t> seen;
+      for (const ExtraName& x : findExtraNames(ds_.extensionFile, code)) {
+        if (x.kind != ExtraIstatCode && x.kind != ExtraCadastral) continue;
+        if (std::find(seen.begin(), seen.end(), x.nameIndex) != seen.end()) continue;
+        seen.push_back(x.nameIndex);
+        const Municipality m = readMunicipality(ds_, x.nameIndex, readNameAt(ds_, x.nameIndex));
+        a->places.push_back(placeColumns(m, readExtension(ds_.extensionFile, m.nameIndex)));
+      }
+    }
+    a->status = a->places.empty()       ? RowStatus::Missing
+                : a->places.size() == 1 ? RowStatus::Found
+                                        : RowStatus::Ambiguous;
+    code_ = std::move(a);
+    return *code_;
+  }
+
+  const Answer& none() const { return none_; }
+
   const std::shared_ptr<AnswerCache>& cache() const { return cache_; }
 
  private:
@@ -225,6 +267,7 @@ class AnswerSource {
   std::mutex* dataLock_;                   // FindBatchSetup::dataLock
   std::vector<Local> local_;               // by the key's hash, one answer a slot
   std::shared_ptr<const Answer> missing_;  // the last answer that found nothing
+  std::shared_ptr<const Answer> code_;     // the last answer of codeAnswer
   const Answer none_;                      // a cell no stored name can hold
 };
 
@@ -262,6 +305,50 @@ void narrowByProvince(const Answer& a, std::string_view province, RowAnswer& row
                  : a.status == RowStatus::Former ? RowStatus::Former
                                                  : RowStatus::Found;
   }
+}
+
+// Whether caps (a comune's CAPs as terrix.ext writes them: "00118-00199
+// 00121", CAPs and runs of them separated by blanks) holds cap.
+bool capServes(std::string_view caps, std::string_view cap) {
+  while (!caps.empty()) {
+    const std::size_t blank = caps.find(' ');
+    const std::string_view item = caps.substr(0, blank);
+    const std::size_t dash = item.find('-');
+    if (dash == std::string_view::npos
+            ? item == cap
+            : item.substr(0, dash) <= cap && cap <= item.substr(dash + 1))
+      return true;
+    if (blank == std::string_view::npos) break;
+    caps.remove_prefix(blank + 1);
+  }
+  return false;
+}
+
+// The CAP narrowing of a row already narrowed by its province: the
+// candidates the row's CAP serves, or, when it serves none, all of them
+// with the status that says the CAP disagrees (a province that disagrees
+// already stays the row's status). A blank cell, or one that is no CAP
+// (five digits), narrows nothing; suggestions stay suggestions, as with the
+// province.
+void narrowByCap(std::string_view cell, RowAnswer& row) {
+  const std::size_t first = cell.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return;
+  const std::string_view cap = cell.substr(first, cell.find_last_not_of(" \t") - first + 1);
+  if (cap.size() != 5 || cap.find_first_not_of("0123456789") != std::string_view::npos) return;
+  if (row.places.empty() || row.status == RowStatus::ProvinceMismatch) return;
+  std::vector<const PlaceColumns*> served;
+  for (const PlaceColumns* p : row.places)
+    if (capServes(p->text[ColCap], cap)) served.push_back(p);
+  if (served.empty()) {
+    if (row.status != RowStatus::Suggested) row.status = RowStatus::CapMismatch;
+    return;
+  }
+  if (served.size() == row.places.size()) return;
+  row.places = std::move(served);
+  if (row.status == RowStatus::Ambiguous)
+    row.status = row.places.size() > 1                     ? RowStatus::Ambiguous
+                 : row.answer->status == RowStatus::Former ? RowStatus::Former
+                                                           : RowStatus::Found;
 }
 
 // ---------------------------------------------------------------------------
@@ -459,16 +546,25 @@ void FindBatch::answerRow(Row& row, RowWriter& out) {
     if (row.size() < setup_.header.size()) row.resize(setup_.header.size());  // the columns line up
     if (s.keys.size() < row.size()) s.keys = jsonKeys(setup_.header, row.size());
   }
-  const Answer& a = s.answers.answer(row.empty() ? std::string_view() : row[setup_.nameAt]);
+  const std::string_view code =
+      setup_.codeAt ? std::string_view(row[*setup_.codeAt]) : std::string_view();
+  const bool byCode = code.find_first_not_of(" \t") != std::string_view::npos;
+  const Answer& a = byCode              ? s.answers.codeAnswer(code)
+                    : !setup_.namesRead ? s.answers.none()
+                    : row.empty()       ? s.answers.answer(std::string_view())
+                                        : s.answers.answer(row[setup_.nameAt]);
   const std::string_view province =
       setup_.provinceAt ? std::string_view(row[*setup_.provinceAt]) : std::string_view();
   narrowByProvince(a, province, s.narrowed);
+  if (setup_.capAt) narrowByCap(row[*setup_.capAt], s.narrowed);
   s.output.write(out, row, s.keys, setup_.linesInput, scored(), s.narrowed);
 }
 
-FindAnswer FindBatch::answer(std::string_view name, std::string_view province) {
+FindAnswer FindBatch::answer(std::string_view name, std::string_view province,
+                             std::string_view cap) {
   State& s = *state_;
   narrowByProvince(s.answers.answer(name), province, s.narrowed);
+  narrowByCap(cap, s.narrowed);
   return FindAnswer{statusWord(s.narrowed.status), &s.narrowed.places};
 }
 

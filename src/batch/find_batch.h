@@ -2,8 +2,10 @@
 // column, each answered with every comune it may mean, in one output row.
 //
 // A name goes through resolveName, the same resolution as F1's, so any
-// matching that resolution learns serves the batch too. A province column
-// then narrows twins and flags a province that disagrees. One output row
+// matching that resolution learns serves the batch too; a code column
+// holds ISTAT or cadastral codes instead, found through terrix.ext as F1
+// finds them. A province column then narrows twins and flags a province
+// that disagrees, and a CAP column does the same with the comuni's CAPs. One output row
 // comes for each input row; a CSV's own columns pass through and the
 // answer's columns follow them. With several candidates, every column holds
 // each candidate's value in turn, separated by '|' (JSON Lines: an array of
@@ -30,8 +32,13 @@ struct FindBatchSetup {
   bool linesInput = true;                 // one name a line; else CSV records under header
   Row header = {"query"};                 // the input's columns
   std::size_t nameAt = 0;                 // the column of the names
+  bool namesRead = true;                  // false: codes alone (nameAt is not read)
   std::optional<std::size_t> provinceAt;  // the column of province codes, if any
-  bool exact = false;                     // stored names only, as an indexed join would find them
+  // The column of ISTAT ("058091", "58091") or cadastral ("H501") codes:
+  // a row whose code is not blank is answered by its code, else by its name.
+  std::optional<std::size_t> codeAt;
+  std::optional<std::size_t> capAt;  // the column of CAPs ("20121"), if any
+  bool exact = false;                // stored names only, as an indexed join would find them
   // Held around every read of the data set when given. A data set is read
   // from any number of threads at once without one: the programs pass none.
   std::mutex* dataLock = nullptr;
@@ -80,9 +87,9 @@ class FindBatch : public RowAnswerer {
   // its extra fields before the answer.
   void answerRow(Row& row, RowWriter& out) override;
 
-  // The answer for a name and a province text (empty: none), as answerRow
-  // gives it for a row of the two.
-  FindAnswer answer(std::string_view name, std::string_view province);
+  // The answer for a name, a province text and a CAP (empty: none), as
+  // answerRow gives it for a row of them.
+  FindAnswer answer(std::string_view name, std::string_view province, std::string_view cap = {});
   // The last answer as the fields answerRow writes after the input's in
   // TSV or CSV (findAnswerColumnNames): valid until the next call.
   const std::vector<std::string_view>& answerFields();

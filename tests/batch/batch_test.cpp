@@ -448,6 +448,55 @@ TEST(FindBatch, SeveralThreadsWriteWhatOneWrites) {
   }
 }
 
+// A code column answers a row by its ISTAT or cadastral code (a blank one
+// by the name column); a CAP column narrows twins to the comune it serves
+// and flags a CAP that serves none, after the province has had its say.
+TEST(FindBatch, CodeAndCapColumns) {
+  struct Case {
+    const char* row;  // nome,cod,cap,prov
+    const char* status;
+    std::vector<std::string> istat;
+  } cases[] = {
+      {",H501,,", "found", {"058091"}},
+      {",58091,,", "found", {"058091"}},
+      {"Milano,h501,,", "found", {"058091"}},  // the code decides
+      {",013041,22063,CO", "found", {"013041"}},
+      {",Roma,,", "missing", {}},   // a name is no code
+      {",20121,,", "missing", {}},  // nor is a CAP
+      {"Castro,,24063,", "found", {"016065"}},
+      {"Castro,,73030,", "found", {"075096"}},
+      {"Castro,,20121,", "cap mismatch", {"016065", "075096"}},
+      {"Castro,,20121,RM", "province mismatch", {"016065", "075096"}},
+      {"Milano,,20121,", "found", {"015146"}},
+      {"Milano,, 20121 ,MI", "found", {"015146"}},
+      {"Milano,,00118,", "cap mismatch", {"015146"}},
+      {"Milano,,2012,", "found", {"015146"}},  // no CAP: narrows nothing
+      {"Xyzzy,,20121,", "missing", {}},
+  };
+  std::string input = "nome,cod,cap,prov\n";
+  for (const Case& c : cases) input += std::string(c.row) + "\n";
+  const ToolRun r = run("find -d " + DataDir +
+                            " --batch --column nome --code-column cod --cap-column cap"
+                            " --province-column prov",
+                        input);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<Fields> out = parseTsv(r.out);
+  ASSERT_EQ(out.size(), std::size(cases) + 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Fields& row = out[i + 1];
+    EXPECT_EQ(row[4], cases[i].status) << cases[i].row;
+    const std::string istat = row[4 + 2 + 2];
+    EXPECT_EQ(istat == "" ? std::vector<std::string>{} : split(istat, '|'), cases[i].istat)
+        << cases[i].row;
+  }
+  // The codes alone: a row without one finds nothing.
+  const std::vector<Fields> codes =
+      parseTsv(run("find -d " + DataDir + " --batch --code-column cod", input).out);
+  ASSERT_EQ(codes.size(), std::size(cases) + 1);
+  EXPECT_EQ(codes[1][4], "found");
+  EXPECT_EQ(codes[7][4], "missing");  // Castro, without a code
+}
+
 TEST(FindBatch, UsageErrorsWriteNothingOnStandardOutput) {
   const std::string d = "find -d " + DataDir + " --batch ";
   struct Case {
@@ -458,6 +507,9 @@ TEST(FindBatch, UsageErrorsWriteNothingOnStandardOutput) {
       {d + Customers + " --column comune --province-column nessuna", 64},
       {d + Customers + " --column comune --format xml", 64},
       {d + Customers + " --province-column prov", 64},
+      {d + Customers + " --cap-column prov", 64},
+      {d + Customers + " --column comune --code-column nessuna", 64},
+      {d + Customers + " --column comune --cap-column nessuna", 64},
       {d + Customers + " --column", 64},
       {d + Customers + " --colonna comune", 64},
       {d + Customers + " " + Customers, 64},

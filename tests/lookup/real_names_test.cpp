@@ -496,3 +496,16 @@ TEST_F(RealNamesTest, FormerNamesAndCodesFindTheComuneOfToday) {
 }
 
 }  // namespace
+
+namespace {
+
+// dump --about says where the figures come from before the records.
+TEST(RealNames, DumpAboutNamesTheSourceOfTheFigures) {
+  std::string out;
+  ASSERT_EQ(runTool("dump --about", out), 0);
+  EXPECT_EQ(out.substr(0, out.find("name_index")),
+            "# population: inhabitants / 50, rounded (terrix.coo)\n"
+            "# exact figures (terrix.ext): ISTAT 2021-01-01, 8014 names\n");
+}
+
+}  // namespace
