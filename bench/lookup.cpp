@@ -31,6 +31,7 @@
 #include "query/match_key.h"
 #include "query/name_scan.h"
 #include "query/resolve.h"
+#include "query/suggest.h"
 
 namespace {
 
@@ -197,6 +198,71 @@ void BM_LookupByKey(benchmark::State& state) {
   state.counters["bound"] = std::ceil(std::log2(static_cast<double>(b.ds.nameCount))) + 2;
 }
 BENCHMARK(BM_LookupByKey)->Arg(0)->Arg(1);
+
+// One-edit misspellings of every name, one each (a letter changed, dropped,
+// doubled, or two swapped, in turn), as keys.
+std::vector<Text> misspeltKeys() {
+  std::vector<Text> keys;
+  for (int32_t i = 0; i < bench().ds.nameCount; ++i) {
+    std::string k = matchKey(trimBlanks(storedName(i)).view()).str();
+    if (k.size() < 3) continue;
+    const std::size_t at = static_cast<std::size_t>(i) % (k.size() - 1);
+    switch (i % 4) {
+      case 0:
+        k[at] = k[at] == 'X' ? 'Y' : 'X';
+        break;
+      case 1:
+        k.erase(at, 1);
+        break;
+      case 2:
+        k.insert(at, 1, k[at]);
+        break;
+      default:
+        std::swap(k[at], k[at + 1]);
+    }
+    keys.emplace_back(k);
+  }
+  return keys;
+}
+
+// The index of suggestions built from the keys file, as a data set opens it
+// (arg 0 the real names, 1 the synthetic ones). Counter: its table entries.
+void BM_SuggestionIndexBuild(benchmark::State& state) {
+  if (!openData(state.range(0) == 0 ? DataDir : SyntheticDir))
+    return state.SkipWithError("no data files");
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    const SuggestionIndex index = readSuggestionIndex(bench().ds);
+    entries = index.table.size();
+    benchmark::DoNotOptimize(entries);
+  }
+  state.counters["entries"] = static_cast<double>(entries);
+}
+BENCHMARK(BM_SuggestionIndexBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A suggestion for a misspelt name: resolveName when nothing matches, with
+// the index (arg 0 the real names, 1 the synthetic ones), every name's
+// misspelling in turn. Counter: the suggestions made on average.
+void BM_Suggest(benchmark::State& state) {
+  if (!openData(state.range(0) == 0 ? DataDir : SyntheticDir))
+    return state.SkipWithError("no data files");
+  const SuggestionIndex index = readSuggestionIndex(bench().ds);
+  const std::vector<Text> keys = misspeltKeys();
+  ResolveOptions options;
+  options.suggestions = &index;
+  std::size_t next = 0;
+  int64_t suggested = 0;
+  for (auto _ : state) {
+    const Resolution r = resolveName(bench().ds, keys[next].view(), options);
+    next = (next + 1) % keys.size();
+    suggested +=
+        static_cast<int64_t>(r.status == ResolveStatus::Suggested ? r.candidates.size() : 0);
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["suggested"] =
+      benchmark::Counter(static_cast<double>(suggested), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Suggest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Every name of the synthetic file in turn, exactly: the reference for
 // BM_LookupByKey/1.

@@ -31,7 +31,8 @@ struct Options {
   char delimiter = ',';
   TableFormat format = TableFormat::Tsv;
   bool exact = false;  // stored names only, as an indexed join would find them
-  int jobs = 0;        // --jobs N; 0: not given (batchJobs)
+  bool noSuggestions = false;
+  int jobs = 0;  // --jobs N; 0: not given (batchJobs)
 };
 
 }  // namespace
@@ -51,6 +52,9 @@ const OptionTable& findBatchOptions() {
        "does not serve (cap mismatch)"},
       {"--delimiter", "C", "the CSV's field separator (default ,; tab for tabs)"},
       {"--exact", nullptr, "stored names only, without the keys file"},
+      {"--no-suggestions", nullptr,
+       "a name that finds nothing stays missing: no names\n"
+       "suggested for it, no score column"},
       {"--jobs", "N",
        "answer on N threads (default: one for each core); the\n"
        "output is the same, in input order"},
@@ -84,6 +88,8 @@ std::optional<Options> parseOptions(Args args, int* status) {
       o.exact = true;
     } else if (name == "-o") {
       o.output = value;
+    } else if (name == "--no-suggestions") {
+      o.noSuggestions = true;
     } else if (name == "--jobs") {
       if (!jobsArgument(Command, value, &o.jobs)) {
         *status = ExitUsage;
@@ -171,8 +177,9 @@ int commandFindBatch(const Args& args) {
     setup.nameAt = nameAt.value_or(0);
   }
 
-  DataSet ds = openBatchData(Command, o->dataDir, !o->exact, false, !o->exact);
-  if (!o->exact) setup.suggestions = &ds.suggestions;
+  const bool suggest = !o->exact && !o->noSuggestions;
+  DataSet ds = openBatchData(Command, o->dataDir, !o->exact, false, suggest);
+  if (suggest) setup.suggestions = &ds.suggestions;
   BatchOutput file(o->output);
   RowWriter out(file.stream(), o->format);
   const bool typing = ::isatty(::fileno(in)) == 1;

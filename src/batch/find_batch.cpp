@@ -21,7 +21,7 @@
 namespace {
 
 constexpr char CandidateSeparator = '|';
-constexpr std::size_t BatchSuggestions = 5;  // the nearest names of a suggested row
+constexpr std::size_t BatchSuggestions = 3;  // the nearest names of a suggested row
 
 // ---------------------------------------------------------------------------
 // Answers

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstdint>
 
 #include "query/dataset.h"
 #include "query/keys_file.h"
@@ -115,6 +116,13 @@ SuggestionIndex buildSuggestionIndex(std::vector<SuggestionSource> sources) {
     for (uint32_t h : hashes) index.table.push_back(uint64_t{h} << 32 | k);
   }
   std::sort(index.table.begin(), index.table.end());
+  assert(index.table.size() < UINT32_MAX);
+  index.bucketBits = 1;  // about one entry a bucket
+  while (index.bucketBits < 24 && (std::size_t{1} << index.bucketBits) < index.table.size())
+    ++index.bucketBits;
+  index.buckets.assign((std::size_t{1} << index.bucketBits) + 1, 0);
+  for (uint64_t e : index.table) ++index.buckets[(e >> 32 >> (32 - index.bucketBits)) + 1];
+  for (std::size_t b = 1; b < index.buckets.size(); ++b) index.buckets[b] += index.buckets[b - 1];
   return index;
 }
 
@@ -144,9 +152,9 @@ std::vector<Suggestion> suggestNames(const SuggestionIndex& index, std::string_v
   deletionHashes(key, radius, hashes);
   std::vector<uint32_t> met;  // key numbers
   for (uint32_t h : hashes) {
-    auto at = std::lower_bound(index.table.begin(), index.table.end(), uint64_t{h} << 32);
-    for (; at != index.table.end() && (*at >> 32) == h; ++at)
-      met.push_back(static_cast<uint32_t>(*at & 0xFFFFFFFFu));
+    const std::size_t b = h >> (32 - index.bucketBits);
+    for (uint32_t at = index.buckets[b]; at < index.buckets[b + 1]; ++at)
+      if ((index.table[at] >> 32) == h) met.push_back(static_cast<uint32_t>(index.table[at]));
   }
   std::sort(met.begin(), met.end());
   met.erase(std::unique(met.begin(), met.end()), met.end());

@@ -10,7 +10,8 @@
 //
 // The index is a deletion index. Every distinct key of the keys file is
 // stored with each string it becomes when up to MaxSuggestionDistance of
-// its letters are deleted (as 32-bit hashes, sorted); two keys within that
+// its letters are deleted (as 32-bit hashes, sorted, found through a
+// directory of their top bits); two keys within that
 // distance of each other share such a string (every edit, a transposition
 // too, costs at most one deletion on either side), so a query looks up the
 // strings of its own deletions, and only the keys met there are measured.
@@ -29,7 +30,7 @@ struct DataSet;  // query/dataset.h (which holds a SuggestionIndex)
 // ShortKeyLength characters get suggestions at distance 1 only (two edits
 // turn a short name into too many others).
 constexpr int MaxSuggestionDistance = 2;
-constexpr std::size_t ShortKeyLength = 4;
+constexpr std::size_t ShortKeyLength = 7;
 
 // One key the index holds and the name records it leads to.
 struct SuggestionSource {
@@ -53,6 +54,10 @@ struct SuggestionIndex {
   std::vector<Key> keys;        // sorted by key
   std::vector<Name> names;      // the names of each key, together
   std::vector<uint64_t> table;  // hash of a deletion << 32 | key number, sorted
+  // Where the entries of each value of a hash's top bucketBits bits begin
+  // in table (one more at the end): a lookup reads one bucket.
+  std::vector<uint32_t> buckets;
+  int bucketBits = 0;
 
   bool built() const { return !keys.empty(); }
   std::string_view keyAt(std::size_t k) const {

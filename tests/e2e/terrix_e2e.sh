@@ -266,12 +266,15 @@ if [ -s "$work/data/terrix.key" ]; then
     wait_for names "Italiano" || fail "Esc after F2"
     look_up names "qqq" F2
     wait_for names "Nessun comune trovato!" && pass "F2 without a match says so" || fail "F2 qqq"
+    look_up names "pallermo" F1
+    wait_for names "Forse cercavi:" && screen_of names | grep -q "PALERMO (PA)" &&
+      pass "F1 on a misspelt name suggests the nearest names" || fail "F1 pallermo: no suggestions"
+    T send-keys -t names Enter
+    wait_for names "Comune inesistente!" && pass "Enter alone after the suggestions: the form" ||
+      fail "F1 pallermo: Enter"
     look_up names "roma" F1
     wait_for names "2.783.800" || fail "F1 roma"
     look_up names "nessuno" F1
-    wait_for names "Forse cercavi:" && screen_of names | grep -q "NETTUNO (RM)" &&
-      pass "F1 on a misspelt name suggests the nearest names" || fail "F1 nessuno: no suggestions"
-    T send-keys -t names Enter
     if wait_for names "Comune inesistente!"; then
       ! screen_of names | grep -q "2.783.800" && screen_of names | grep -q "41.*53.*34" &&
         pass "a failed F1 blanks the population, keeps the coordinates" ||

@@ -243,9 +243,9 @@ TEST(RealNames, BatchFindsWhatPeopleType) {
             "cantu\tfound\t1\tCANT\xC3\xB9\n"
             "castro\tambiguous\t2\tCASTRO|CASTRO\n"
             "Reggio Emilia\tfound\t1\tREGGIO NELL'EMILIA\n"
-            "nessuno\tsuggested\t2\tNETTUNO|NESSO\n"
+            "nessuno\tmissing\t0\t\n"
             "Tremenico\tformer\t1\tVALVARRONE\n"
-            "qqqqqq\tmissing\t0\t\n")
+            "Pallermo\tsuggested\t1\tPALERMO\n")
       << out;
 }
 

@@ -84,29 +84,32 @@ TEST(SuggestionIndex, FindsWhatMeasuringEveryKeyFinds) {
 }
 
 // Nearest first, then the larger population; each name once at its nearest
-// key; nothing at distance 0 or beyond the radius; the limit kept.
+// key; nothing at distance 0 or beyond the radius (one edit for a short
+// key); the limit kept.
 TEST(SuggestionIndex, NearestThenLargest) {
   const SuggestionIndex index = buildSuggestionIndex({
-      {"MILANO", 1, 24000},
-      {"MIRANO", 2, 500},
-      {"MILETO", 3, 130},
-      {"MILAN", 1, 24000},  // a common name of the same comune
-      {"MILAZZO", 4, 600},
-      {"MILO", 5, 20},
+      {"MONTEVERDE", 1, 500},
+      {"MONTEVRDE", 1, 500},  // a common name of the same comune
+      {"MONTEVARDE", 2, 24000},
+      {"MONTEVERDEX", 3, 130},
+      {"MONTEVERDI", 4, 90000},  // three edits away
       {"ROMA", 6, 55000},
+      {"ROMAGNA", 7, 10},
   });
   std::vector<std::pair<uint16_t, int>> got;
-  for (const Suggestion& s : suggestNames(index, "MILNAO", 10))
+  for (const Suggestion& s : suggestNames(index, "MONTEVRDEE", 10))
     got.push_back({s.nameIndex, s.distance});
-  EXPECT_EQ(got, (std::vector<std::pair<uint16_t, int>>{{1, 1}, {2, 2}, {3, 2}, {5, 2}}));
-  EXPECT_EQ(suggestNames(index, "MILNAO", 2).size(), 2u);
-  const Suggestion first = suggestNames(index, "MILANO", 10).front();
-  EXPECT_EQ(first.nameIndex, 1);  // by MILAN: its own key is a match, not a suggestion
-  EXPECT_EQ(first.distance, 1);
+  EXPECT_EQ(got, (std::vector<std::pair<uint16_t, int>>{{1, 1}, {2, 2}, {3, 2}}));
+  EXPECT_EQ(suggestNames(index, "MONTEVRDEE", 2).size(), 2u);
+  got.clear();  // MONTEVERDE by MONTEVRDE: its own key is a match, not a suggestion
+  for (const Suggestion& s : suggestNames(index, "MONTEVERDE", 10))
+    got.push_back({s.nameIndex, s.distance});
+  EXPECT_EQ(got, (std::vector<std::pair<uint16_t, int>>{{4, 1}, {2, 1}, {1, 1}, {3, 1}}));
   EXPECT_TRUE(suggestNames(index, "ROMA", 10).empty());  // only itself
-  EXPECT_EQ(suggestNames(index, "RMA", 10).size(), 1u);  // short: one edit
-  EXPECT_TRUE(suggestNames(index, "RM", 10).empty());
-  EXPECT_TRUE(suggestNames(SuggestionIndex{}, "MILNAO", 10).empty());
+  EXPECT_EQ(suggestNames(index, "RMA", 10).size(), 1u);
+  EXPECT_TRUE(suggestNames(index, "ROMGNAA", 10).empty());  // short: one edit only
+  EXPECT_EQ(suggestNames(index, "ROMGNA", 10).size(), 1u);
+  EXPECT_TRUE(suggestNames(SuggestionIndex{}, "MONTEVRDEE", 10).empty());
 }
 
 }  // namespace
