@@ -17,7 +17,6 @@
 
 #include "data/data_file.h"
 
-
 // ---------------------------------------------------------------------------
 // Byte layout
 // ---------------------------------------------------------------------------
@@ -54,7 +53,7 @@ bool decodeCoastHeader(const uint8_t* bytes, std::size_t size, int64_t fileSize,
   d.chunkCount = coastOffsetAt(bytes + 16);
   d.pointCount = coastOffsetAt(bytes + 20);
   if (d.tileLon == 0 || d.tileLat == 0 || d.columns == 0 || d.rows == 0) return false;
-  if (int32_t{d.columns} * d.tileLon > OffsetRange || int32_t{d.rows} * d.tileLat > OffsetRange)
+  if (int64_t{d.columns} * d.tileLon > OffsetRange || int64_t{d.rows} * d.tileLat > OffsetRange)
     return false;  // tiles past the offsets' range
   if (d.indexEnd() > fileSize) return false;
   h = d;
