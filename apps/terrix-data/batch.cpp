@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "base/fatal.h"
+#include "base/output_file.h"
 #include "data/extension_file.h"
 #include "data/records.h"
 #include "query/keys_file.h"
@@ -62,12 +66,40 @@ void ProgressLine::finish(int64_t rows) {
   if (shown_) show(rows, true);  // the final count, on the line the count was on
 }
 
+BatchOutput::BatchOutput(const std::string& path) : path_(path) {
+  if (path_.empty()) return;
+  stream_ = ::open_memstream(&bytes_, &size_);
+  if (stream_ == nullptr) fatalIoError(errno, path_.c_str(), "writing");  // out of memory
+}
+
+BatchOutput::~BatchOutput() {
+  if (stream_ != stdout && stream_ != nullptr) std::fclose(stream_);
+  std::free(bytes_);
+}
+
+bool BatchOutput::commit(const char* command, bool ok) {
+  if (path_.empty()) return ok;
+  const bool flushed = std::fclose(stream_) == 0;
+  stream_ = nullptr;
+  if (!ok) return false;  // nothing of a failed run is written
+  std::string error;
+  if (!flushed || !replaceOutputFile(path_, std::string_view(bytes_, size_), error)) {
+    std::fprintf(stderr, "terrix-data %s: %s\n", command,
+                 error.empty() ? "cannot keep the output" : error.c_str());
+    return false;
+  }
+  return true;
+}
+
 int finishBatch(const char* command, DataSet& ds, const RowReader& reader, std::FILE* in,
-                RowWriter& out) {
+                RowWriter& out, BatchOutput* file) {
   const bool readFailed = reader.readError();
   closeBatchInput(in);
   closeBatchData(ds);
-  if (!out.finish()) {
+  const bool written = out.finish();
+  if (file != nullptr && !file->commit(command, written && !readFailed) && written && !readFailed)
+    return 1;  // the run was sound, the file could not be written (said)
+  if (!written) {
     std::fprintf(stderr, "terrix-data %s: cannot write the output\n", command);
     return 1;
   }

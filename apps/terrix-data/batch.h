@@ -27,11 +27,34 @@ DataSet openBatchData(const char* command, const std::string& dir, bool keys = t
                       bool nearest = false, bool suggestions = false);
 void closeBatchData(DataSet& ds);
 
+// Where a batch writes: standard output, or with -o FILE that file, written
+// whole (replaceOutputFile) only once the run has succeeded, so a failed
+// run leaves no file of that name behind, neither empty nor half-written.
+// Until then the rows are kept in memory.
+class BatchOutput {
+ public:
+  explicit BatchOutput(const std::string& path);  // "": standard output
+  BatchOutput(const BatchOutput&) = delete;
+  BatchOutput& operator=(const BatchOutput&) = delete;
+  ~BatchOutput();
+  std::FILE* stream() const { return stream_; }
+  // After the run: with ok, the file written (false, with a message on
+  // standard error, when it cannot be); without, the rows dropped.
+  bool commit(const char* command, bool ok);
+
+ private:
+  std::string path_;
+  std::FILE* stream_ = stdout;
+  char* bytes_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // The end of a batch run: input and data files closed, the output flushed.
 // 0, or 1 with a line on standard error when the output could not be
-// written or the input not read to its end.
+// written or the input not read to its end; file, when given, is then
+// committed (written only when the run succeeded).
 int finishBatch(const char* command, DataSet& ds, const RowReader& reader, std::FILE* in,
-                RowWriter& out);
+                RowWriter& out, BatchOutput* file = nullptr);
 
 // The threads of a batch run: jobs when --jobs gave it, else one for each
 // core (the data set is read from every thread at once).

@@ -27,6 +27,7 @@ struct Options {
   std::string dataDir;
   std::string input;  // "" or "-": standard input
   std::string column, provinceColumn, codeColumn, capColumn;
+  std::string output;  // -o: "" for standard output
   char delimiter = ',';
   TableFormat format = TableFormat::Tsv;
   bool exact = false;  // stored names only, as an indexed join would find them
@@ -60,6 +61,10 @@ const OptionTable& findBatchOptions() {
       {"--format", "tsv|csv|jsonl",
        "the output: TSV (default), CSV, or JSON Lines with\n"
        "the candidates as an array of objects"},
+      {"-o", "FILE",
+       "write the rows to FILE (created, or replaced when a\n"
+       "regular file) once the run has succeeded: a failed\n"
+       "run leaves no file behind"},
       {"--batch", nullptr, nullptr},
   };
   return options;
@@ -81,6 +86,8 @@ std::optional<Options> parseOptions(Args args, int* status) {
   for (const auto& [name, value] : line.given) {
     if (name == "--exact") {
       o.exact = true;
+    } else if (name == "-o") {
+      o.output = value;
     } else if (name == "--no-suggestions") {
       o.noSuggestions = true;
     } else if (name == "--jobs") {
@@ -173,7 +180,8 @@ int commandFindBatch(const Args& args) {
   const bool suggest = !o->exact && !o->noSuggestions;
   DataSet ds = openBatchData(Command, o->dataDir, !o->exact, false, suggest);
   if (suggest) setup.suggestions = &ds.suggestions;
-  RowWriter out(stdout, o->format);
+  BatchOutput file(o->output);
+  RowWriter out(file.stream(), o->format);
   const bool typing = ::isatty(::fileno(in)) == 1;
   out.flushEachRow(typing);  // someone typing: answer each line
   BatchRunOptions run;
@@ -195,5 +203,5 @@ int commandFindBatch(const Args& args) {
         progress.tick(n);
       });
   progress.finish(rows);
-  return finishBatch(Command, ds, reader, in, out);
+  return finishBatch(Command, ds, reader, in, out, &file);
 }

@@ -30,6 +30,7 @@ struct Options {
   bool batch = false;
   std::vector<std::string> positional;  // LAT LON, or the batch FILE
   std::string latColumn, lonColumn;
+  std::string output;  // -o, with --batch: "" for standard output
   char delimiter = ',';
   int count = 1;
   bool german = false;
@@ -50,6 +51,7 @@ const OptionTable& nearOptions() {
        "when it is not a comma)"},
       {"--format", "tsv|csv|jsonl", "the output, as for find --batch"},
       {"--jobs", "N", "with --batch, the threads, as for find --batch"},
+      {"-o", "FILE", "with --batch, the output file, as for find --batch"},
       {"--batch", nullptr, nullptr},
       {"--german", nullptr, nullptr},
   };
@@ -74,7 +76,9 @@ std::optional<Options> parseOptions(Args args, int* status) {
     return std::nullopt;
   }
   for (const auto& [name, value] : line.given) {
-    if (name == "--batch") {
+    if (name == "-o") {
+      o.output = value;
+    } else if (name == "--batch") {
       o.batch = true;
     } else if (name == "--german") {
       o.german = true;
@@ -105,8 +109,8 @@ std::optional<Options> parseOptions(Args args, int* status) {
   }
   o.positional = line.positional;
   if (!o.batch) {
-    if (!o.latColumn.empty() || !o.lonColumn.empty() || o.delimiter != ',')
-      return fail("--lat-column, --lon-column and --delimiter need --batch");
+    if (!o.latColumn.empty() || !o.lonColumn.empty() || o.delimiter != ',' || !o.output.empty())
+      return fail("--lat-column, --lon-column, --delimiter and -o need --batch");
     if (o.positional.size() != 2) return fail("give LAT and LON (or --batch)");
   } else {
     if (o.positional.size() > 1) return fail("--batch reads one FILE (or standard input)");
@@ -184,7 +188,8 @@ int commandNear(const Args& args) {
     setup.lonAt = *lo;
   }
   DataSet ds = openBatchData(Command, o->dataDir, true, true);
-  RowWriter out(stdout, o->format);
+  BatchOutput file(o->output);
+  RowWriter out(file.stream(), o->format);
   const bool typing = ::isatty(::fileno(in)) == 1;
   out.flushEachRow(typing);  // someone typing: answer each line
   NearBatch(ds, setup).writeHeader(out);
@@ -195,5 +200,5 @@ int commandNear(const Args& args) {
       reader, out, run, [&] { return std::make_unique<NearBatch>(ds, setup); },
       [&progress](const Row&, int64_t n) { progress.tick(n); });
   progress.finish(rows);
-  return finishBatch(Command, ds, reader, in, out);
+  return finishBatch(Command, ds, reader, in, out, &file);
 }

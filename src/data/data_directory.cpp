@@ -65,7 +65,7 @@ std::string findDataDirectory(const char* installedDataDir) {
 std::string installedDataDirectory(const char* dataFromBin, const char* configuredDir) {
   const std::string here = programDirectory();
   if (!here.empty() && dataFromBin != nullptr && *dataFromBin != '\0') {
-    const std::string candidate = here + dataFromBin;
+    std::string candidate = here + dataFromBin;
     if (holdsNamesFile(candidate)) return candidate;
   }
   return configuredDir != nullptr ? configuredDir : "";

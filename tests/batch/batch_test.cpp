@@ -635,4 +635,41 @@ TEST(Near, APointReadTheOtherWayRoundIsFar) {
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(out[i + 1][1], cases[i].status) << cases[i].point;
 }
 
+// -o FILE: the rows of a run that succeeded, written whole; a run that
+// fails (an input that cannot be read to its end, a missing data file)
+// leaves no file of that name, not even an empty one.
+TEST(Batch, AFailedRunLeavesNoOutputFile) {
+  char dir[] = "/tmp/terrix-batch-out-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string out = std::string(dir) + "/geocoded.csv";
+  struct Case {
+    std::string args;
+    int status;
+    bool written;
+  } cases[] = {
+      {"find -d " + DataDir + " --batch " + Customers + " --column comune --format csv -o " + out,
+       0, true},
+      {"near -d " + DataDir + " --batch -o " + out, 0, true},
+      {"find -d " + DataDir + " --batch " + dir + " -o " + out, 1, false},  // a directory
+      {"near -d " + DataDir + " --batch " + dir + " -o " + out, 1, false},
+      {"find -d " + std::string(dir) + "/none --batch " + Customers + " --column comune -o " + out,
+       2, false},
+  };
+  for (const Case& c : cases) {
+    std::remove(out.c_str());
+    const ToolRun r = run(c.args, "46.5 11.3\n");
+    EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.args;
+    std::ifstream written(out);
+    EXPECT_EQ(written.good(), c.written) << c.args;
+    if (c.written) {
+      std::string header;
+      std::getline(written, header);
+      EXPECT_NE(header.find("status"), std::string::npos) << header;
+    }
+  }
+  std::remove(out.c_str());
+  rmdir(dir);
+}
+
 }  // namespace
