@@ -149,7 +149,8 @@ int32_t namesContaining(std::string_view nom, std::string_view typed) {
 
 // F2 on a typed text; every prompt answered with `answer` then Enter. The
 // number of prompts is bounded by the records: one per 40 matches, plus one.
-// Without a choice every match is listed, numbered 1..40 page by page.
+// Without a choice every match is listed; the numbers run on across the
+// pages (41-80 on the second).
 void searchText(std::string_view nom, std::string_view typed, std::string_view answer) {
   startRun();
   setFieldText(Ui, FieldName, Text(typed));
@@ -163,7 +164,7 @@ void searchText(std::string_view nom, std::string_view typed, std::string_view a
   searchByText(Data, Ui);
   int32_t listed = 0;
   for (const ListedEntry& e : listedEntries(Keys)) {
-    if (e.number != listed % MatchesPerPage + 1) std::abort();
+    if (e.number != listed + 1) std::abort();
     ++listed;
   }
   Keys.transcript.clear();
