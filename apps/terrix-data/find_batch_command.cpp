@@ -177,6 +177,8 @@ int commandFindBatch(const Args& args) {
     setup.nameAt = nameAt.value_or(0);
   }
 
+  // The progress line's first second counts from here: opening the data is waited for too.
+  ProgressLine progress(Command);
   const bool suggest = !o->exact && !o->noSuggestions;
   DataSet ds = openBatchData(Command, o->dataDir, !o->exact, false, suggest);
   if (suggest) setup.suggestions = &ds.suggestions;
@@ -188,7 +190,6 @@ int commandFindBatch(const Args& args) {
   run.jobs = typing ? 1 : batchJobs(o->jobs);  // the data set is read from every thread at once
   const FindBatch first(ds, setup);
   first.writeHeader(out);
-  ProgressLine progress(Command);
   bool warnedWidth = false;
   const int64_t rows = runBatch(
       reader, out, run, [&first] { return first.sibling(); },
