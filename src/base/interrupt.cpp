@@ -6,7 +6,11 @@
 // thread that writes (guards are not used from several threads).
 #include "base/interrupt.h"
 
+#include <poll.h>
+#include <pthread.h>
+
 #include <cassert>
+#include <cerrno>
 #include <csignal>
 #include <iterator>
 
@@ -48,6 +52,29 @@ InterruptGuard::~InterruptGuard() {
 
 int interruptingSignal() {
   return NotedSignal;
+}
+
+bool waitUntilReadable(int fd) {
+  sigset_t ending;
+  sigset_t before;
+  sigemptyset(&ending);
+  for (const int sig : EndingSignals) sigaddset(&ending, sig);
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
+  bool readable = false;
+  for (;;) {
+    if (NotedSignal != 0) break;
+    struct pollfd watched {
+      fd, POLLIN, 0
+    };
+    // ppoll lets the held signals in only while it waits
+    const int r = ::ppoll(&watched, 1, nullptr, &before);
+    if (r > 0 || (r < 0 && errno != EINTR)) {
+      readable = true;  // an error is the read's to report
+      break;
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return readable;
 }
 
 void endByNotedSignal() {

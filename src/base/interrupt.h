@@ -24,6 +24,11 @@ struct InterruptGuard {
 // The signal noted since the outermost InterruptGuard began, 0 when none.
 int interruptingSignal();
 
+// Waits until fd can be read (bytes, its end or an error), with the ending
+// signals held back until the wait begins so that none is missed. False
+// when an ending signal was noted, before or during the wait.
+bool waitUntilReadable(int fd);
+
 // When a signal was noted (and no guard lives any more), ends the process by
 // it with its default disposition; otherwise returns.
 void endByNotedSignal();

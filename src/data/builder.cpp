@@ -1,9 +1,6 @@
 // The data builder: table of comuni -> the two scrambled record files.
 #include "data/builder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
@@ -17,6 +14,7 @@
 
 #include "base/cp437.h"
 #include "base/excerpt.h"
+#include "base/input_stream.h"
 #include "base/rounding.h"
 #include "data/checker.h"
 #include "data/data_set.h"
@@ -393,11 +391,10 @@ int readComuniTable(const std::string& path, std::vector<TableRow>& rows, std::s
     error = "interrupted by signal " + std::to_string(interruptingSignal());
     return 128 + interruptingSignal();
   };
-  int fd;
-  while ((fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC)) < 0 && errno == EINTR)
-    if (interruptingSignal() != 0) return stopped();
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
+  InputStream input;
+  if (const int failed = input.open(path); failed != 0) {
+    if (failed == EINTR) return stopped();
+    error = path + ": " + std::strerror(failed);
     return 2;
   }
   TableParser parser(rows);
@@ -405,12 +402,11 @@ int readComuniTable(const std::string& path, std::vector<TableRow>& rows, std::s
   static char block[65536];
   int status = 0;
   for (;;) {
-    if (interruptingSignal() != 0) {
+    const ssize_t n = input.read(block, sizeof block);
+    if (n < 0 && errno == EINTR) {
       status = stopped();
       break;
     }
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error = path + ": " + std::strerror(errno);
       status = 2;
@@ -435,7 +431,6 @@ int readComuniTable(const std::string& path, std::vector<TableRow>& rows, std::s
       break;
     }
   }
-  ::close(fd);
   if (status == 1) error = path + ": " + error;
   return status;
 }

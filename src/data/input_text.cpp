@@ -1,15 +1,13 @@
 // A builder's input read whole within a bound (see input_text.h).
 #include "data/input_text.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "base/input_stream.h"
 #include "base/interrupt.h"
 
 int readInputText(const std::string& path, std::size_t maxBytes, std::size_t maxLineBytes,
@@ -21,11 +19,10 @@ int readInputText(const std::string& path, std::size_t maxBytes, std::size_t max
     text.clear();
     return 128 + interruptingSignal();
   };
-  int fd;
-  while ((fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC)) < 0 && errno == EINTR)
-    if (interruptingSignal() != 0) return stopped();
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
+  InputStream input;
+  if (const int failed = input.open(path); failed != 0) {
+    if (failed == EINTR) return stopped();
+    error = path + ": " + std::strerror(failed);
     return 2;
   }
   std::vector<char> block(65536);
@@ -34,12 +31,11 @@ int readInputText(const std::string& path, std::size_t maxBytes, std::size_t max
   int64_t line = 1;
   try {
     for (;;) {
-      if (interruptingSignal() != 0) {
+      const ssize_t n = input.read(block.data(), block.size());
+      if (n < 0 && errno == EINTR) {
         status = stopped();
         break;
       }
-      const ssize_t n = ::read(fd, block.data(), block.size());
-      if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         error = path + ": " + std::strerror(errno);
         status = 2;
@@ -68,7 +64,6 @@ int readInputText(const std::string& path, std::size_t maxBytes, std::size_t max
     error = path + ": out of memory after " + std::to_string(text.size()) + " bytes";
     status = 1;
   }
-  ::close(fd);
   if (status != 0) std::string().swap(text);
   return status;
 }

@@ -153,7 +153,9 @@ TEST(HostileFiles, BuildReadsItsInputsAsBoundedLines) {
 
 // A FIFO as an input of a builder: the build waits for a writer, as a
 // stream reader does, and SIGTERM ends the wait with nothing written, the
-// builder ending by the signal.
+// builder ending by the signal. The signal comes at several moments, the
+// early ones while the builder starts or just before it begins to wait
+// (a signal noted there once left the wait without end).
 TEST(HostileFiles, SigtermEndsABuildWaitingOnAFifo) {
   ScratchDir dir;
   const std::string fifo = dir.file("input");
@@ -164,17 +166,20 @@ TEST(HostileFiles, SigtermEndsABuildWaitingOnAFifo) {
       {"build", table, "--aliases", fifo},
       {"build-coast", fifo},
   };
-  for (const std::vector<std::string>& command : commands) {
-    SCOPED_TRACE(command[0] + " " + command.back());
-    std::vector<std::string> args = {
-        "-c", "\"$0\" \"$@\" & pid=$!; sleep 0.5; kill -TERM $pid; wait $pid", DataTool};
-    args.insert(args.end(), command.begin(), command.end());
-    args.insert(args.end(), {"-d", dir.file("out")});
-    const RunResult r = runProgram("/bin/sh", args, 30);
-    ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitStatus, 128 + SIGTERM) << r.output;
-    EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
-  }
+  for (const std::vector<std::string>& command : commands)
+    for (const char* delay : {"0.02", "0.1", "0.5"}) {
+      SCOPED_TRACE(command[0] + " " + command.back() + " after " + delay + " s");
+      std::vector<std::string> args = {
+          "-c",
+          std::string("\"$0\" \"$@\" & pid=$!; sleep ") + delay + "; kill -TERM $pid; wait $pid",
+          DataTool};
+      args.insert(args.end(), command.begin(), command.end());
+      args.insert(args.end(), {"-d", dir.file("out")});
+      const RunResult r = runProgram("/bin/sh", args, 30);
+      ASSERT_FALSE(r.timedOut);
+      EXPECT_EQ(r.exitStatus, 128 + SIGTERM) << r.output;
+      EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
+    }
 }
 
 }  // namespace
