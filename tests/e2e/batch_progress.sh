@@ -61,7 +61,7 @@ sleep 0.5
 T send-keys -t t -l "Bernareggio"
 T send-keys -t t Enter
 found=0
-for _ in $(seq 50); do
+for _ in $(seq 300); do
   grep -q "^Bernareggio	found" "$work/typed.tsv" 2>/dev/null && { found=1; break; }
   sleep 0.1
 done

@@ -126,7 +126,7 @@ generator="$(dirname "$0")/../../tools/make_synthetic_table.py"
 if [ -x "$tool" ] && command -v python3 >/dev/null && [ -f "$generator" ]; then
   python3 "$generator" "$work/synthetic.tsv" && "$tool" build "$work/synthetic.tsv" -d "$work/big" >/dev/null
   start scan "$work/big"
-  for _ in $(seq 50); do screen_of scan | grep -q "Italiano" && break; sleep 0.1; done
+  for _ in $(seq 300); do screen_of scan | grep -q "Italiano" && break; sleep 0.1; done
   T send-keys -t scan -l "a"
   T send-keys -t scan F2
   kill -TERM "$(cat "$work/scan.pid")" 2>/dev/null

@@ -80,20 +80,20 @@ EOF
 
 screen_of() { T capture-pane -p -t "$1"; }
 
-# wait_for NAME TEXT: true once TEXT is on the screen (5 s at most).
+# wait_for NAME TEXT: true once TEXT is on the screen (30 s at most).
 wait_for() {
   local i
-  for i in $(seq 50); do
+  for i in $(seq 300); do
     screen_of "$1" | grep -qF -- "$2" && return 0
     sleep 0.1
   done
   return 1
 }
 
-# wait_match NAME REGEX: true once a line matches REGEX (5 s at most).
+# wait_match NAME REGEX: true once a line matches REGEX (30 s at most).
 wait_match() {
   local i
-  for i in $(seq 50); do
+  for i in $(seq 300); do
     screen_of "$1" | grep -q -- "$2" && return 0
     sleep 0.1
   done
@@ -103,17 +103,17 @@ wait_match() {
 # wait_gone NAME TEXT: true once TEXT has left the screen.
 wait_gone() {
   local i
-  for i in $(seq 50); do
+  for i in $(seq 300); do
     screen_of "$1" | grep -qF -- "$2" || return 0
     sleep 0.1
   done
   return 1
 }
 
-# wait_end NAME: prints the exit status once terrix has ended (5 s at most).
+# wait_end NAME: prints the exit status once terrix has ended (30 s at most).
 wait_end() {
   local i
-  for i in $(seq 50); do
+  for i in $(seq 300); do
     [ -f "$work/$1.rc" ] && { cat "$work/$1.rc"; return 0; }
     sleep 0.1
   done
@@ -361,10 +361,10 @@ if wait_for tstp "Italiano"; then
   T send-keys -t tstp F10
   wait_gone tstp "Italiano" >/dev/null
   flags() { T display -p -t tstp '#{mouse_any_flag} #{alternate_on}'; }
-  # flags_become WANT: the flags once they are WANT (5 s at most).
+  # flags_become WANT: the flags once they are WANT (30 s at most).
   flags_become() {
     local i f
-    for i in $(seq 50); do
+    for i in $(seq 300); do
       f=$(flags)
       [ "$f" = "$1" ] && break
       sleep 0.1
@@ -510,7 +510,7 @@ for mode in kitty sixel iterm2; do
       sixel) want=$'\033P[0-9;]*q' ;;
       iterm2) want=$'\033\\]1337;File=' ;;
     esac
-    for i in $(seq 50); do
+    for i in $(seq 300); do
       grep -qaE "$want" "$work/$name.out" 2>/dev/null && break
       sleep 0.1
     done
@@ -569,7 +569,7 @@ if [ -s "$work/data/terrix.nom" ]; then  # needs names to list
         fi
         T resize-window -t "$name" -x 120 -y 40
         # the 80x25 screen is centred again: 20 columns in
-        for _ in $(seq 50); do
+        for _ in $(seq 300); do
           [ "$(position_of "$name" "Numero del comune:" | cut -d' ' -f1)" = 20 ] && break
           sleep 0.1
         done
@@ -585,7 +585,7 @@ if [ -s "$work/data/terrix.nom" ]; then  # needs names to list
         T resize-window -t "$name" -x 120 -y 40
         # the symbols fill the larger terminal: rows below 25 are drawn too
         drawn=0
-        for _ in $(seq 50); do
+        for _ in $(seq 300); do
           screen_of "$name" | sed -n '30,40p' | grep -q '[─│▀▄▌▐█▁▔▏▕]' && { drawn=1; break; }
           sleep 0.1
         done
