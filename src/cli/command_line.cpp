@@ -160,6 +160,24 @@ std::string optionList(const CommandDecl& command) {
   return text;
 }
 
+std::string parseProgramArguments(const CommandDecl& program, const std::vector<std::string>& args,
+                                  CommandLine& line) {
+  assert(program.forms.size() == 1);
+  const CommandLineError e = parseCommandLine(program, program.forms.front(), args, line);
+  if (e.kind == CommandLineError::Kind::UnknownOption)
+    return "unknown argument " + quoted(e.argument);
+  if (e.kind != CommandLineError::Kind::None) return e.text;
+  if (!line.operands.empty()) return "unknown argument " + quoted(line.operands.front());
+  return {};
+}
+
+std::string programHelp(const char* name, const CommandDecl& program) {
+  assert(program.forms.size() == 1);
+  const std::string prefix = std::string("usage: ") + name + " ";
+  return usageLine(prefix, program, program.forms.front(), prefix.size()) + program.help +
+         "\noptions:\n" + optionList(program);
+}
+
 std::vector<std::string> declaredOptions(const CommandDecl& command) {
   std::vector<std::string> names;
   auto add = [&names](const char* name) {

@@ -83,5 +83,15 @@ std::string usageLine(const std::string& prefix, const CommandDecl& command, con
 // its name and value in a column of 24 after two blanks, then its text.
 std::string optionList(const CommandDecl& command);
 
+// A program without commands (command.name ""): args split by its one
+// form; the message when they cannot be used, else "". An operand or an
+// unknown option is an "unknown argument".
+std::string parseProgramArguments(const CommandDecl& program, const std::vector<std::string>& args,
+                                  CommandLine& line);
+
+// The --help of such a program: its usage line after "usage: " and name,
+// its help and its option list.
+std::string programHelp(const char* name, const CommandDecl& program);
+
 // Every option name of a command's forms, their switches included, once each.
 std::vector<std::string> declaredOptions(const CommandDecl& command);
