@@ -174,7 +174,7 @@ std::string parseProgramArguments(const CommandDecl& program, const std::vector<
 std::string programHelp(const char* name, const CommandDecl& program) {
   assert(program.forms.size() == 1);
   const std::string prefix = std::string("usage: ") + name + " ";
-  return usageLine(prefix, program, program.forms.front(), prefix.size()) + program.help +
+  return usageLine(prefix, program, program.forms.front(), prefix.size()) + "\n" + program.help +
          "\noptions:\n" + optionList(program);
 }
 

@@ -90,7 +90,7 @@ std::string parseProgramArguments(const CommandDecl& program, const std::vector<
                                   CommandLine& line);
 
 // The --help of such a program: its usage line after "usage: " and name,
-// its help and its option list.
+// an empty line, its help and its option list.
 std::string programHelp(const char* name, const CommandDecl& program);
 
 // Every option name of a command's forms, their switches included, once each.

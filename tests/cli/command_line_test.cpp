@@ -105,7 +105,7 @@ TEST(CommandLine, ProgramArguments) {
   }
   EXPECT_EQ(programHelp("prog", program)
                 .rfind("usage: prog [--classic] | --help | --version\n"
-                       "Runs.\n\noptions:\n  --classic ",
+                       "\nRuns.\n\noptions:\n  --classic ",
                        0),
             0u)
       << programHelp("prog", program);
