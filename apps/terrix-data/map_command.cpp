@@ -71,6 +71,16 @@ std::optional<MapOptions> mapOptions(const CommandLine& line, std::string* error
 // One line per text of the frame, in drawing order, after a header line;
 // the text in UTF-8 without its trailing blanks.
 // A text none of whose pixels landed on the screen has the box 0 0 -1 -1.
+// The text as drawn: a text drawn in capitals with its accented letters so.
+std::string utf8Text(std::string_view cp437, bool capitals) {
+  std::string out;
+  for (char c : cp437) {
+    const char32_t u = cp437ToUnicode(static_cast<uint8_t>(c));
+    appendUtf8(out, capitals ? capitalLetter(u) : u);
+  }
+  return out;
+}
+
 bool writeTexts(const std::vector<LayerText>& texts, const std::string& path, std::string& error) {
   std::ostringstream out;
   out << "font\tsize\tscale\tx\ty\twidth\tleft\ttop\tright\tbottom\ttext\n";
@@ -80,7 +90,8 @@ bool writeTexts(const std::vector<LayerText>& texts, const std::string& path, st
     out << (t.font == FontId::Bitmap ? "bitmap" : "stroked") << '\t' << t.size << '\t'
         << t.scale.multX << '/' << t.scale.divX << 'x' << t.scale.multY << '/' << t.scale.divY
         << '\t' << t.x << '\t' << t.y << '\t' << t.width << '\t' << t.ink.left << '\t' << t.ink.top
-        << '\t' << t.ink.right << '\t' << t.ink.bottom << '\t' << cp437ToUtf8(text) << '\n';
+        << '\t' << t.ink.right << '\t' << t.ink.bottom << '\t' << utf8Text(text, t.capitals)
+        << '\n';
   }
   return replaceOutputFile(path, out.str(), error);
 }
