@@ -12,6 +12,7 @@
 
 #include "base/cp437.h"
 #include "base/fatal.h"
+#include "base/keys.h"
 #include "commands/lookup_command.h"
 #include "commands/main_form.h"
 #include "data/checker.h"
@@ -25,6 +26,7 @@
 #include "query/keys_file.h"
 #include "query/match_key.h"
 #include "query/resolve.h"
+#include "shell/shell.h"
 #include "support/program_test.h"
 
 namespace {
@@ -506,6 +508,50 @@ TEST(RealNames, DumpAboutNamesTheSourceOfTheFigures) {
   EXPECT_EQ(out.substr(0, out.find("name_index")),
             "# population: inhabitants / 50, rounded (terrix.coo)\n"
             "# exact figures (terrix.ext): ISTAT 2021-01-01, 8014 names\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The whole program on the built data, as a person sees the form.
+class RealScreenTest : public ProgramTest {
+ protected:
+  RealScreenTest() : ProgramTest(ProgramStart::BeforeStartUp) {}
+  // Types text, presses F1 and runs the program until the keys run out.
+  void typeAndLookUp(const char* text) {
+    console.pushKeys(text);
+    console.pushExtended(ScanF1);
+    try {
+      runTerrix(ui, builtDataDir());
+    } catch (const KeysExhausted&) {
+    }
+  }
+};
+
+// A name in capitals shows its accents as capitals; the place line of today
+// keeps its small letters. The program as first made draws the stored
+// bytes as they are.
+TEST_F(RealScreenTest, F1ShowsTheNameWithItsCapitalAccents) {
+  const struct {
+    const char* typed;
+    const char* name;   // row 14 from column 28, as drawn
+    const char* place;  // row 16
+  } cases[] = {
+      {"cantu", "CANT\u00D9 ", "Como (CO) Lombardia "},
+      {"forli", "FORL\u00CC ", "Forl\u00EC-Cesena (FC) Emilia-Romagna "},
+      {"citta di castello", "CITT\u00C0 DI CASTELLO ", "Perugia (PG) Umbria "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    typeAndLookUp(c.typed);
+    const std::string name = console.shownText(14, 28, 62), place = console.shownText(16, 28, 77);
+    EXPECT_EQ(name.substr(0, std::strlen(c.name)), c.name);
+    EXPECT_EQ(place.substr(0, std::strlen(c.place)), c.place);
+  }
+  ui.options.classic = true;
+  typeAndLookUp("cant\x97");
+  EXPECT_EQ(console.shownText(14, 28, 33), "CANT\u00F9 ");
 }
 
 }  // namespace
