@@ -90,6 +90,16 @@ std::optional<MapOptions> parseOptions(Args args, std::string* error) {
 // One line per text of the frame, in drawing order, after a header line;
 // the text in UTF-8 without its trailing blanks.
 // A text none of whose pixels landed on the screen has the box 0 0 -1 -1.
+// The text as drawn: a text drawn in capitals with its accented letters so.
+std::string utf8Text(std::string_view cp437, bool capitals) {
+  std::string out;
+  for (char c : cp437) {
+    const char32_t u = cp437ToUnicode(static_cast<uint8_t>(c));
+    appendUtf8(out, capitals ? capitalLetter(u) : u);
+  }
+  return out;
+}
+
 bool writeTexts(const std::vector<LayerText>& texts, const std::string& path, std::string& error) {
   std::ostringstream out;
   out << "font\tsize\tscale\tx\ty\twidth\tleft\ttop\tright\tbottom\ttext\n";
@@ -99,7 +109,8 @@ bool writeTexts(const std::vector<LayerText>& texts, const std::string& path, st
     out << (t.font == FontId::Bitmap ? "bitmap" : "stroked") << '\t' << t.size << '\t'
         << t.scale.multX << '/' << t.scale.divX << 'x' << t.scale.multY << '/' << t.scale.divY
         << '\t' << t.x << '\t' << t.y << '\t' << t.width << '\t' << t.ink.left << '\t' << t.ink.top
-        << '\t' << t.ink.right << '\t' << t.ink.bottom << '\t' << cp437ToUtf8(text) << '\n';
+        << '\t' << t.ink.right << '\t' << t.ink.bottom << '\t' << utf8Text(text, t.capitals)
+        << '\n';
   }
   return replaceOutputFile(path, out.str(), error);
 }
@@ -162,9 +173,9 @@ int commandMap(const Args& args) {
   writeCoordinateFields(ui, *lat, *lon);
 
   console.pushKeys(*keys);
-  console.pushKey(27);    // Esc: the map ends on the last frame
-  showMap(ds, ui, true);  // the position is checked above; the fields read as the classic form
-                          // reads them (45:99:99 carries)
+  console.pushKey(27);        // Esc: the map ends on the last frame
+  showMap(ds, ui, true);      // the position is checked above; the fields read as the classic form
+                              // reads them (45:99:99 carries)
   if (graphics.opens == 0) {  // the fields did not read back as coordinates
     std::fprintf(stderr, "terrix-data map: the map did not open\n");
     return 1;
