@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -247,7 +248,8 @@ TEST(RealNames, BatchFindsWhatPeopleType) {
             "Reggio Emilia\tfound\t1\tREGGIO NELL'EMILIA\n"
             "nessuno\tmissing\t0\t\n"
             "Tremenico\tformer\t1\tVALVARRONE\n"
-            "Pallermo\tsuggested\t1\tPALERMO\n")
+            "Pallermo\tsuggested\t1\tPALERMO\n"
+            "Calliano\tambiguous\t2\tCALLIANO|CALLIANO MONFERRATO\n")
       << out;
 }
 
@@ -279,7 +281,7 @@ class RealNamesTest : public ProgramTest {
 TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
   ASSERT_EQ(ds.nameCount, 8014);
   ASSERT_TRUE(ds.hasKeys);
-  int twins = 0;
+  int twins = 0, onceOthers = 0;
   for (int32_t i = 0; i < ds.nameCount; ++i) {
     const NameRecord current = readNameRecord(ds.names, static_cast<uint16_t>(i), &ui.reads);
     const NameRecord stored = current;
@@ -288,7 +290,8 @@ TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
     ASSERT_EQ(r.match, ResolveMatch::Exact) << name;
     bool listed = false;
     bool exact = true;  // the stored name's own records first, then twins by key
-    for (const Municipality& m : r.candidates) {
+    for (std::size_t k = 0; k < std::min(r.candidates.size(), r.formerFrom); ++k) {
+      const Municipality& m = r.candidates[k];  // those once named so follow (formerFrom)
       if (m.name != stored.name) exact = false;
       EXPECT_TRUE(exact ||
                   matchKey(std::string_view(m.name.data(), m.name.size())) == matchKey(name))
@@ -297,7 +300,8 @@ TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
     }
     EXPECT_TRUE(listed) << name;
     if (r.status == ResolveStatus::Ambiguous) {
-      ++twins;
+      twins += std::min(r.candidates.size(), r.formerFrom) > 1;
+      onceOthers += r.formerFrom != SIZE_MAX;
       continue;
     }
     setFieldText(ui, FieldName, Text(name));
@@ -307,8 +311,9 @@ TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
     EXPECT_EQ(trimBlanks(fieldText(ui, FieldPlace)), placeLine(stored.province, stored.region));
     EXPECT_EQ(fieldText(ui, FieldPopulation), formatPopulation(r.candidates[0].population));
   }
-  EXPECT_EQ(twins, 14);  // six names of two comuni each (Calliano is Calliano Monferrato now),
-                         // Paterno and Paternò
+  EXPECT_EQ(twins, 14);       // six names of two comuni each (Calliano is Calliano Monferrato now),
+                              // Paterno and Paternò
+  EXPECT_EQ(onceOthers, 17);  // names other comuni had once: Calliano, Andalo, Ampezzo ...
 }
 
 // Two different comuni share a key only where the table's names are
@@ -490,6 +495,17 @@ TEST_F(RealNamesTest, FormerNamesAndCodesFindTheComuneOfToday) {
   }
   EXPECT_EQ(resolveName(ds, "20121", ResolveOptions{true, 0}).status,
             ResolveStatus::Missing);  // exact
+  // A name of today and a former one: today's comune first, then the one
+  // that had the name, with what became of it.
+  const Resolution both = resolveName(ds, "calliano");
+  ASSERT_EQ(both.candidates.size(), 2u);
+  EXPECT_EQ(both.status, ResolveStatus::Ambiguous);
+  EXPECT_EQ(provinceCode(both.candidates[0].province).view(), "TN");
+  EXPECT_EQ(both.formerFrom, 1u);
+  EXPECT_EQ(both.formerNotes,
+            std::vector<std::string>{"CALLIANO: nome fino al 2022, ora CALLIANO MONFERRATO"});
+  EXPECT_EQ(resolveName(ds, "calliano", ResolveOptions{.province = 22}).candidates.size(), 1u);
+  EXPECT_EQ(resolveName(ds, "calliano", ResolveOptions{true, 0}).candidates.size(), 1u);
   // F1 says what became of a former comune; the line holds 30 characters.
   setFieldText(ui, FieldName, Text("tremenico"));
   ASSERT_EQ(lookupName(ds, ui, true), LookupOutcome::Found);
@@ -518,10 +534,12 @@ namespace {
 class RealScreenTest : public ProgramTest {
  protected:
   RealScreenTest() : ProgramTest(ProgramStart::BeforeStartUp) {}
-  // Types text, presses F1 and runs the program until the keys run out.
-  void typeAndLookUp(const char* text) {
+  // Types text, presses F1, then keys, and runs the program until the
+  // keys run out.
+  void typeAndLookUp(const char* text, const char* keys = "") {
     console.pushKeys(text);
     console.pushExtended(ScanF1);
+    console.pushKeys(keys);
     try {
       runTerrix(ui, builtDataDir());
     } catch (const KeysExhausted&) {
@@ -549,6 +567,14 @@ TEST_F(RealScreenTest, F1ShowsTheNameWithItsCapitalAccents) {
     EXPECT_EQ(name.substr(0, std::strlen(c.name)), c.name);
     EXPECT_EQ(place.substr(0, std::strlen(c.place)), c.place);
   }
+  // a comune of today and one that had its name: the listing says which
+  console.keepTranscript = true;
+  typeAndLookUp("calliano", "2\r");
+  EXPECT_NE(std::find(console.transcript.begin(), console.transcript.end(),
+                      " 2 CALLIANO MONFERRATO (AT) ex CALLIANO"),
+            console.transcript.end());
+  EXPECT_EQ(console.shownText(14, 28, 46), "CALLIANO MONFERRATO");
+  EXPECT_EQ(console.shownText(18, 48, 77), "CALLIANO: nome fino al 2022   ");
   ui.options.classic = true;
   typeAndLookUp("cant\x97");
   EXPECT_EQ(console.shownText(14, 28, 33), "CANT\u00F9 ");
