@@ -37,7 +37,7 @@
 namespace {
 
 struct MapOptions {
-  std::string dataDir = ".";
+  std::string dataDir;
   std::string keys;
   bool german = false;
   bool coast = true;
@@ -46,44 +46,21 @@ struct MapOptions {
   std::string lat, lon;
 };
 
-// Nothing, with *error set (or left empty when already reported), for a
-// command line that cannot be used.
-std::optional<MapOptions> parseOptions(Args args, std::string* error) {
+// The options of line; nothing, with *error set, when they cannot be used.
+std::optional<MapOptions> mapOptions(const CommandLine& line, std::string* error) {
   MapOptions o;
-  if (!takeDataDirOption("map", args, o.dataDir)) return std::nullopt;  // reported there
-  std::vector<std::string> positional;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    bool hasValue = i + 1 < args.size();
-    if (a == "--keys" || a == "-o" || a == "--texts") {
-      if (!hasValue) {
-        *error = a == "-o"       ? "-o needs a file name"
-                 : a == "--keys" ? "--keys needs the keys"
-                                 : "--texts needs a file name";
-        return std::nullopt;
-      }
-      (a == "-o" ? o.output : a == "--keys" ? o.keys : o.texts) = args[++i];
-    } else if (a == "--german") {
-      o.german = true;
-    } else if (a == "--no-coast") {
-      o.coast = false;
-    } else if (isOption(a)) {
-      *error = "unknown option \"" + a.substr(0, 40) + "\"";
-      return std::nullopt;
-    } else {
-      positional.push_back(a);
-    }
-  }
-  if (o.output.empty()) {
+  o.dataDir = dataDirOf(line);
+  o.keys = line.value("--keys");
+  o.german = line.has("--german");
+  o.coast = !line.has("--no-coast");
+  o.output = line.value("-o");
+  o.texts = line.value("--texts");
+  if (o.output.empty()) {  // -o ""
     *error = "-o FILE.png is required";
     return std::nullopt;
   }
-  if (positional.size() != 2) {
-    *error = "give LAT and LON";
-    return std::nullopt;
-  }
-  o.lat = positional[0];
-  o.lon = positional[1];
+  o.lat = line.operands[0];
+  o.lon = line.operands[1];
   return o;
 }
 
@@ -117,10 +94,10 @@ bool writeTexts(const std::vector<LayerText>& texts, const std::string& path, st
 
 }  // namespace
 
-int commandMap(const Args& args) {
+int commandMap(const CommandLine& line) {
   std::string error;
-  std::optional<MapOptions> o = parseOptions(args, &error);
-  if (!o) return error.empty() ? ExitUsage : usageError("map", error);
+  std::optional<MapOptions> o = mapOptions(line, &error);
+  if (!o) return usageError("map", error);
 
   if (!refuseMinuteOf60("map", o->lat, o->lon)) return ExitUsage;
   std::optional<CoordinateFieldTexts> lat = parseCoordinateText(o->lat, 2);
