@@ -123,12 +123,8 @@ int commandFind(const CommandLine& line) {
   const std::string dir = dataDirOf(line);
   const bool rawFields = line.has("--form");
   const bool exact = line.has("--exact");
-  const Args& args = line.operands;
-  if (args.size() != 1)
-    return usageError("find", args.empty() ? "give the NAME to look up"
-                                           : "give one NAME only; quote a name with blanks");
   std::string name;
-  if (!nameArgument("find", args[0], name, exact)) return ExitUsage;
+  if (!nameArgument("find", line.operands[0], name, exact)) return ExitUsage;
 
   bool found = false;
   if (rawFields) {
