@@ -57,12 +57,8 @@ int64_t checkCoast(const std::string& dir) {
 
 }  // namespace
 
-int commandCheck(const Args& given) {
-  Args args = given;
-  std::string dir;
-  if (!takeDataDirOption("check", args, dir)) return ExitUsage;
-  if (!args.empty())
-    return usageError("check", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
+int commandCheck(const CommandLine& line) {
+  const std::string dir = dataDirOf(line);
   std::string nom, coo, error;
   if (const int code = readRecordFiles(dir, nom, coo, error); code != 0) {
     std::fprintf(stderr, "terrix-data: check: %s\n", error.c_str());

@@ -36,13 +36,9 @@ std::string aboutLines(const std::string& dir, const std::string& nom) {
 
 }  // namespace
 
-int commandDump(const Args& given) {
-  Args args = given;
-  std::string dir;
-  if (!takeDataDirOption("dump", args, dir)) return ExitUsage;
-  const bool about = takeFlag(args, "--about");
-  if (!args.empty())
-    return usageError("dump", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
+int commandDump(const CommandLine& line) {
+  const std::string dir = dataDirOf(line);
+  const bool about = line.has("--about");
   std::string nom, coo, error;
   if (const int code = readRecordFiles(dir, nom, coo, error); code != 0) {
     std::fprintf(stderr, "terrix-data: dump: %s\n", error.c_str());

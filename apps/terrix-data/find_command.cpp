@@ -101,37 +101,33 @@ bool printResolution(const Text& query, const Resolution& res) {
     }
     return false;
   }
-  bool first = true;
-  for (const Municipality& m : res.candidates) {
-    if (!first) std::printf("\n");
-    first = false;
+  for (std::size_t i = 0; i < res.candidates.size(); ++i) {
+    const Municipality& m = res.candidates[i];
+    if (i > 0) std::printf("\n");
+    // a comune of today that the name once named says so
+    const std::string& note = i >= res.formerFrom && i - res.formerFrom < res.formerNotes.size()
+                                  ? res.formerNotes[i - res.formerFrom]
+                                  : res.note;
     uint8_t language = LanguageItalian;  // each block as F1 would show it after start-up
     LookupAnswer answer;
     answer.municipality = m;
     answer.outcome = m.link == LinkState::Sound           ? LookupOutcome::Found
                      : m.link == LinkState::BadCoordIndex ? LookupOutcome::BadCoordIndex
                                                           : LookupOutcome::BadBackReference;
-    printAnswer(Text(std::string_view(m.name.data(), m.name.size())), answer, language, res.note);
+    printAnswer(Text(std::string_view(m.name.data(), m.name.size())), answer, language, note);
   }
   return true;
 }
 
 }  // namespace
 
-int commandFind(const Args& given) {
-  for (const std::string& a : given)
-    if (a == "--batch") return commandFindBatch(given);
-  Args args = given;
-  std::string dir;
-  if (!takeDataDirOption("find", args, dir)) return ExitUsage;
-  const bool rawFields = takeFlag(args, "--form");
-  const bool exact = takeFlag(args, "--exact");
-  if (refuseUnknownOptions("find", args)) return ExitUsage;
-  if (args.size() != 1)
-    return usageError("find", args.empty() ? "give the NAME to look up"
-                                           : "give one NAME only; quote a name with blanks");
+int commandFind(const CommandLine& line) {
+  if (line.mode != nullptr) return commandFindBatch(line);  // find --batch
+  const std::string dir = dataDirOf(line);
+  const bool rawFields = line.has("--form");
+  const bool exact = line.has("--exact");
   std::string name;
-  if (!nameArgument("find", args[0], name, exact)) return ExitUsage;
+  if (!nameArgument("find", line.operands[0], name, exact)) return ExitUsage;
 
   bool found = false;
   if (rawFields) {

@@ -12,14 +12,9 @@
 #include "query/keys_build.h"
 #include "query/keys_file.h"
 
-int commandKeys(const Args& given) {
-  Args args = given;
-  std::string dir;
-  if (!takeDataDirOption("keys", args, dir)) return ExitUsage;
-  const bool collisions = takeFlag(args, "--collisions");
-  if (refuseUnknownOptions("keys", args)) return ExitUsage;
-  if (!args.empty())
-    return usageError("keys", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
+int commandKeys(const CommandLine& line) {
+  const std::string dir = dataDirOf(line);
+  const bool collisions = line.has("--collisions");
   std::string nom, coo, keys, error;
   if (const int code = readRecordFiles(dir, nom, coo, error); code != 0) {
     std::fprintf(stderr, "terrix-data: keys: %s\n", error.c_str());

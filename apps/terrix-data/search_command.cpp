@@ -16,17 +16,11 @@
 #include "query/match_key.h"
 #include "query/name_scan.h"
 
-int commandSearch(const Args& given) {
-  Args args = given;
-  std::string dir;
-  if (!takeDataDirOption("search", args, dir)) return ExitUsage;
-  const bool exact = takeFlag(args, "--exact");
-  if (refuseUnknownOptions("search", args)) return ExitUsage;
-  if (args.size() != 1)
-    return usageError("search", args.empty() ? "give the TEXT to look for"
-                                             : "give one TEXT only; quote a text with blanks");
+int commandSearch(const CommandLine& line) {
+  const std::string dir = dataDirOf(line);
+  const bool exact = line.has("--exact");
   std::string text;
-  if (!nameArgument("search", args[0], text, exact)) return ExitUsage;
+  if (!nameArgument("search", line.operands[0], text, exact)) return ExitUsage;
 
   Text query = trimBlanks(upperText(Text(text)));  // not blank: nameArgument saw to it
   if (query.size() > RecordNameLength) query.length = RecordNameLength;  // as the field holds it

@@ -18,10 +18,13 @@
 // Below its normal height the strokes run together (at two thirds, capitals
 // of 5 rows read as blots): there the stroked font is drawn with the small
 // face, a bitmap face of 6-row capitals, whatever the size and scale asked.
+// A text drawn in capitals takes each font's table of capitals, where the
+// small accented letters hold their capitals; every other byte is the same.
 #include "raster/raster.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdlib>
 
 #include "raster/font_data.h"
@@ -177,7 +180,7 @@ void drawBitmapText(Raster& r, int64_t x, int64_t y, std::string_view text) {
   for (unsigned char c : text) {
     if (x >= RasterWidth) break;  // the rest is off the right edge
     if (x + cell > 0) {
-      const uint8_t* rows = BitmapGlyphs[c];
+      const uint8_t* rows = r.capitals ? BitmapCapitals[c] : BitmapGlyphs[c];
       for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col)
           if (rows[row] & (0x80 >> col)) fillBlock(r, x + col * n, y + row * n, n);
@@ -198,9 +201,10 @@ StrokeScale strokeScale(const Raster& r) {
 }
 
 // The glyph of byte c; a byte the font lacks takes the room of a blank.
-const StrokedGlyph& strokedGlyph(unsigned char c) {
-  const StrokedGlyph& g = StrokedGlyphs[c];
-  return g.present ? g : StrokedGlyphs[static_cast<unsigned char>(' ')];
+const StrokedGlyph& strokedGlyph(const Raster& r, unsigned char c) {
+  const StrokedGlyph* table = r.capitals ? StrokedCapitals : StrokedGlyphs;
+  const StrokedGlyph& g = table[c];
+  return g.present ? g : table[static_cast<unsigned char>(' ')];
 }
 
 // Advance of glyph g in pixels: every glyph starts on a whole pixel, so a
@@ -241,16 +245,17 @@ bool usesSmallFace(const Raster& r) {
 }
 
 // The glyph of byte c; a byte the face lacks takes the room of a blank.
-const SmallGlyph& smallGlyph(unsigned char c) {
-  const SmallGlyph& g = SmallFace[c];
-  return g.present ? g : SmallFace[static_cast<unsigned char>(' ')];
+const SmallGlyph& smallGlyph(const Raster& r, unsigned char c) {
+  const std::array<SmallGlyph, 256>& face = r.capitals ? SmallCapitals : SmallFace;
+  const SmallGlyph& g = face[c];
+  return g.present ? g : face[static_cast<unsigned char>(' ')];
 }
 
 void drawSmallText(Raster& r, int64_t x, int64_t y, std::string_view text) {
   if (y + SmallFaceBottom < 0 || y + SmallFaceTop >= RasterHeight) return;
   for (unsigned char c : text) {
     if (x >= RasterWidth) break;  // the rest is off the right edge
-    const SmallGlyph& g = smallGlyph(c);
+    const SmallGlyph& g = smallGlyph(r, c);
     if (x + g.width > 0)
       for (int row = 0; row < g.height; ++row) {
         const int64_t py = y + g.top + row;
@@ -272,7 +277,7 @@ void drawStrokedText(Raster& r, int64_t x, int64_t y, std::string_view text) {
   }
   const StrokeScale s = strokeScale(r);
   for (unsigned char c : text) {
-    const StrokedGlyph& g = strokedGlyph(c);
+    const StrokedGlyph& g = strokedGlyph(r, c);
     drawStrokedGlyph(r, x, y, g, s);
     x += strokedAdvance(g, s);
   }
@@ -283,6 +288,32 @@ void drawStrokedText(Raster& r, int64_t x, int64_t y, std::string_view text) {
 void recordRule(Raster& r, int x1, int y1, int x2, int y2) {
   if (!r.layer.recordsRules()) return;
   r.layer.rules.push_back(LayerRule{x1, y1, x2, y2, r.drawColor, r.lineStyle, r.layer.role.kind});
+}
+
+// Records the part of the line (x1,y1)-(x2,y2) inside box as an outline
+// (Liang-Barsky: the line's parameter range inside each side's half-plane);
+// nothing when it misses the box.
+void recordOutline(Raster& r, int x1, int y1, int x2, int y2, const ClipBox& box) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - static_cast<double>(box.left), box.right - static_cast<double>(x1),
+                       y1 - static_cast<double>(box.top), box.bottom - static_cast<double>(y1)};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return;  // parallel to that side and outside it
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+  }
+  if (t0 > t1) return;
+  auto at = [](double a, double d, double t) { return static_cast<int>(std::lround(a + d * t)); };
+  r.layer.outlines.push_back(LayerRule{at(x1, dx, t0), at(y1, dy, t0), at(x1, dx, t1),
+                                       at(y1, dy, t1), r.drawColor, r.lineStyle, LayerKind::Coast});
 }
 
 // Records a text just drawn, whose ink is r.textInk: its box is the advance
@@ -308,6 +339,7 @@ void recordText(Raster& r, int x, int y, std::string_view cp437) {
   t.font = r.font;
   t.size = r.fontSize;
   t.scale = TextScale{r.scaleMultX, r.scaleDivX, r.scaleMultY, r.scaleDivY};
+  t.capitals = r.capitals;
   t.role = r.layer.role;
   r.layer.texts.push_back(std::move(t));
 }
@@ -321,6 +353,7 @@ void rasterClear(Raster& r) {
   r.shapes.fill(r.backgroundColor);
   r.layer.texts.clear();
   r.layer.rules.clear();
+  r.layer.outlines.clear();
 }
 
 void rasterPutPixel(Raster& r, int x, int y, uint8_t colour) {
@@ -352,7 +385,11 @@ void rasterLineInBox(Raster& r, int x1, int y1, int x2, int y2, int left, int to
   ClipBox box{std::max(left, 0), std::max(top, 0), std::min(right, RasterWidth - 1),
               std::min(bottom, RasterHeight - 1)};
   if (box.left > box.right || box.top > box.bottom) return;
+  const bool outline = r.layer.recordsOutlines();
+  if (outline) recordOutline(r, x1, y1, x2, y2, box);
+  r.shapesPaused = outline;  // an outline is not one of the shapes
   drawSteps(r, x1, y1, x2, y2, r.lineStyle, 0, INT64_MAX, box);
+  r.shapesPaused = false;
 }
 
 // The four sides, each corner drawn once: the top and bottom sides hold the
@@ -385,6 +422,11 @@ void rasterSetTextStyle(Raster& r, FontId font, int size) {
   r.font = font;
   r.fontSize = std::clamp(size, MinTextSize, MaxTextSize);
   r.scaleMultX = r.scaleDivX = r.scaleMultY = r.scaleDivY = 1;
+  r.capitals = false;
+}
+
+void rasterSetCapitals(Raster& r, bool capitals) {
+  r.capitals = capitals;
 }
 
 // Scales the stroked font by multX/divX and multY/divY (the bitmap font
@@ -403,11 +445,11 @@ int rasterTextWidth(const Raster& r, std::string_view cp437) {
     width = static_cast<int64_t>(cp437.size()) * 8 * r.fontSize;
   } else if (usesSmallFace(r)) {
     width = 0;
-    for (unsigned char c : cp437) width += smallGlyph(c).advance();
+    for (unsigned char c : cp437) width += smallGlyph(r, c).advance();
   } else {
     const StrokeScale s = strokeScale(r);
     width = 0;
-    for (unsigned char c : cp437) width += strokedAdvance(strokedGlyph(c), s);
+    for (unsigned char c : cp437) width += strokedAdvance(strokedGlyph(r, c), s);
   }
   return static_cast<int>(std::min<int64_t>(width, INT32_MAX));
 }
@@ -438,7 +480,7 @@ PixelBox rasterTextBounds(const Raster& r, int x, int y, std::string_view cp437)
   if (r.font == FontId::SmallStroked && usesSmallFace(r)) {
     int64_t at = x;
     for (unsigned char c : letters) {
-      const SmallGlyph& g = smallGlyph(c);
+      const SmallGlyph& g = smallGlyph(r, c);
       if (g.height > 0) {
         top = std::min<int64_t>(top, y + g.top);
         bottom = std::max<int64_t>(bottom, y + g.top + g.height - 1);
@@ -450,7 +492,7 @@ PixelBox rasterTextBounds(const Raster& r, int x, int y, std::string_view cp437)
     const StrokeScale s = strokeScale(r);
     int64_t at = x;
     for (unsigned char c : letters) {
-      const StrokedGlyph& g = strokedGlyph(c);
+      const StrokedGlyph& g = strokedGlyph(r, c);
       for (int k = 0; k < g.count; ++k) {
         const StrokePoint& p = StrokePoints[g.first + k];
         if (p.x == StrokePenUp) continue;
