@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -185,13 +186,24 @@ int threadsFor(int jobs, std::size_t work) {
 }
 
 // Runs work(t) for t in [0, threads), each on a thread of its own (the
-// first on this one).
+// first on this one); an exception one of them throws (a data file that
+// fails to read) is thrown here once all have ended.
 template <class Work>
 void onThreads(int threads, const Work& work) {
+  std::vector<std::exception_ptr> failed(static_cast<std::size_t>(threads));
+  auto run = [&](int t) {
+    try {
+      work(t);
+    } catch (...) {
+      failed[static_cast<std::size_t>(t)] = std::current_exception();
+    }
+  };
   std::vector<std::thread> running;
-  for (int t = 1; t < threads; ++t) running.emplace_back(work, t);
-  work(0);
+  for (int t = 1; t < threads; ++t) running.emplace_back(run, t);
+  run(0);
   for (std::thread& t : running) t.join();
+  for (const std::exception_ptr& e : failed)
+    if (e) std::rethrow_exception(e);
 }
 
 // The distinct pairs of the rows whose hash is in part `part` of `parts`
