@@ -142,6 +142,21 @@ def test_geocode_columns_equal_find_batch(ds):
     assert single["candidates"].tolist() == [1, 1, 1, 1, 0, 0, 1, 1, 1, 1]
 
 
+def test_geocode_keeps_the_input_frame_as_it_is(ds):
+    pandas = pytest.importorskip("pandas")
+    import terrix.pandas as tp
+
+    df = pandas.DataFrame({"name": ["Roma", "castro", "Xyzzy"],
+                           "n": pandas.array([1, None, 3], dtype="Int64")}, index=["z", "y", "x"])
+    df.attrs["source"] = "clienti.csv"
+    out = tp.geocode(df, "name", ds=ds)
+    assert list(df.columns) == ["name", "n"]  # df itself gains nothing
+    assert out.index.equals(df.index) and out.attrs == df.attrs
+    assert out["n"].equals(df["n"]) and out["name"].equals(df["name"])
+    assert out["terrix_name"].tolist() == ["ROMA", "CASTRO|CASTRO", ""]  # a name df has
+    assert out["status"].tolist() == ["found", "ambiguous", "missing"]
+
+
 def test_geocode_with_a_province_column(ds):
     pandas = pytest.importorskip("pandas")
     import terrix.pandas as tp
