@@ -76,7 +76,8 @@ constexpr CommandEntry Commands[] = {
      "or -), one a line, or one a record of a CSV file with --column, and writes one\n"
      "row for every row read, in order: the input (the query, or every column of\n"
      "the CSV), then status (found, ambiguous, missing, province mismatch, cap\n"
-     "mismatch, former, suggested), the\n"
+     "mismatch, former, suggested, or damaged where the form says ERRORE NEI FILE!),\n"
+     "the\n"
      "number of candidates and, for each, name, istat_name, istat, kind,\n"
      "province_code, province, current_province_code, current_province, region,\n"
      "latitude, longitude, latitude_dms, longitude_dms, population, today's facts\n"
@@ -98,7 +99,8 @@ constexpr CommandEntry Commands[] = {
      "cannot be read gives one row with status \"invalid point\". A point whose\n"
      "nearest comune is more than 100 km away while the point read the other way\n"
      "round lies in Italy has status \"far\" (and one point alone says so on\n"
-     "standard error).\n",
+     "standard error). A comune whose records do not link up (the form says\n"
+     "ERRORE NEI FILE!) has status \"damaged\".\n",
      nearOptions},
     {"search", commandSearch, "search [-d DIR] [--exact] TEXT",
      "Prints every name containing TEXT, or whose matching key contains its key,\n"
