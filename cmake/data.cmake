@@ -1,12 +1,18 @@
 # terrix-data, the record files built from data/comuni.tsv with the keys
 # file of the name matching and its common names from data/aliases.tsv, and
 # the coast file built from data/coast/coast.txt.
+# The commands and their table are a library of their own, which the tests
+# of the command lines read too; the program is main.cpp over it.
 file(GLOB terrix_data_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/terrix-data/*.cpp)
-add_executable(terrix-data ${terrix_data_sources})
-target_include_directories(terrix-data PRIVATE ${CMAKE_SOURCE_DIR})
+list(REMOVE_ITEM terrix_data_sources ${CMAKE_SOURCE_DIR}/apps/terrix-data/main.cpp)
+add_library(terrix_data_commands STATIC ${terrix_data_sources})
+target_include_directories(terrix_data_commands PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(terrix_data_commands PRIVATE ${TERRIX_WARNINGS})
+target_link_libraries(terrix_data_commands PUBLIC terrix_cli terrix_memory terrix_core)
+add_executable(terrix-data ${CMAKE_SOURCE_DIR}/apps/terrix-data/main.cpp)
 target_compile_options(terrix-data PRIVATE ${TERRIX_WARNINGS})
 target_compile_definitions(terrix-data PRIVATE TERRIX_VERSION="${PROJECT_VERSION}")
-target_link_libraries(terrix-data PRIVATE terrix_memory terrix_core)
+target_link_libraries(terrix-data PRIVATE terrix_data_commands)
 install(TARGETS terrix-data RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The record files, rebuilt whenever the table or the builder changes.

@@ -10,7 +10,7 @@ add_executable(terrix ${CMAKE_SOURCE_DIR}/apps/terrix/main.cpp)
 target_compile_options(terrix PRIVATE ${TERRIX_WARNINGS})
 target_compile_definitions(terrix PRIVATE
   TERRIX_VERSION="${PROJECT_VERSION}")
-target_link_libraries(terrix PRIVATE terrix_terminal terrix_shell)
+target_link_libraries(terrix PRIVATE terrix_cli terrix_terminal terrix_shell)
 install(TARGETS terrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # End-to-end runs of the real binary inside tmux.

@@ -8,3 +8,5 @@ if(TARGET terrix_data_files)
   add_dependencies(test_programs terrix_data_files)
 endif()
 target_link_libraries(test_programs PRIVATE terrix_terminal)
+# The command table of terrix-data, which the command-line test reads.
+target_link_libraries(test_programs PRIVATE terrix_data_commands)

@@ -7,7 +7,7 @@ target_link_libraries(terrix_window PUBLIC terrix_map PkgConfig::SDL2)
 add_executable(terrix-window ${CMAKE_SOURCE_DIR}/apps/terrix-window/main.cpp)
 target_compile_options(terrix-window PRIVATE ${TERRIX_WARNINGS})
 target_compile_definitions(terrix-window PRIVATE TERRIX_VERSION="${PROJECT_VERSION}")
-target_link_libraries(terrix-window PRIVATE terrix_window terrix_shell)
+target_link_libraries(terrix-window PRIVATE terrix_cli terrix_window terrix_shell)
 install(TARGETS terrix-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # terrix-window under Xvfb, compared with what terrix-data draws.

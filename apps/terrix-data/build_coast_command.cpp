@@ -6,11 +6,9 @@
 #include "base/interrupt.h"
 #include "data/coast_builder.h"
 
-int commandBuildCoast(const Args& given) {
-  Args args = given;
-  std::string dir;
-  if (!takeDataDirOption("build-coast", args, dir, ".")) return ExitUsage;  // written where it runs
-  if (refuseUnknownOptions("build-coast", args)) return ExitUsage;
+int commandBuildCoast(const CommandLine& line) {
+  const std::string dir = line.value("-d", ".");  // written where it runs
+  const Args& args = line.operands;
   if (args.size() != 1)
     return usageError("build-coast", args.empty() ? "give the TEXT to read" : "give one TEXT only");
   std::string error;

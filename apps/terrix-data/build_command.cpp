@@ -29,24 +29,13 @@ std::string fileBeside(const std::string& table, const char* name) {
 
 }  // namespace
 
-int commandBuild(const Args& given) {
-  Args args = given;
-  std::string dir;
-  if (!takeDataDirOption("build", args, dir, ".")) return ExitUsage;  // written where it runs
-  std::string aliases;
-  bool aliasesGiven = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--aliases") continue;
-    if (i + 1 >= args.size()) return usageError("build", "--aliases needs a file");
-    aliases = args[i + 1];
-    aliasesGiven = true;
-    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-    --i;
-  }
-  if (refuseUnknownOptions("build", args)) return ExitUsage;
+int commandBuild(const CommandLine& line) {
+  const std::string dir = line.value("-d", ".");  // written where it runs
+  const Args& args = line.operands;
   if (args.size() != 1)
     return usageError("build", args.empty() ? "give the TABLE to read" : "give one TABLE only");
-  if (!aliasesGiven) aliases = fileBeside(args[0], CommonNamesFileName);
+  const std::string aliases =
+      line.has("--aliases") ? line.value("--aliases") : fileBeside(args[0], CommonNamesFileName);
   std::string error;
   int32_t count = 0;
   int status = buildDataFiles(args[0], dir, error, &count, keysFileMaker(aliases),

@@ -57,10 +57,9 @@ int64_t checkCoast(const std::string& dir) {
 
 }  // namespace
 
-int commandCheck(const Args& given) {
-  Args args = given;
-  std::string dir;
-  if (!takeDataDirOption("check", args, dir)) return ExitUsage;
+int commandCheck(const CommandLine& line) {
+  const std::string dir = dataDirOf(line);
+  const Args& args = line.operands;
   if (!args.empty())
     return usageError("check", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
   std::string nom, coo, error;

@@ -1,7 +1,7 @@
 // terrix-data: the command-line companion; one function per command.
 //
-// Each command gets the arguments after its name and returns the exit
-// status. Errors are written on standard error as one clear line, in
+// Each command gets its command line split by its declaration and returns
+// the exit status. Errors are written on standard error as one clear line, in
 // English, starting "terrix-data COMMAND:"; the form's own texts that a
 // command prints as its result stay as the form shows them.
 #pragma once
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "platform/memory/memory_console.h"
 #include "query/dataset.h"
 
@@ -21,17 +22,28 @@ using Args = std::vector<std::string>;
 // output then.
 constexpr int ExitUsage = 64;
 
-int commandBuild(const Args& args);   // build TABLE [-d DIR] [--aliases FILE]
-int commandCheck(const Args& args);   // check [-d DIR]
-int commandDump(const Args& args);    // dump [-d DIR]
-int commandKeys(const Args& args);    // keys [-d DIR] [--collisions]
-int commandFind(const Args& args);    // find [-d DIR] [--form] [--exact] NAME
-int commandSearch(const Args& args);  // search [-d DIR] [--exact] TEXT
-int commandNear(const Args& args);    // near [-d DIR] [-n K] [--german] LAT LON | --batch [FILE]
-int commandMap(const Args& args);     // map [-d DIR] [--keys KEYS] [--german] -o FILE LAT LON
-int commandScreen(const Args& args);  // screen [-d DIR] [--keys KEYS] -o FILE
-// build-coast TEXT [-d DIR]
-int commandBuildCoast(const Args& args);
+// Each command gets its command line split by its declaration
+// (command_table.cpp) and returns the exit status.
+int commandBuild(const CommandLine& line);
+int commandBuildCoast(const CommandLine& line);
+int commandCheck(const CommandLine& line);
+int commandDump(const CommandLine& line);
+int commandKeys(const CommandLine& line);
+int commandFind(const CommandLine& line);       // find --batch too
+int commandFindBatch(const CommandLine& line);  // find --batch
+int commandSearch(const CommandLine& line);
+int commandNear(const CommandLine& line);  // near --batch too
+int commandMap(const CommandLine& line);
+int commandScreen(const CommandLine& line);
+
+struct CommandEntry {
+  CommandDecl decl;
+  int (*run)(const CommandLine&);
+  bool writes = false;  // writes into -d DIR (the current directory by default)
+};
+
+// The commands, in the order --help lists them.
+const std::vector<CommandEntry>& terrixDataCommands();
 
 // Writes "terrix-data COMMAND: WHAT (try terrix-data COMMAND --help)" on
 // standard error and returns ExitUsage.
@@ -40,19 +52,8 @@ int usageError(const char* command, const std::string& what);
 // The data directory when no -d is given, found as the programs find it: the
 // current directory when it holds terrix.nom, else the installed one.
 std::string defaultDataDir();
-
-// Splits "-d DIR" out of args (the last one counts); dir is fallback when
-// there is none. False, after a usage error, when -d has no value.
-bool takeDataDirOption(const char* command, Args& args, std::string& dir,
-                       const std::string& fallback = defaultDataDir());
-
-// True when a looks like an option ("-x", "--word"); a negative number
-// ("-0.5", "-9:11") is a coordinate, not an option.
-bool isOption(const std::string& a);
-
-// True, after a usage error, when an argument left in args looks like an
-// option ("-x", "--word"): every option has been taken out before.
-bool refuseUnknownOptions(const char* command, const Args& args);
+// The directory of -d in line, else defaultDataDir().
+std::string dataDirOf(const CommandLine& line);
 
 // A name typed on the command line (UTF-8) as code page 437, not blank;
 // false after a usage error. Exact: each character must be in code page
@@ -79,6 +80,3 @@ bool refuseMinuteOf60(const char* command, const std::string& lat, const std::st
 // The threads of --jobs N, 1 to MaxJobs; false after a usage error.
 constexpr int MaxJobs = 256;
 bool jobsArgument(const char* command, const std::string& value, int* jobs);
-
-// Takes flag out of args; true when it was there.
-bool takeFlag(Args& args, const char* flag);

@@ -36,11 +36,10 @@ std::string aboutLines(const std::string& dir, const std::string& nom) {
 
 }  // namespace
 
-int commandDump(const Args& given) {
-  Args args = given;
-  std::string dir;
-  if (!takeDataDirOption("dump", args, dir)) return ExitUsage;
-  const bool about = takeFlag(args, "--about");
+int commandDump(const CommandLine& line) {
+  const std::string dir = dataDirOf(line);
+  const bool about = line.has("--about");
+  const Args& args = line.operands;
   if (!args.empty())
     return usageError("dump", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
   std::string nom, coo, error;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "apps/terrix-data/batch.h"
-#include "apps/terrix-data/command_line.h"
 #include "batch/batch_run.h"
 #include "batch/columns.h"
 #include "batch/find_batch.h"
@@ -37,52 +36,13 @@ struct Options {
 
 }  // namespace
 
-const OptionTable& findBatchOptions() {
-  static const OptionTable options = {
-      {"--column", "NAME", "read CSV (RFC 4180) and take the names from column NAME"},
-      {"--province-column", "NAME",
-       "a province code (the records' MI or today's MB) that\n"
-       "narrows twin names and flags a comune elsewhere"},
-      {"--code-column", "NAME",
-       "read CSV and take ISTAT or cadastral codes (058091,\n"
-       "H501) from column NAME; a row without one is looked up\n"
-       "by its --column name"},
-      {"--cap-column", "NAME",
-       "a CAP that narrows twin names and flags a comune it\n"
-       "does not serve (cap mismatch)"},
-      {"--delimiter", "C", "the CSV's field separator (default ,; tab for tabs)"},
-      {"--exact", nullptr, "stored names only, without the keys file"},
-      {"--no-suggestions", nullptr,
-       "a name that finds nothing stays missing: no names\n"
-       "suggested for it, no score column"},
-      {"--jobs", "N",
-       "answer on N threads (default: one for each core); the\n"
-       "output is the same, in input order"},
-      {"--format", "tsv|csv|jsonl",
-       "the output: TSV (default), CSV, or JSON Lines with\n"
-       "the candidates as an array of objects"},
-      {"-o", "FILE",
-       "write the rows to FILE (created, or replaced when a\n"
-       "regular file) once the run has succeeded: a failed\n"
-       "run leaves no file behind"},
-      {"--batch", nullptr, nullptr},
-  };
-  return options;
-}
-
 namespace {
 
-std::optional<Options> parseOptions(Args args, int* status) {
+// The options of line (command_table.cpp declares them); nothing, after a
+// usage error with *status set, when they cannot be used.
+std::optional<Options> parseOptions(const CommandLine& line, int* status) {
   Options o;
-  if (!takeDataDirOption(Command, args, o.dataDir)) {
-    *status = ExitUsage;
-    return std::nullopt;
-  }
-  CommandLine line;
-  if (!parseCommandLine(Command, findBatchOptions(), args, line)) {
-    *status = ExitUsage;
-    return std::nullopt;
-  }
+  o.dataDir = dataDirOf(line);
   for (const auto& [name, value] : line.given) {
     if (name == "--exact") {
       o.exact = true;
@@ -119,7 +79,7 @@ std::optional<Options> parseOptions(Args args, int* status) {
       o.delimiter = *d;
     }
   }
-  const std::vector<std::string>& files = line.positional;
+  const std::vector<std::string>& files = line.operands;
   if (files.size() > 1) {
     *status = usageError(Command, "--batch reads one FILE (or standard input)");
     return std::nullopt;
@@ -137,9 +97,9 @@ std::optional<Options> parseOptions(Args args, int* status) {
 
 }  // namespace
 
-int commandFindBatch(const Args& args) {
+int commandFindBatch(const CommandLine& line) {
   int status = 0;
-  const std::optional<Options> o = parseOptions(args, &status);
+  const std::optional<Options> o = parseOptions(line, &status);
   if (!o) return status;
   std::FILE* in = openBatchInput(Command, o->input, &status);
   if (in == nullptr) return status;

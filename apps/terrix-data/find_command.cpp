@@ -118,15 +118,12 @@ bool printResolution(const Text& query, const Resolution& res) {
 
 }  // namespace
 
-int commandFind(const Args& given) {
-  for (const std::string& a : given)
-    if (a == "--batch") return commandFindBatch(given);
-  Args args = given;
-  std::string dir;
-  if (!takeDataDirOption("find", args, dir)) return ExitUsage;
-  const bool rawFields = takeFlag(args, "--form");
-  const bool exact = takeFlag(args, "--exact");
-  if (refuseUnknownOptions("find", args)) return ExitUsage;
+int commandFind(const CommandLine& line) {
+  if (line.mode != nullptr) return commandFindBatch(line);  // find --batch
+  const std::string dir = dataDirOf(line);
+  const bool rawFields = line.has("--form");
+  const bool exact = line.has("--exact");
+  const Args& args = line.operands;
   if (args.size() != 1)
     return usageError("find", args.empty() ? "give the NAME to look up"
                                            : "give one NAME only; quote a name with blanks");

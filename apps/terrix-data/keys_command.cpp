@@ -12,12 +12,10 @@
 #include "query/keys_build.h"
 #include "query/keys_file.h"
 
-int commandKeys(const Args& given) {
-  Args args = given;
-  std::string dir;
-  if (!takeDataDirOption("keys", args, dir)) return ExitUsage;
-  const bool collisions = takeFlag(args, "--collisions");
-  if (refuseUnknownOptions("keys", args)) return ExitUsage;
+int commandKeys(const CommandLine& line) {
+  const std::string dir = dataDirOf(line);
+  const bool collisions = line.has("--collisions");
+  const Args& args = line.operands;
   if (!args.empty())
     return usageError("keys", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
   std::string nom, coo, keys, error;

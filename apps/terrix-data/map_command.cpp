@@ -37,7 +37,7 @@
 namespace {
 
 struct MapOptions {
-  std::string dataDir = ".";
+  std::string dataDir;
   std::string keys;
   bool german = false;
   bool coast = true;
@@ -46,50 +46,41 @@ struct MapOptions {
   std::string lat, lon;
 };
 
-// Nothing, with *error set (or left empty when already reported), for a
-// command line that cannot be used.
-std::optional<MapOptions> parseOptions(Args args, std::string* error) {
+// The options of line; nothing, with *error set, when they cannot be used.
+std::optional<MapOptions> mapOptions(const CommandLine& line, std::string* error) {
   MapOptions o;
-  if (!takeDataDirOption("map", args, o.dataDir)) return std::nullopt;  // reported there
-  std::vector<std::string> positional;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    bool hasValue = i + 1 < args.size();
-    if (a == "--keys" || a == "-o" || a == "--texts") {
-      if (!hasValue) {
-        *error = a == "-o"       ? "-o needs a file name"
-                 : a == "--keys" ? "--keys needs the keys"
-                                 : "--texts needs a file name";
-        return std::nullopt;
-      }
-      (a == "-o" ? o.output : a == "--keys" ? o.keys : o.texts) = args[++i];
-    } else if (a == "--german") {
-      o.german = true;
-    } else if (a == "--no-coast") {
-      o.coast = false;
-    } else if (isOption(a)) {
-      *error = "unknown option \"" + a.substr(0, 40) + "\"";
-      return std::nullopt;
-    } else {
-      positional.push_back(a);
-    }
-  }
-  if (o.output.empty()) {
+  o.dataDir = dataDirOf(line);
+  o.keys = line.value("--keys");
+  o.german = line.has("--german");
+  o.coast = !line.has("--no-coast");
+  o.output = line.value("-o");
+  o.texts = line.value("--texts");
+  if (o.output.empty()) {  // -o ""
     *error = "-o FILE.png is required";
     return std::nullopt;
   }
-  if (positional.size() != 2) {
+  if (line.operands.size() != 2) {
     *error = "give LAT and LON";
     return std::nullopt;
   }
-  o.lat = positional[0];
-  o.lon = positional[1];
+  o.lat = line.operands[0];
+  o.lon = line.operands[1];
   return o;
 }
 
 // One line per text of the frame, in drawing order, after a header line;
 // the text in UTF-8 without its trailing blanks.
 // A text none of whose pixels landed on the screen has the box 0 0 -1 -1.
+// The text as drawn: a text drawn in capitals with its accented letters so.
+std::string utf8Text(std::string_view cp437, bool capitals) {
+  std::string out;
+  for (char c : cp437) {
+    const char32_t u = cp437ToUnicode(static_cast<uint8_t>(c));
+    appendUtf8(out, capitals ? capitalLetter(u) : u);
+  }
+  return out;
+}
+
 bool writeTexts(const std::vector<LayerText>& texts, const std::string& path, std::string& error) {
   std::ostringstream out;
   out << "font\tsize\tscale\tx\ty\twidth\tleft\ttop\tright\tbottom\ttext\n";
@@ -99,17 +90,18 @@ bool writeTexts(const std::vector<LayerText>& texts, const std::string& path, st
     out << (t.font == FontId::Bitmap ? "bitmap" : "stroked") << '\t' << t.size << '\t'
         << t.scale.multX << '/' << t.scale.divX << 'x' << t.scale.multY << '/' << t.scale.divY
         << '\t' << t.x << '\t' << t.y << '\t' << t.width << '\t' << t.ink.left << '\t' << t.ink.top
-        << '\t' << t.ink.right << '\t' << t.ink.bottom << '\t' << cp437ToUtf8(text) << '\n';
+        << '\t' << t.ink.right << '\t' << t.ink.bottom << '\t' << utf8Text(text, t.capitals)
+        << '\n';
   }
   return replaceOutputFile(path, out.str(), error);
 }
 
 }  // namespace
 
-int commandMap(const Args& args) {
+int commandMap(const CommandLine& line) {
   std::string error;
-  std::optional<MapOptions> o = parseOptions(args, &error);
-  if (!o) return error.empty() ? ExitUsage : usageError("map", error);
+  std::optional<MapOptions> o = mapOptions(line, &error);
+  if (!o) return usageError("map", error);
 
   if (!refuseMinuteOf60("map", o->lat, o->lon)) return ExitUsage;
   std::optional<CoordinateFieldTexts> lat = parseCoordinateText(o->lat, 2);
@@ -162,9 +154,9 @@ int commandMap(const Args& args) {
   writeCoordinateFields(ui, *lat, *lon);
 
   console.pushKeys(*keys);
-  console.pushKey(27);    // Esc: the map ends on the last frame
-  showMap(ds, ui, true);  // the position is checked above; the fields read as the classic form
-                          // reads them (45:99:99 carries)
+  console.pushKey(27);        // Esc: the map ends on the last frame
+  showMap(ds, ui, true);      // the position is checked above; the fields read as the classic form
+                              // reads them (45:99:99 carries)
   if (graphics.opens == 0) {  // the fields did not read back as coordinates
     std::fprintf(stderr, "terrix-data map: the map did not open\n");
     return 1;

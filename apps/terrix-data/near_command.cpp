@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "apps/terrix-data/batch.h"
-#include "apps/terrix-data/command_line.h"
 #include "batch/batch_run.h"
 #include "batch/columns.h"
 #include "batch/near_batch.h"
@@ -40,46 +39,22 @@ struct Options {
 
 }  // namespace
 
-const OptionTable& nearOptions() {
-  static const OptionTable options = {
-      {"-n", "K", "how many comuni, 1 to 1000"},
-      {"--lat-column", "NAME", "read CSV and take the point from them",
-       "--lat-column NAME, --lon-column NAME"},
-      {"--lon-column", "NAME", nullptr},
-      {"--delimiter", "C",
-       "the CSV's field separator (a decimal comma is read\n"
-       "when it is not a comma)"},
-      {"--format", "tsv|csv|jsonl", "the output, as for find --batch"},
-      {"--jobs", "N", "with --batch, the threads, as for find --batch"},
-      {"-o", "FILE", "with --batch, the output file, as for find --batch"},
-      {"--batch", nullptr, nullptr},
-      {"--german", nullptr, nullptr},
-  };
-  return options;
-}
-
 namespace {
 
-std::optional<Options> parseOptions(Args args, int* status) {
+// The options of line (command_table.cpp declares them: the batch's only
+// with --batch); nothing, after a usage error with *status set, when they
+// cannot be used.
+std::optional<Options> parseOptions(const CommandLine& line, int* status) {
   Options o;
-  if (!takeDataDirOption(Command, args, o.dataDir)) {
-    *status = ExitUsage;
-    return std::nullopt;
-  }
+  o.dataDir = dataDirOf(line);
+  o.batch = line.mode != nullptr;
   auto fail = [&](const std::string& what) {
     *status = usageError(Command, what);
     return std::nullopt;
   };
-  CommandLine line;
-  if (!parseCommandLine(Command, nearOptions(), args, line, true)) {
-    *status = ExitUsage;
-    return std::nullopt;
-  }
   for (const auto& [name, value] : line.given) {
     if (name == "-o") {
       o.output = value;
-    } else if (name == "--batch") {
-      o.batch = true;
     } else if (name == "--german") {
       o.german = true;
     } else if (name == "-n") {
@@ -107,10 +82,8 @@ std::optional<Options> parseOptions(Args args, int* status) {
       o.delimiter = *d;
     }
   }
-  o.positional = line.positional;
+  o.positional = line.operands;
   if (!o.batch) {
-    if (!o.latColumn.empty() || !o.lonColumn.empty() || o.delimiter != ',' || !o.output.empty())
-      return fail("--lat-column, --lon-column, --delimiter and -o need --batch");
     if (o.positional.size() != 2) return fail("give LAT and LON (or --batch)");
   } else {
     if (o.positional.size() > 1) return fail("--batch reads one FILE (or standard input)");
@@ -134,9 +107,9 @@ void warnIfSwapped(const DataSet& ds, const Point& point, uint8_t language) {
 
 }  // namespace
 
-int commandNear(const Args& args) {
+int commandNear(const CommandLine& line) {
   int status = 0;
-  const std::optional<Options> o = parseOptions(args, &status);
+  const std::optional<Options> o = parseOptions(line, &status);
   if (!o) return status;
   const uint8_t language = o->german ? LanguageGerman : LanguageItalian;
 

@@ -94,22 +94,12 @@ bool queueScript(std::string_view script, SnapshotConsole& console, MemoryGraphi
 
 }  // namespace
 
-int commandScreen(const Args& argsIn) {
-  Args args = argsIn;
-  std::string dir, output, script;
-  if (!takeDataDirOption("screen", args, dir)) return ExitUsage;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if ((args[i] == "--keys" || args[i] == "-o") && i + 1 < args.size()) {
-      (args[i] == "-o" ? output : script) = args[i + 1];
-      ++i;
-    } else if (args[i] == "--keys" || args[i] == "-o") {
-      return usageError("screen",
-                        args[i] == "-o" ? "-o needs a file name" : "--keys needs the keys");
-    } else {
-      return usageError("screen", "unexpected argument \"" + args[i].substr(0, 40) + "\"");
-    }
-  }
-  if (output.empty()) return usageError("screen", "-o FILE.png is required");
+int commandScreen(const CommandLine& line) {
+  const std::string dir = dataDirOf(line);
+  const std::string output = line.value("-o"), script = line.value("--keys");
+  if (!line.operands.empty())
+    return usageError("screen", "unexpected argument \"" + line.operands[0].substr(0, 40) + "\"");
+  if (output.empty()) return usageError("screen", "-o FILE.png is required");  // -o ""
   SnapshotConsole console;
   MemoryGraphics graphics;
   std::string error;

@@ -16,12 +16,10 @@
 #include "query/match_key.h"
 #include "query/name_scan.h"
 
-int commandSearch(const Args& given) {
-  Args args = given;
-  std::string dir;
-  if (!takeDataDirOption("search", args, dir)) return ExitUsage;
-  const bool exact = takeFlag(args, "--exact");
-  if (refuseUnknownOptions("search", args)) return ExitUsage;
+int commandSearch(const CommandLine& line) {
+  const std::string dir = dataDirOf(line);
+  const bool exact = line.has("--exact");
+  const Args& args = line.operands;
   if (args.size() != 1)
     return usageError("search", args.empty() ? "give the TEXT to look for"
                                              : "give one TEXT only; quote a text with blanks");

@@ -1,5 +1,5 @@
-// What several terrix-data commands share: usage errors, the -d option, a
-// typed name on the command line, and the program's start-up on a memory
+// What several terrix-data commands share: usage errors, the data
+// directory, a typed name on the command line, and the program's start-up on a memory
 // console.
 #include <cstdio>
 #include <cstdlib>
@@ -24,34 +24,8 @@ std::string defaultDataDir() {
   return programDataDirectory();
 }
 
-bool takeDataDirOption(const char* command, Args& args, std::string& dir,
-                       const std::string& fallback) {
-  dir = fallback;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-d") {
-      if (i + 1 >= args.size()) {
-        usageError(command, "-d needs a directory");
-        return false;
-      }
-      dir = args[i + 1];
-      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-      --i;
-    }
-  }
-  return true;
-}
-
-bool isOption(const std::string& a) {
-  return a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9');
-}
-
-bool refuseUnknownOptions(const char* command, const Args& args) {
-  for (const std::string& a : args)
-    if (a.size() > 1 && a[0] == '-') {
-      usageError(command, "unknown option \"" + a.substr(0, 40) + "\"");
-      return true;
-    }
-  return false;
+std::string dataDirOf(const CommandLine& line) {
+  return line.has("-d") ? line.value("-d") : defaultDataDir();
 }
 
 // The typed name as code page 437, or a usage error and false.
@@ -135,17 +109,4 @@ bool jobsArgument(const char* command, const std::string& value, int* jobs) {
   }
   *jobs = static_cast<int>(n);
   return true;
-}
-
-bool takeFlag(Args& args, const char* flag) {
-  bool found = false;
-  for (std::size_t i = 0; i < args.size();) {
-    if (args[i] == flag) {
-      args.erase(args.begin() + static_cast<long>(i));
-      found = true;
-    } else {
-      ++i;
-    }
-  }
-  return found;
 }

@@ -5,12 +5,13 @@
 // window, the I/O error number).
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/fatal.h"
 #include "base/standard_streams.h"
+#include "cli/command_line.h"
 #include "data/data_directory.h"
 #include "forms/console.h"
 #include "map/graphics.h"
@@ -26,8 +27,8 @@ namespace {
 constexpr int ExitUsage = 64;
 constexpr int ExitNoWindow = 1;
 
-constexpr const char* Usage =
-    "usage: terrix-window [--classic] | --help | --version\n"
+// What --help says before its option list.
+constexpr const char* Help =
     "TERRIX, the gazetteer of the Italian comuni, in a desktop window.\n"
     "\n"
     "  F1 look up the name typed   F2 list every name containing it   F8 Italian/German\n"
@@ -40,9 +41,22 @@ constexpr const char* Usage =
     "The data files terrix.nom and terrix.coo are read from the current directory,\n"
     "or else from data/ beside the program (a build's build/data), or else from\n"
     "the installed data directory (share/terrix).\n"
-    "--classic: the program as first made (the record files' facts, names as\n"
-    "stored, the map without the coast, no later change of the screen).\n"
     "Closing the window ends the program as Esc does. See terrix(1).\n";
+
+// The command line: --help and --version stand alone.
+const CommandDecl& commandLine() {
+  static const CommandDecl declaration = {
+      "",
+      Help,
+      {{.options = {
+            {"--classic", nullptr,
+             "the program as first made (the record files' facts,\n"
+             "names as stored, the map without the coast, no later\n"
+             "change of the screen)"},
+            {"--help", nullptr, "this text", nullptr, false, true},
+            {"--version", nullptr, "the program's name and version", nullptr, false, true}}}}};
+  return declaration;
+}
 
 // True when some display can be reached: an X or Wayland session, or a
 // video driver chosen explicitly.
@@ -59,26 +73,23 @@ bool displayAvailable() {
 int main(int argc, char** argv) {
   makeStandardDescriptorsSafe();  // before any data file can land on 0, 1 or 2
   setProgramName("terrix-window");
-  ProgramOptions options;
-  if (argc == 2 && std::strcmp(argv[1], "--classic") == 0) {
-    options.classic = true;  // implies exact names and no coast (ProgramOptions)
-    --argc;
-  }
-  if (argc > 1) {
-    if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
-      std::fputs(Usage, stdout);
-      return finishStandardOutput(0);
-    }
-    if (std::strcmp(argv[1], "--version") == 0 && argc == 2) {
-      std::printf("terrix-window %s\n", TERRIX_VERSION);
-      return finishStandardOutput(0);
-    }
-    if (argc > 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0))
-      std::fprintf(stderr, "terrix-window: %s takes nothing after it (try --help)\n", argv[1]);
-    else
-      std::fprintf(stderr, "terrix-window: unknown argument \"%.40s\" (try --help)\n", argv[1]);
+  CommandLine line;
+  const std::string wrong =
+      parseProgramArguments(commandLine(), std::vector<std::string>(argv + 1, argv + argc), line);
+  if (!wrong.empty()) {
+    std::fprintf(stderr, "terrix-window: %s (try --help)\n", wrong.c_str());
     return ExitUsage;
   }
+  if (line.has("--help")) {
+    std::fputs(programHelp("terrix-window", commandLine()).c_str(), stdout);
+    return finishStandardOutput(0);
+  }
+  if (line.has("--version")) {
+    std::printf("terrix-window %s\n", TERRIX_VERSION);
+    return finishStandardOutput(0);
+  }
+  ProgramOptions options;
+  options.classic = line.has("--classic");  // implies exact names and no coast (ProgramOptions)
   if (!displayAvailable()) {
     std::fputs("terrix-window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
     return ExitNoWindow;

@@ -1,6 +1,6 @@
 // terrix: the gazetteer in a terminal.
 //
-// Checks its arguments (only --help and --version) and that it runs on a
+// Checks its arguments (--classic, --help, --version) and that it runs on a
 // terminal, takes the terminal over with TerminalPlatform, and runs the
 // program on it. Exit statuses of its own: 64 for a usage error (an unknown
 // argument, a bad TERRIX_MAP_MODE), 1 when the terminal cannot be used;
@@ -8,11 +8,12 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/fatal.h"
 #include "base/standard_streams.h"
+#include "cli/command_line.h"
 #include "data/data_directory.h"
 #include "forms/console.h"
 #include "map/graphics.h"
@@ -30,8 +31,8 @@ namespace {
 constexpr int ExitUsage = 64;
 constexpr int ExitNoTerminal = 1;
 
+// What --help says before its option list; %d: Esc's default delay.
 constexpr const char* Help =
-    "usage: terrix [--classic] | --help | --version\n"
     "TERRIX, the gazetteer of the Italian comuni, in the terminal (80x25 or more).\n"
     "\n"
     "  F1 look up the name typed   F2 list every name containing it   F8 Italian/German\n"
@@ -46,9 +47,20 @@ constexpr const char* Help =
     "the installed data directory (share/terrix).\n"
     "Environment: TERRIX_MAP_MODE=symbols|sixel|kitty|iterm2 forces the map's output;\n"
     "ESCDELAY (milliseconds, default %d) is how long Esc waits for the rest of a key.\n"
-    "--classic: the program as first made (the record files' facts, names as\n"
-    "stored, the map without the coast, no later change of the screen).\n"
     "See terrix(1).\n";
+
+// The command line: --help and --version stand alone.
+CommandDecl commandLine(const char* help) {
+  return {"",
+          help,
+          {{.options = {
+                {"--classic", nullptr,
+                 "the program as first made (the record files' facts,\n"
+                 "names as stored, the map without the coast, no later\n"
+                 "change of the screen)"},
+                {"--help", nullptr, "this text", nullptr, false, true},
+                {"--version", nullptr, "the program's name and version", nullptr, false, true}}}}};
+}
 
 }  // namespace
 
@@ -56,26 +68,26 @@ int main(int argc, char** argv) {
   makeStandardDescriptorsSafe();  // before any data file can land on 0, 1 or 2
   std::setlocale(LC_ALL, "");
   setProgramName("terrix");
-  ProgramOptions options;
-  if (argc == 2 && std::strcmp(argv[1], "--classic") == 0) {
-    options.classic = true;  // implies exact names and no coast (ProgramOptions)
-    --argc;
+  char help[2048];
+  std::snprintf(help, sizeof help, Help, DefaultEscapeDelayMs);
+  const CommandDecl declaration = commandLine(help);
+  CommandLine line;
+  const std::string wrong =
+      parseProgramArguments(declaration, std::vector<std::string>(argv + 1, argv + argc), line);
+  if (!wrong.empty()) {
+    std::fprintf(stderr, "terrix: %s (try --help)\n", wrong.c_str());
+    return ExitUsage;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::printf(Help, DefaultEscapeDelayMs);
+  if (line.has("--help")) {
+    std::fputs(programHelp("terrix", declaration).c_str(), stdout);
     return finishStandardOutput(0);
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+  if (line.has("--version")) {
     std::printf("terrix %s\n", TERRIX_VERSION);
     return finishStandardOutput(0);
   }
-  if (argc > 1) {
-    if (argc > 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0))
-      std::fprintf(stderr, "terrix: %s takes nothing after it (try --help)\n", argv[1]);
-    else
-      std::fprintf(stderr, "terrix: unknown argument \"%.40s\" (try --help)\n", argv[1]);
-    return ExitUsage;
-  }
+  ProgramOptions options;
+  options.classic = line.has("--classic");  // implies exact names and no coast (ProgramOptions)
 
   const char* mapMode = std::getenv("TERRIX_MAP_MODE");
   if (mapMode != nullptr && *mapMode != '\0' && !parseMapMode(mapMode)) {

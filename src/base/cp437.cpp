@@ -76,6 +76,12 @@ void appendUtf8(std::string& out, char32_t u) {
   }
 }
 
+char32_t capitalLetter(char32_t u) {
+  if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return u - 0x20;  // Latin-1: à..þ -> À..Þ, not ÷
+  if (u == 0xFF) return 0x178;                               // ÿ -> Ÿ
+  return u;
+}
+
 std::string cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size() * 2);

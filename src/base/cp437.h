@@ -18,6 +18,12 @@ char32_t cp437ToUnicode(uint8_t b);
 // The code-page-437 byte whose glyph is code point u, if there is one.
 std::optional<uint8_t> unicodeToCp437(char32_t u);
 
+// The capital of a small accented Latin letter (à -> À, ç -> Ç, ÿ -> Ÿ);
+// every other code point as it is, ß included. Names are stored in capitals
+// with such letters small (code page 437 has few of their capitals): a text
+// drawn in capitals shows them so.
+char32_t capitalLetter(char32_t u);
+
 // A printable ASCII stand-in for byte b, for terminals without UTF-8.
 char cp437ToAscii(uint8_t b);
 

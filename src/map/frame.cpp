@@ -81,7 +81,9 @@ void drawPlace(UiContext& ui, int thresholdLeft) {
   if (!place.empty()) {
     role(ui, LayerKind::Threshold);
     setDrawColor(*ui.graphics, MarkerColour);
+    setTextCapitals(*ui.graphics, true);  // the name as on the map
     drawText(*ui.graphics, v.frameLeft, v.frameTop - 11, place);
+    setTextCapitals(*ui.graphics, false);
     setDrawColor(*ui.graphics, White);
   }
   if (markNearEdge(v)) {

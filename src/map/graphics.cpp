@@ -64,6 +64,9 @@ void setTextStyle(Graphics& g, FontId font, int size) {
 void setTextScale(Graphics& g, int multX, int divX, int multY, int divY) {
   rasterSetTextScale(g.raster, multX, divX, multY, divY);
 }
+void setTextCapitals(Graphics& g, bool capitals) {
+  rasterSetCapitals(g.raster, capitals);
+}
 int textWidth(const Graphics& g, std::string_view cp437) {
   return rasterTextWidth(g.raster, cp437);
 }

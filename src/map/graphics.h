@@ -93,6 +93,9 @@ void fillSpan(Graphics& g, int y, int x0, int x1, uint8_t colour);
 void setLineStyle(Graphics& g, LineStyle style);
 void setTextStyle(Graphics& g, FontId font, int size);
 void setTextScale(Graphics& g, int multX, int divX, int multY, int divY);
+// The following texts in capitals: a small accented letter drawn as its
+// capital (rasterSetCapitals), until the next setTextStyle.
+void setTextCapitals(Graphics& g, bool capitals);
 int textWidth(const Graphics& g, std::string_view cp437);
 void drawText(Graphics& g, int x, int y, std::string_view cp437);
 // The box drawText(x, y, cp437) would give the text, without drawing it.

@@ -35,9 +35,13 @@ namespace {
 constexpr uint8_t White = 15;
 constexpr uint16_t UnknownPopulationSize = 200;  // units drawn for population 0
 
+// The names are stored in capitals, their accented letters small where code
+// page 437 has no capital of them (CANTù): drawn in capitals, except in the
+// classic picture.
 void setNameStyle(UiContext& ui) {
   setTextStyle(*ui.graphics, FontId::SmallStroked, 4);  // the font's normal size
   if (ui.mapView.cellCount > 5) setTextScale(*ui.graphics, 2, 3, 2, 3);
+  setTextCapitals(*ui.graphics, !ui.mapView.classic);
 }
 
 // A record of the band is drawn when it lies in the window, reaches the
@@ -66,10 +70,6 @@ PixelBox drawSquare(UiContext& ui, int x, int y, uint16_t population) {
                   std::max(top, bottom)};
 }
 
-// The record's name, all 35 characters (blanks draw nothing), labelling the
-// symbol at (x, y) as entry `tag` of ui.hits. Returns the box of its
-// letters. A nameIndex outside the names file gets no name rather than a
-// read past its end.
 // Reads the record's name into name (35 characters); false when its
 // nameIndex lies outside the names file: it then gets no name rather than a
 // read past the file's end.

@@ -8,9 +8,13 @@
 
 // 8x16 glyph of every code-page-437 byte: 16 rows, top first, bit 7 leftmost.
 extern const uint8_t TextModeGlyphs[256][16];
+// The same glyphs with each small accented letter (à ... ÿ) as its capital
+// (À ... Ÿ), for texts drawn in capitals; TextModeGlyphs elsewhere.
+extern const uint8_t TextModeCapitals[256][16];
 
 // The 8x8 bitmap font: the 8x16 glyphs with each pair of rows merged.
 extern const uint8_t BitmapGlyphs[256][8];
+extern const uint8_t BitmapCapitals[256][8];  // likewise, of TextModeCapitals
 
 // Small stroked font, in font units: x around the glyph's centre, y growing
 // downwards with the capitals from StrokeCapTop to StrokeBaseline (21 units)
@@ -33,3 +37,6 @@ struct StrokedGlyph {
 
 extern const StrokePoint StrokePoints[];
 extern const StrokedGlyph StrokedGlyphs[256];
+// StrokedGlyphs with each small accented letter as its capital: the capital
+// with the accent strokes above its cap line (the cedilla below).
+extern const StrokedGlyph StrokedCapitals[256];

@@ -73,6 +73,7 @@ struct LayerText {
   FontId font{};
   int size = 1;
   TextScale scale;
+  bool capitals = false;  // drawn in capitals: its small accented letters stand for capitals
   LayerRole role;
   friend bool operator==(const LayerText&, const LayerText&) = default;
 };

@@ -18,6 +18,8 @@
 // Below its normal height the strokes run together (at two thirds, capitals
 // of 5 rows read as blots): there the stroked font is drawn with the small
 // face, a bitmap face of 6-row capitals, whatever the size and scale asked.
+// A text drawn in capitals takes each font's table of capitals, where the
+// small accented letters hold their capitals; every other byte is the same.
 #include "raster/raster.h"
 
 #include <algorithm>
@@ -177,7 +179,7 @@ void drawBitmapText(Raster& r, int64_t x, int64_t y, std::string_view text) {
   for (unsigned char c : text) {
     if (x >= RasterWidth) break;  // the rest is off the right edge
     if (x + cell > 0) {
-      const uint8_t* rows = BitmapGlyphs[c];
+      const uint8_t* rows = r.capitals ? BitmapCapitals[c] : BitmapGlyphs[c];
       for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col)
           if (rows[row] & (0x80 >> col)) fillBlock(r, x + col * n, y + row * n, n);
@@ -198,9 +200,10 @@ StrokeScale strokeScale(const Raster& r) {
 }
 
 // The glyph of byte c; a byte the font lacks takes the room of a blank.
-const StrokedGlyph& strokedGlyph(unsigned char c) {
-  const StrokedGlyph& g = StrokedGlyphs[c];
-  return g.present ? g : StrokedGlyphs[static_cast<unsigned char>(' ')];
+const StrokedGlyph& strokedGlyph(const Raster& r, unsigned char c) {
+  const StrokedGlyph* table = r.capitals ? StrokedCapitals : StrokedGlyphs;
+  const StrokedGlyph& g = table[c];
+  return g.present ? g : table[static_cast<unsigned char>(' ')];
 }
 
 // Advance of glyph g in pixels: every glyph starts on a whole pixel, so a
@@ -241,16 +244,17 @@ bool usesSmallFace(const Raster& r) {
 }
 
 // The glyph of byte c; a byte the face lacks takes the room of a blank.
-const SmallGlyph& smallGlyph(unsigned char c) {
-  const SmallGlyph& g = SmallFace[c];
-  return g.present ? g : SmallFace[static_cast<unsigned char>(' ')];
+const SmallGlyph& smallGlyph(const Raster& r, unsigned char c) {
+  const std::array<SmallGlyph, 256>& face = r.capitals ? SmallCapitals : SmallFace;
+  const SmallGlyph& g = face[c];
+  return g.present ? g : face[static_cast<unsigned char>(' ')];
 }
 
 void drawSmallText(Raster& r, int64_t x, int64_t y, std::string_view text) {
   if (y + SmallFaceBottom < 0 || y + SmallFaceTop >= RasterHeight) return;
   for (unsigned char c : text) {
     if (x >= RasterWidth) break;  // the rest is off the right edge
-    const SmallGlyph& g = smallGlyph(c);
+    const SmallGlyph& g = smallGlyph(r, c);
     if (x + g.width > 0)
       for (int row = 0; row < g.height; ++row) {
         const int64_t py = y + g.top + row;
@@ -272,7 +276,7 @@ void drawStrokedText(Raster& r, int64_t x, int64_t y, std::string_view text) {
   }
   const StrokeScale s = strokeScale(r);
   for (unsigned char c : text) {
-    const StrokedGlyph& g = strokedGlyph(c);
+    const StrokedGlyph& g = strokedGlyph(r, c);
     drawStrokedGlyph(r, x, y, g, s);
     x += strokedAdvance(g, s);
   }
@@ -308,6 +312,7 @@ void recordText(Raster& r, int x, int y, std::string_view cp437) {
   t.font = r.font;
   t.size = r.fontSize;
   t.scale = TextScale{r.scaleMultX, r.scaleDivX, r.scaleMultY, r.scaleDivY};
+  t.capitals = r.capitals;
   t.role = r.layer.role;
   r.layer.texts.push_back(std::move(t));
 }
@@ -385,6 +390,11 @@ void rasterSetTextStyle(Raster& r, FontId font, int size) {
   r.font = font;
   r.fontSize = std::clamp(size, MinTextSize, MaxTextSize);
   r.scaleMultX = r.scaleDivX = r.scaleMultY = r.scaleDivY = 1;
+  r.capitals = false;
+}
+
+void rasterSetCapitals(Raster& r, bool capitals) {
+  r.capitals = capitals;
 }
 
 // Scales the stroked font by multX/divX and multY/divY (the bitmap font
@@ -403,11 +413,11 @@ int rasterTextWidth(const Raster& r, std::string_view cp437) {
     width = static_cast<int64_t>(cp437.size()) * 8 * r.fontSize;
   } else if (usesSmallFace(r)) {
     width = 0;
-    for (unsigned char c : cp437) width += smallGlyph(c).advance();
+    for (unsigned char c : cp437) width += smallGlyph(r, c).advance();
   } else {
     const StrokeScale s = strokeScale(r);
     width = 0;
-    for (unsigned char c : cp437) width += strokedAdvance(strokedGlyph(c), s);
+    for (unsigned char c : cp437) width += strokedAdvance(strokedGlyph(r, c), s);
   }
   return static_cast<int>(std::min<int64_t>(width, INT32_MAX));
 }
@@ -438,7 +448,7 @@ PixelBox rasterTextBounds(const Raster& r, int x, int y, std::string_view cp437)
   if (r.font == FontId::SmallStroked && usesSmallFace(r)) {
     int64_t at = x;
     for (unsigned char c : letters) {
-      const SmallGlyph& g = smallGlyph(c);
+      const SmallGlyph& g = smallGlyph(r, c);
       if (g.height > 0) {
         top = std::min<int64_t>(top, y + g.top);
         bottom = std::max<int64_t>(bottom, y + g.top + g.height - 1);
@@ -450,7 +460,7 @@ PixelBox rasterTextBounds(const Raster& r, int x, int y, std::string_view cp437)
     const StrokeScale s = strokeScale(r);
     int64_t at = x;
     for (unsigned char c : letters) {
-      const StrokedGlyph& g = strokedGlyph(c);
+      const StrokedGlyph& g = strokedGlyph(r, c);
       for (int k = 0; k < g.count; ++k) {
         const StrokePoint& p = StrokePoints[g.first + k];
         if (p.x == StrokePenUp) continue;

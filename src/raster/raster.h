@@ -52,6 +52,9 @@ struct Raster {
   // The stroked font scaled down at every size, as the classic picture
   // draws its small names, instead of the small face.
   bool classicGlyphs = false;
+  // Texts drawn in capitals: a small accented letter (the names store them
+  // so, code page 437 having few capitals of them) drawn as its capital.
+  bool capitals = false;
 
   uint8_t at(int x, int y) const { return pixels[y * RasterWidth + x]; }
 };
@@ -71,8 +74,12 @@ void rasterLineInBox(Raster& r, int x1, int y1, int x2, int y2, int left, int to
                      int bottom);
 // Font and size (1..10; Bitmap: 8n x 8n a character; SmallStroked: capitals
 // 7 rows tall at 4, descenders 2 more, and below that height the small face,
-// capitals 6 rows tall). Also resets the stroked scale to 1/1.
+// capitals 6 rows tall). Also resets the stroked scale to 1/1 and leaves
+// capitals.
 void rasterSetTextStyle(Raster& r, FontId font, int size);
+// The following texts drawn in capitals (every font): à as À, ç as Ç,
+// ÿ as Ÿ; every other byte as it is. Until the next rasterSetTextStyle.
+void rasterSetCapitals(Raster& r, bool capitals);
 // Stroked font only: width x multX/divX, height x multY/divY.
 void rasterSetTextScale(Raster& r, int multX, int divX, int multY, int divY);
 int rasterTextWidth(const Raster& r, std::string_view cp437);

@@ -4,7 +4,8 @@
 // width, then its lines top to bottom, '#' a pixel and '.' none. The table is
 // turned into bit rows when the program is compiled, and a malformed entry
 // (a line of the wrong width, a glyph outside rows -3..7, a byte twice) stops
-// the compilation.
+// the compilation. A second table holds the capitals of the small accented
+// letters, for texts drawn in capitals.
 #include "raster/small_face.h"
 
 #include <string_view>
@@ -885,34 +886,236 @@ constexpr GlyphArt Art[] = {
      "#.#"
      ".#."},
 };
+
+// The capitals of the small accented letters code page 437 has no capital
+// for, each under the small letter's byte (SmallCapitals).
+constexpr GlyphArt CapitalArt[] = {
+    {0x85, -3, 4,  // A grave
+     ".#.."
+     "..#."
+     "...."
+     ".##."
+     "#..#"
+     "####"
+     "#..#"
+     "#..#"
+     "#..#"},
+    {0xA0, -3, 4,  // A acute
+     "..#."
+     ".#.."
+     "...."
+     ".##."
+     "#..#"
+     "####"
+     "#..#"
+     "#..#"
+     "#..#"},
+    {0x83, -3, 4,  // A circumflex
+     ".##."
+     "#..#"
+     "...."
+     ".##."
+     "#..#"
+     "####"
+     "#..#"
+     "#..#"
+     "#..#"},
+    {0x8A, -3, 4,  // E grave
+     ".#.."
+     "..#."
+     "...."
+     "####"
+     "#..."
+     "###."
+     "#..."
+     "#..."
+     "####"},
+    {0x88, -3, 4,  // E circumflex
+     ".##."
+     "#..#"
+     "...."
+     "####"
+     "#..."
+     "###."
+     "#..."
+     "#..."
+     "####"},
+    {0x89, -2, 4,  // E diaeresis
+     "#..#"
+     "...."
+     "####"
+     "#..."
+     "###."
+     "#..."
+     "#..."
+     "####"},
+    {0x8D, -3, 3,  // I grave
+     "#.."
+     ".#."
+     "..."
+     "###"
+     ".#."
+     ".#."
+     ".#."
+     ".#."
+     "###"},
+    {0xA1, -3, 3,  // I acute
+     "..#"
+     ".#."
+     "..."
+     "###"
+     ".#."
+     ".#."
+     ".#."
+     ".#."
+     "###"},
+    {0x8C, -3, 3,  // I circumflex
+     ".#."
+     "#.#"
+     "..."
+     "###"
+     ".#."
+     ".#."
+     ".#."
+     ".#."
+     "###"},
+    {0x8B, -2, 3,  // I diaeresis
+     "#.#"
+     "..."
+     "###"
+     ".#."
+     ".#."
+     ".#."
+     ".#."
+     "###"},
+    {0x95, -3, 4,  // O grave
+     ".#.."
+     "..#."
+     "...."
+     ".##."
+     "#..#"
+     "#..#"
+     "#..#"
+     "#..#"
+     ".##."},
+    {0xA2, -3, 4,  // O acute
+     "..#."
+     ".#.."
+     "...."
+     ".##."
+     "#..#"
+     "#..#"
+     "#..#"
+     "#..#"
+     ".##."},
+    {0x93, -3, 4,  // O circumflex
+     ".##."
+     "#..#"
+     "...."
+     ".##."
+     "#..#"
+     "#..#"
+     "#..#"
+     "#..#"
+     ".##."},
+    {0x97, -3, 4,  // U grave
+     ".#.."
+     "..#."
+     "...."
+     "#..#"
+     "#..#"
+     "#..#"
+     "#..#"
+     "#..#"
+     ".##."},
+    {0xA3, -3, 4,  // U acute
+     "..#."
+     ".#.."
+     "...."
+     "#..#"
+     "#..#"
+     "#..#"
+     "#..#"
+     "#..#"
+     ".##."},
+    {0x96, -3, 4,  // U circumflex
+     ".##."
+     "#..#"
+     "...."
+     "#..#"
+     "#..#"
+     "#..#"
+     "#..#"
+     "#..#"
+     ".##."},
+    {0x98, -2, 5,  // Y diaeresis
+     ".#.#."
+     "....."
+     "#...#"
+     "#...#"
+     ".#.#."
+     "..#.."
+     "..#.."
+     "..#.."},
+};
 // clang-format on
+
+// The small accented letters whose capital code page 437 holds: small, capital.
+constexpr uint8_t CapitalBytes[][2] = {
+    {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F},
+    {0x87, 0x80}, {0x94, 0x99}, {0xA4, 0xA5},
+};
+
+constexpr void addGlyph(std::array<SmallGlyph, 256>& face, const GlyphArt& a) {
+  if (a.width == 0 || a.width > SmallFaceMaxWidth || a.lines.size() % a.width != 0)
+    throw "small face: lines of the wrong width";
+  const auto height = static_cast<int>(a.lines.size() / a.width);
+  if (a.top < SmallFaceTop || a.top + height - 1 > SmallFaceBottom)
+    throw "small face: glyph outside its rows";
+  SmallGlyph g;
+  g.present = true;
+  g.top = a.top;
+  g.width = a.width;
+  g.height = static_cast<uint8_t>(height);
+  for (std::size_t row = 0; row < g.height; ++row)
+    for (std::size_t col = 0; col < a.width; ++col) {
+      char c = a.lines[row * a.width + col];
+      if (c != '#' && c != '.') throw "small face: a pixel neither '#' nor '.'";
+      if (c == '#') g.rows[row] |= static_cast<uint8_t>(0x80U >> col);
+    }
+  face[a.byte] = g;
+}
 
 constexpr std::array<SmallGlyph, 256> buildFace() {
   std::array<SmallGlyph, 256> face{};
   for (const GlyphArt& a : Art) {
-    if (a.width == 0 || a.width > SmallFaceMaxWidth || a.lines.size() % a.width != 0)
-      throw "small face: lines of the wrong width";
-    const auto height = static_cast<int>(a.lines.size() / a.width);
-    if (a.top < SmallFaceTop || a.top + height - 1 > SmallFaceBottom)
-      throw "small face: glyph outside its rows";
-    SmallGlyph& g = face[a.byte];
-    if (g.present) throw "small face: a byte drawn twice";
-    g.present = true;
-    g.top = a.top;
-    g.width = a.width;
-    g.height = static_cast<uint8_t>(height);
-    for (std::size_t row = 0; row < g.height; ++row)
-      for (std::size_t col = 0; col < a.width; ++col) {
-        char c = a.lines[row * a.width + col];
-        if (c != '#' && c != '.') throw "small face: a pixel neither '#' nor '.'";
-        if (c == '#') g.rows[row] |= static_cast<uint8_t>(0x80U >> col);
-      }
+    if (face[a.byte].present) throw "small face: a byte drawn twice";
+    addGlyph(face, a);
   }
   return face;
 }
 
 constexpr std::array<SmallGlyph, 256> BuiltFace = buildFace();
 
+// The face with every small accented letter drawn as its capital.
+constexpr std::array<SmallGlyph, 256> buildCapitals() {
+  std::array<SmallGlyph, 256> face = BuiltFace;
+  std::array<bool, 256> done{};
+  for (const auto& pair : CapitalBytes) {
+    if (!BuiltFace[pair[1]].present) throw "small face: a capital it does not draw";
+    face[pair[0]] = BuiltFace[pair[1]];
+    done[pair[0]] = true;
+  }
+  for (const GlyphArt& a : CapitalArt) {
+    if (done[a.byte] || !BuiltFace[a.byte].present)
+      throw "small face: a capital twice, or of a letter it does not draw";
+    addGlyph(face, a);
+    done[a.byte] = true;
+  }
+  return face;
+}
+
 }  // namespace
 
 const std::array<SmallGlyph, 256> SmallFace = BuiltFace;
+const std::array<SmallGlyph, 256> SmallCapitals = buildCapitals();

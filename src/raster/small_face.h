@@ -28,3 +28,6 @@ struct SmallGlyph {
 
 // The glyph of every code-page-437 byte, present for those the face draws.
 extern const std::array<SmallGlyph, 256> SmallFace;
+// SmallFace with each small accented letter (à ... ÿ) as its capital, its
+// accent on rows -3..-2 like É's: the face of a text drawn in capitals.
+extern const std::array<SmallGlyph, 256> SmallCapitals;

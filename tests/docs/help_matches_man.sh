@@ -2,7 +2,9 @@
 # The manual pages and --help name the same options: for each program, and
 # for each command of terrix-data, the options its --help mentions against
 # those of its lines in the page's SYNOPSIS. A difference is named, option
-# by option, with the side that lacks it.
+# by option, with the side that lacks it. Then each usage line of --help
+# (one for each form of a command) must stand in the SYNOPSIS word for word,
+# in the same order.
 #
 # usage: help_matches_man.sh DOCS_DIR TERRIX_DATA [TERRIX] [TERRIX_WINDOW]
 # (a program not built is left out).
@@ -28,6 +30,47 @@ synopsis_of() {
     inside { print }'
 }
 
+# The SYNOPSIS of a page as text, one line for each entry up to its .br:
+# .B and .I words as they are, the alternating .RB .IR .BR .RI words joined.
+synopsis_text() {
+  sed -n '/^\.SH SYNOPSIS/,/^\.SH /p' "$1" | sed 's/\\-/-/g' | awk '
+    function words(s,   n, i, c, quoted, w) {
+      n = 0; w = ""; quoted = 0; has = 0
+      for (i = 1; i <= length(s); i++) {
+        c = substr(s, i, 1)
+        if (c == "\"") { quoted = !quoted; has = 1; continue }
+        if (c == " " && !quoted) { if (has) arg[++n] = w; w = ""; has = 0; continue }
+        w = w c; has = 1
+      }
+      if (has) arg[++n] = w
+      return n
+    }
+    /^\.br/ { if (entry != "") print entry; entry = ""; next }
+    /^\.SH/ { if (entry != "") print entry; entry = ""; next }
+    /^\.[BIR][BIR]? / || /^\.[BIR][BIR]?$/ {
+      macro = $1; n = words(substr($0, length(macro) + 2)); text = ""
+      for (i = 1; i <= n; i++) text = text (length(macro) == 2 && i > 1 ? " " : "") arg[i]
+      entry = entry (entry == "" ? "" : " ") text
+    }'
+}
+
+# The usage lines of a --help, one for each form, continuation lines joined,
+# after "usage: " and without the program's own name.
+usage_lines() {
+  awk '/^$/ { exit }
+    /^usage: / || /^       [a-z]/ { if (line != "") print line; sub(/^(usage: |       )/, ""); line = $0; next }
+    { sub(/^ +/, ""); line = line " " $0 }
+    END { if (line != "") print line }'
+}
+
+# same LABEL HELP_LINES MAN_LINES: the usage lines of --help in the SYNOPSIS.
+same() {
+  [ "$2" = "$3" ] && return 0
+  echo "FAIL: $1: the usage lines of --help and of the manual page differ:"
+  diff <(echo "$2") <(echo "$3") | sed -n 's/^</  --help:/p; s/^>/  manual:/p'
+  failures=$((failures + 1))
+}
+
 # compare LABEL HELP_OPTIONS MAN_OPTIONS
 compare() {
   local label=$1 help=$2 man=$3 only
@@ -43,6 +86,8 @@ for command in build build-coast check dump keys find search near map screen; do
   man=$(synopsis_of "$docs/terrix-data.1" "terrix-data $command" | options_in)
   [ -z "$man" ] && [ -z "$help" ] && continue
   compare "terrix-data $command" "$help" "$man"
+  same "terrix-data $command" "$("$data" "$command" --help 2>&1 | usage_lines)" \
+    "$(synopsis_text "$docs/terrix-data.1" | grep -E "^terrix-data $command( |\$)")"
 done
 # Every option of a command's --help is explained under OPTIONS.
 all=$(for command in build build-coast check dump keys find search near map screen; do
@@ -61,6 +106,8 @@ for program in "$terrix" "$window"; do
   name=$(basename "$program")
   compare "$name" "$("$program" --help 2>&1 | options_in)" \
     "$(synopsis_of "$docs/terrix.1" "$name" | options_in)"
+  same "$name" "$("$program" --help 2>&1 | usage_lines)" \
+    "$(synopsis_text "$docs/terrix.1" | grep -E "^$name( |\$)")"
 done
 
 if [ "$failures" -gt 0 ]; then

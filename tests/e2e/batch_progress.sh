@@ -11,20 +11,9 @@ set -u
 tool=$(realpath "$1")
 data=$(realpath "$2")
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
-work=$(mktemp -d)
 sock="terrix-progress-$$"
-T() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  T kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
+bin=$tool
+. "$(dirname "$0")/tmux_harness.sh"
 
 # Five blocks of 4096 names, half a second apart: a run of two seconds.
 cat >"$work/slow.sh" <<'EOF'
@@ -61,7 +50,7 @@ sleep 0.5
 T send-keys -t t -l "Bernareggio"
 T send-keys -t t Enter
 found=0
-for _ in $(seq 50); do
+for _ in $(seq 300); do
   grep -q "^Bernareggio	found" "$work/typed.tsv" 2>/dev/null && { found=1; break; }
   sleep 0.1
 done

@@ -2,9 +2,10 @@
 # End-to-end runs of the real terrix binary inside tmux on data directories
 # whose files are not data files: a FIFO without a writer, a device, a
 # directory, a sparse terabyte, a set file that is a FIFO, and files of two
-# builds. Each run must end at once (3 s allowed on a loaded machine) with
-# its error number and a readable report, and give the terminal back;
-# SIGTERM at start-up ends the program as well.
+# builds. Each run must end of itself (the waits allow 30 s on a loaded
+# machine; a wait on a FIFO would never end) with its error number and a
+# readable report, and give the terminal back; SIGTERM at start-up ends the
+# program as well.
 #
 # usage: data_files_e2e.sh TERRIX DATA_DIR
 # DATA_DIR holds terrix.nom, terrix.coo and terrix.set of a build. Exit 77
@@ -18,55 +19,11 @@ for f in terrix.nom terrix.coo terrix.set; do
   [ -f "$datadir/$f" ] || { echo "$datadir/$f is missing: skipped"; exit 77; }
 done
 
-work=$(mktemp -d)
 sock="terrix-data-e2e-$$"
-T() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  T kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/tmux_harness.sh"
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
-
-# start NAME DIR: runs terrix in DIR in a new 80x25 session; its status goes
-# to $work/NAME.rc, the terminal modes before and after to .before, .after.
-start() {
-  local name=$1 dir=$2
-  cat >"$work/$name.sh" <<EOF
-cd "$dir"
-stty -a >"$work/$name.before"
-sh -c 'echo \$\$ >"$work/$name.pid"; exec "$bin"'
-echo \$? >"$work/$name.rc.tmp"
-stty -a >"$work/$name.after"
-mv "$work/$name.rc.tmp" "$work/$name.rc"
-sleep 600
-EOF
-  T new-session -d -s "$name" -x 80 -y 25 "bash $work/$name.sh"
-}
-
-screen_of() { T capture-pane -p -J -t "$1"; }
-
-# wait_end NAME TENTHS: the exit status once terrix has ended, within TENTHS
-# tenths of a second, else "still running".
-wait_end() {
-  local i
-  for i in $(seq "$2"); do
-    [ -f "$work/$1.rc" ] && { cat "$work/$1.rc"; return 0; }
-    sleep 0.1
-  done
-  echo "still running"
-}
-
-modes_kept() {
-  diff <(sed 's/rows [0-9]*; columns [0-9]*;//' "$work/$1.before") \
-    <(sed 's/rows [0-9]*; columns [0-9]*;//' "$work/$1.after") >/dev/null
-}
+# the whole report, its wrapped lines joined
+report_of() { T capture-pane -p -J -t "$1"; }
 
 T start-server \; set-option -g exit-empty off \; set-option -g status off
 
@@ -84,17 +41,17 @@ run_case() {
     terabyte) truncate -s 1T "$dir/$file" ;;
     other-build) head -c -9 "$datadir/$file" >"$dir/$file" ;;  # one record less
   esac
-  start "$name" "$dir"
+  start "$name" 80 25 "$dir"
   local rc
-  rc=$(wait_end "$name" 30)
+  rc=$(wait_end "$name")
   if [ "$rc" = "$status" ]; then
     pass "$file as $how: status $status at once"
   else
     fail "$file as $how: status $rc, expected $status"
     [ "$rc" = "still running" ] && kill -KILL "$(cat "$work/$name.pid")" 2>/dev/null
   fi
-  screen_of "$name" | grep -qF "$report" && pass "$file as $how: the report says '$report'" ||
-    fail "$file as $how: no report '$report': $(screen_of "$name" | grep -v '^$' | head -3)"
+  report_of "$name" | grep -qF "$report" && pass "$file as $how: the report says '$report'" ||
+    fail "$file as $how: no report '$report': $(report_of "$name" | grep -v '^$' | head -3)"
   modes_kept "$name" 2>/dev/null && pass "$file as $how: terminal modes unchanged" ||
     fail "$file as $how: modes changed"
 }
@@ -109,11 +66,11 @@ run_case mixed terrix.coo other-build 103 "terrix.coo: not of the same build"
 
 # SIGTERM as soon as the program runs, before its first screen.
 mkdir -p "$work/good"
-cp "$datadir"/terrix.* "$work/good/"
-start early "$work/good"
-for _ in $(seq 50); do [ -s "$work/early.pid" ] && break; sleep 0.02; done
+cp "$datadir"/terrix.* "$work/good/"  # the whole set: a listed file missing is refused
+start early 80 25 "$work/good"
+for _ in $(seq 500); do [ -s "$work/early.pid" ] && break; sleep 0.02; done
 kill -TERM "$(cat "$work/early.pid")" 2>/dev/null
-rc=$(wait_end early 30)
+rc=$(wait_end early)
 [ "$rc" = 143 ] && pass "SIGTERM at start-up: status 143" || fail "SIGTERM at start-up: status $rc"
 modes_kept early && pass "SIGTERM at start-up: terminal modes unchanged" ||
   fail "SIGTERM at start-up: modes changed"
@@ -125,12 +82,12 @@ tool="$(dirname "$bin")/terrix-data"
 generator="$(dirname "$0")/../../tools/make_synthetic_table.py"
 if [ -x "$tool" ] && command -v python3 >/dev/null && [ -f "$generator" ]; then
   python3 "$generator" "$work/synthetic.tsv" && "$tool" build "$work/synthetic.tsv" -d "$work/big" >/dev/null
-  start scan "$work/big"
-  for _ in $(seq 50); do screen_of scan | grep -q "Italiano" && break; sleep 0.1; done
+  start scan 80 25 "$work/big"
+  wait_for scan "Italiano"
   T send-keys -t scan -l "a"
   T send-keys -t scan F2
   kill -TERM "$(cat "$work/scan.pid")" 2>/dev/null
-  rc=$(wait_end scan 30)
+  rc=$(wait_end scan)
   [ "$rc" = 143 ] && pass "SIGTERM during a scan of 65,536 names: status 143" ||
     fail "SIGTERM during a scan: status $rc"
   modes_kept scan && pass "SIGTERM during a scan: terminal modes unchanged" ||

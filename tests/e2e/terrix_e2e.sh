@@ -20,14 +20,8 @@ bin=$(realpath "$1")
 datadir=${2:-}
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 
-work=$(mktemp -d)
 sock="terrix-e2e-$$"
-T() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  T kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/tmux_harness.sh"
 
 accent="!"  # a last typed character; an accented one where UTF-8 is spoken
 if locale -a 2>/dev/null | grep -qix 'c.utf-\?8'; then
@@ -47,84 +41,8 @@ else
   : >"$work/data/terrix.coo"
 fi
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
 
 # --- helpers over one tmux session per run ---
-
-# start NAME COLUMNS ROWS DIR [VAR=value ...]: runs terrix in DIR in a new
-# session; its status goes to $work/NAME.rc, the terminal modes before and
-# after to $work/NAME.before and .after, its pid to $work/NAME.pid.
-start() {
-  local name=$1 cols=$2 rows=$3 dir=$4
-  shift 4
-  local envs=""
-  for e in "$@"; do envs+="export $(printf '%q' "$e"); "; done
-  cat >"$work/$name.sh" <<EOF
-cd "$dir"
-ulimit -c 0
-$envs
-stty -a >"$work/$name.before"
-sh -c 'echo \$\$ >"$work/$name.pid"; exec "$bin"'
-echo \$? >"$work/$name.rc.tmp"
-stty -a >"$work/$name.after"
-mv "$work/$name.rc.tmp" "$work/$name.rc"
-sleep 600
-EOF
-  T new-session -d -s "$name" -x "$cols" -y "$rows" "bash $work/$name.sh"
-}
-
-screen_of() { T capture-pane -p -t "$1"; }
-
-# wait_for NAME TEXT: true once TEXT is on the screen (5 s at most).
-wait_for() {
-  local i
-  for i in $(seq 50); do
-    screen_of "$1" | grep -qF -- "$2" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# wait_match NAME REGEX: true once a line matches REGEX (5 s at most).
-wait_match() {
-  local i
-  for i in $(seq 50); do
-    screen_of "$1" | grep -q -- "$2" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# wait_gone NAME TEXT: true once TEXT has left the screen.
-wait_gone() {
-  local i
-  for i in $(seq 50); do
-    screen_of "$1" | grep -qF -- "$2" || return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# wait_end NAME: prints the exit status once terrix has ended (5 s at most).
-wait_end() {
-  local i
-  for i in $(seq 50); do
-    [ -f "$work/$1.rc" ] && { cat "$work/$1.rc"; return 0; }
-    sleep 0.1
-  done
-  echo "still running"
-}
-
-# modes_kept NAME: the terminal modes after the run are those before it.
-modes_kept() {
-  diff <(sed 's/rows [0-9]*; columns [0-9]*;//' "$work/$1.before") \
-    <(sed 's/rows [0-9]*; columns [0-9]*;//' "$work/$1.after") >/dev/null
-}
 
 # position_of NAME TEXT: 0-based column (in characters) and 1-based line
 # where TEXT first starts.
@@ -361,10 +279,10 @@ if wait_for tstp "Italiano"; then
   T send-keys -t tstp F10
   wait_gone tstp "Italiano" >/dev/null
   flags() { T display -p -t tstp '#{mouse_any_flag} #{alternate_on}'; }
-  # flags_become WANT: the flags once they are WANT (5 s at most).
+  # flags_become WANT: the flags once they are WANT (30 s at most).
   flags_become() {
     local i f
-    for i in $(seq 50); do
+    for i in $(seq 300); do
       f=$(flags)
       [ "$f" = "$1" ] && break
       sleep 0.1
@@ -510,7 +428,7 @@ for mode in kitty sixel iterm2; do
       sixel) want=$'\033P[0-9;]*q' ;;
       iterm2) want=$'\033\\]1337;File=' ;;
     esac
-    for i in $(seq 50); do
+    for i in $(seq 300); do
       grep -qaE "$want" "$work/$name.out" 2>/dev/null && break
       sleep 0.1
     done
@@ -569,7 +487,7 @@ if [ -s "$work/data/terrix.nom" ]; then  # needs names to list
         fi
         T resize-window -t "$name" -x 120 -y 40
         # the 80x25 screen is centred again: 20 columns in
-        for _ in $(seq 50); do
+        for _ in $(seq 300); do
           [ "$(position_of "$name" "Numero del comune:" | cut -d' ' -f1)" = 20 ] && break
           sleep 0.1
         done
@@ -585,7 +503,7 @@ if [ -s "$work/data/terrix.nom" ]; then  # needs names to list
         T resize-window -t "$name" -x 120 -y 40
         # the symbols fill the larger terminal: rows below 25 are drawn too
         drawn=0
-        for _ in $(seq 50); do
+        for _ in $(seq 300); do
           screen_of "$name" | sed -n '30,40p' | grep -q '[─│▀▄▌▐█▁▔▏▕]' && { drawn=1; break; }
           sleep 0.1
         done

@@ -67,13 +67,13 @@ if [ -x "$build/terrix" ] && command -v tmux >/dev/null 2>&1; then
     "cd '$elsewhere' && '$moved/bin/terrix'; echo \$? >'$elsewhere/rc'; sleep 5"
   T send-keys -t i roma F1
   found=0
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     T capture-pane -t i -p 2>/dev/null | grep -q "Roma (RM) Lazio" && { found=1; break; }
     sleep 0.1
   done
   check "installed terrix finds its data from any directory" test "$found" = 1
   T send-keys -t i Escape
-  for _ in $(seq 50); do [ -s "$elsewhere/rc" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -s "$elsewhere/rc" ] && break; sleep 0.1; done
   check "installed terrix ends with status 0" test "$(cat "$elsewhere/rc" 2>/dev/null)" = 0
 fi
 

@@ -9,6 +9,7 @@ cd "$1/src" || exit 1
 # folder: the folders its files may include
 declare -A allowed=(
   [base]="base"
+  [cli]="cli"
   [forms]="base forms"
   [data]="base data"
   [query]="base data query"

@@ -309,3 +309,26 @@ TEST_F(PlotTest, ARecordPointingPastTheNamesFileHasNoName) {
 }
 
 }  // namespace
+
+// The records keep an accented letter small (CANTù): the names are drawn in
+// capitals (CANTÙ, its grave above the cap line), except in the classic
+// picture, which draws the bytes as they are.
+TEST_F(PlotTest, AccentedNamesAreDrawnInCapitalsExceptInTheClassicPicture) {
+  for (bool classic : {true, false})
+    for (int cells : {3, 9}) {
+      SCOPED_TRACE(std::to_string(cells) + (classic ? " cells, classic" : " cells"));
+      openAt(45, 28, 0, 9, 11, 0);
+      setCells(cells);
+      ui.mapView.classic = classic;
+      graphics.raster.classicGlyphs = classic;
+      useTowns({{.name = "CANT\x97", .lat = South + 225, .lon = West + 450}});
+      drawMapFrame(ds, ui);
+      plotMunicipalities(ds, ui);
+      const LayerText* name = nullptr;
+      for (const LayerText& t : raster().layer.texts)
+        if (t.role.kind == LayerKind::Name) name = &t;
+      ASSERT_NE(name, nullptr);
+      EXPECT_EQ(name->capitals, !classic);
+      EXPECT_EQ(name->ink.top < name->y - 1, !classic) << name->ink.top << " " << name->y;
+    }
+}

@@ -180,6 +180,59 @@ TEST(SmallFace, AccentsSitOverTheUnchangedLetter) {
   }
 }
 
+// Drawn in capitals, in every font, each small accented letter is its base
+// capital, unchanged, with the mark above it (the cedilla below), and every
+// other byte is drawn as it is without capitals.
+TEST(Capitals, EachSmallAccentedLetterBecomesItsCapital) {
+  struct Font {
+    const char* name;
+    FontId font;
+    int size, multX, divX, multY, divY;
+  };
+  const std::vector<Font> fonts = {
+      {"small face", FontId::SmallStroked, 4, 2, 3, 2, 3},
+      {"strokes", FontId::SmallStroked, 4, 1, 1, 1, 1},
+      {"bitmap", FontId::Bitmap, 1, 1, 1, 1, 1},
+  };
+  const std::map<uint8_t, char> baseOf = {
+      {0x85, 'A'}, {0xA0, 'A'}, {0x83, 'A'}, {0x84, 'A'}, {0x86, 'A'}, {0x87, 'C'},
+      {0x8A, 'E'}, {0x82, 'E'}, {0x88, 'E'}, {0x89, 'E'}, {0x8D, 'I'}, {0xA1, 'I'},
+      {0x8C, 'I'}, {0x8B, 'I'}, {0xA4, 'N'}, {0x95, 'O'}, {0xA2, 'O'}, {0x93, 'O'},
+      {0x94, 'O'}, {0x97, 'U'}, {0xA3, 'U'}, {0x96, 'U'}, {0x81, 'U'}, {0x98, 'Y'},
+  };
+  for (const Font& f : fonts) {
+    SCOPED_TRACE(f.name);
+    auto draw = [&](const std::string& text, bool capitals) {
+      auto r = blankRaster();
+      rasterSetTextStyle(*r, f.font, f.size);
+      rasterSetTextScale(*r, f.multX, f.divX, f.multY, f.divY);
+      rasterSetCapitals(*r, capitals);
+      rasterText(*r, 200, 100, text);
+      return drawnPixels(*r);
+    };
+    for (int b = 0; b < 256; ++b) {
+      SCOPED_TRACE(b);
+      const auto base = baseOf.find(static_cast<uint8_t>(b));
+      if (b == 0x91) continue;  // æ: Æ in the bitmap font, the other fonts lack both
+      if (base == baseOf.end()) {
+        EXPECT_EQ(draw(byteText(b), true), draw(byteText(b), false));
+        continue;
+      }
+      const PixelSet capital = draw(byteText(b), true);
+      const PixelSet letter = draw(std::string(1, base->second), false);
+      const Box body = boxOf(letter);
+      PixelSet within, beyond;
+      for (auto p : capital)
+        (p.second >= body.top && p.second <= body.bottom ? within : beyond).insert(p);
+      EXPECT_EQ(within, letter);
+      ASSERT_FALSE(beyond.empty());
+      const bool below = base->second == 'C';
+      for (auto [x, y] : beyond) EXPECT_EQ(y > body.bottom, below) << x << "," << y;
+      EXPECT_NE(capital, draw(byteText(b), false));
+    }
+  }
+}
+
 // The small face draws exactly the bytes the stroked font draws, each with
 // a glyph of its own.
 TEST(SmallFace, CoversWhatTheStrokedFontCovers) {

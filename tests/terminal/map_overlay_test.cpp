@@ -178,6 +178,16 @@ TEST(MapOverlay, TextsGoToTheirNearestCellsMostImportantFirst) {
        {text("scritto da", 150, 150, 40, LayerKind::Note),
         text("NOME", 150, 150, 20, LayerKind::Name)},
        {{15, 15, "NOME "}, {14, 15, "scritto da"}}},
+      {"a name drawn in capitals shows its accented letters so",
+       {[] {
+         LayerText t = text("CANT\x97 JOVEN\x87" "AN", 151, 155, 60, LayerKind::Name);
+         t.capitals = true;
+         return t;
+       }()},
+       {{15, 15, "CANTÙ JOVENÇAN "}}},
+      {"a text not drawn in capitals keeps them small",
+       {text("coste: s\x8D", 151, 155, 40, LayerKind::Scale)},
+       {{15, 15, "coste: sì "}}},
       {"trailing blanks are not shown",
        {text("ROMA                               ", 151, 155, 20, LayerKind::Name)},
        {{15, 15, "ROMA "}}},

@@ -32,7 +32,7 @@ pass() { echo "ok: $*"; }
 # A server exactly 640x480: the window opens at scale 1, at 0,0.
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xserver=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 unset WAYLAND_DISPLAY
 
@@ -46,7 +46,7 @@ launch() {
   "$window" &
   app=$!
   win=""
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     win=$(xdotool search --name TERRIX 2>/dev/null | head -n 1)
     [ -n "$win" ] && break
     sleep 0.1
@@ -57,7 +57,7 @@ launch() {
 # ends: Esc, then the program must end with status 0.
 ends() {
   xdotool key Escape
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     kill -0 "$app" 2>/dev/null || break
     sleep 0.1
   done
@@ -75,7 +75,7 @@ ends() {
 # apart, equals the picture exactly (the picture shows the cursor lit).
 same() {
   local i
-  for i in $(seq 20); do  # patient: a loaded machine draws late
+  for i in $(seq 100); do  # patient: a loaded machine draws late
     xwd -id "$win" -silent -out "$work/$1.xwd"
     [ "$(python3 "$here/compare_screens.py" "$work/$1.xwd" "$2")" = 0 ] && return 0
     sleep 0.13

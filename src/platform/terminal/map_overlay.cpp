@@ -11,6 +11,7 @@
 #include <cassert>
 #include <string_view>
 
+#include "base/cp437.h"
 #include "platform/terminal/cell_style.h"
 #include "raster/raster.h"
 
@@ -194,7 +195,11 @@ Piece Planner::pieceOf(const std::vector<int>& texts, int rowFrom, const PixelBo
   for (int t : texts) {
     std::string_view s = layer_.texts[t].text;
     s = s.substr(0, s.find_last_not_of(' ') + 1);
-    for (char c : s) p.glyphs.push_back(cellGlyph(static_cast<uint8_t>(c), unicode_));
+    const bool capitals = layer_.texts[t].capitals && unicode_;
+    for (char c : s) {
+      const char32_t g = cellGlyph(static_cast<uint8_t>(c), unicode_);
+      p.glyphs.push_back(capitals ? capitalLetter(g) : g);
+    }
   }
   const PixelBox& rowBox = layer_.texts[rowFrom].box;
   const int64_t middle2 = int64_t{rowBox.top} + rowBox.bottom;  // twice the middle
