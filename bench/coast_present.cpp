@@ -1,7 +1,9 @@
 // bench_coast_present: what the coast layer costs a terminal frame. Real
 // maps of the build tree's data with and without the layer, encoded in
 // each mode at 80x25 and 200x60 cells (10x20-pixel cells): time and bytes
-// per frame. The pixel protocols grow with the detail of the picture.
+// per frame. The pixel protocols grow with the detail of the picture; the
+// symbols frame holds its overlay of characters (texts, frame, grid and the
+// coast's lines).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -16,6 +18,7 @@
 #include "map/ui_context.h"
 #include "platform/memory/memory_console.h"
 #include "platform/terminal/map_frame.h"
+#include "platform/terminal/map_overlay.h"
 #include "query/dataset.h"
 #include "raster/raster.h"
 
@@ -80,7 +83,16 @@ void presentSample(benchmark::State& state, MapMode mode) {
   MapFrameEncoder encoder;
   size_t bytes = 0;
   for (auto _ : state) {
-    std::string out = encoder.encode(*frame, layout);
+    // Symbols: the texts, frame, grid and coast lines as characters over the
+    // picture, planned for each frame as the terminal does.
+    const MapOverlay overlay =
+        mode == MapMode::Symbols
+            ? planMapOverlay(frame->layer, frame->backgroundColor, layout,
+                             static_cast<int>(state.range(2)), static_cast<int>(state.range(3)),
+                             true)
+            : MapOverlay{};
+    std::string out =
+        encoder.encode(*frame, layout, true, 16, mode == MapMode::Symbols ? &overlay : nullptr);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }

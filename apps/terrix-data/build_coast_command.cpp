@@ -9,8 +9,6 @@
 int commandBuildCoast(const CommandLine& line) {
   const std::string dir = line.value("-d", ".");  // written where it runs
   const Args& args = line.operands;
-  if (args.size() != 1)
-    return usageError("build-coast", args.empty() ? "give the TEXT to read" : "give one TEXT only");
   std::string error;
   int64_t polylines = 0, points = 0;
   int status = buildCoastFile(args[0], dir, error, &polylines, &points);

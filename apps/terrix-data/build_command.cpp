@@ -32,8 +32,6 @@ std::string fileBeside(const std::string& table, const char* name) {
 int commandBuild(const CommandLine& line) {
   const std::string dir = line.value("-d", ".");  // written where it runs
   const Args& args = line.operands;
-  if (args.size() != 1)
-    return usageError("build", args.empty() ? "give the TABLE to read" : "give one TABLE only");
   const std::string aliases =
       line.has("--aliases") ? line.value("--aliases") : fileBeside(args[0], CommonNamesFileName);
   std::string error;

@@ -59,9 +59,6 @@ int64_t checkCoast(const std::string& dir) {
 
 int commandCheck(const CommandLine& line) {
   const std::string dir = dataDirOf(line);
-  const Args& args = line.operands;
-  if (!args.empty())
-    return usageError("check", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
   std::string nom, coo, error;
   if (const int code = readRecordFiles(dir, nom, coo, error); code != 0) {
     std::fprintf(stderr, "terrix-data: check: %s\n", error.c_str());

@@ -39,9 +39,6 @@ std::string aboutLines(const std::string& dir, const std::string& nom) {
 int commandDump(const CommandLine& line) {
   const std::string dir = dataDirOf(line);
   const bool about = line.has("--about");
-  const Args& args = line.operands;
-  if (!args.empty())
-    return usageError("dump", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
   std::string nom, coo, error;
   if (const int code = readRecordFiles(dir, nom, coo, error); code != 0) {
     std::fprintf(stderr, "terrix-data: dump: %s\n", error.c_str());

@@ -79,12 +79,7 @@ std::optional<Options> parseOptions(const CommandLine& line, int* status) {
       o.delimiter = *d;
     }
   }
-  const std::vector<std::string>& files = line.operands;
-  if (files.size() > 1) {
-    *status = usageError(Command, "--batch reads one FILE (or standard input)");
-    return std::nullopt;
-  }
-  if (!files.empty()) o.input = files[0];
+  if (!line.operands.empty()) o.input = line.operands[0];  // one at most
   if (o.column.empty() && o.codeColumn.empty() &&
       (!o.provinceColumn.empty() || !o.capColumn.empty() || o.delimiter != ',')) {
     *status = usageError(Command,

@@ -102,17 +102,20 @@ bool printResolution(const Text& query, const Resolution& res) {
     }
     return false;
   }
-  bool first = true;
-  for (const Municipality& m : res.candidates) {
-    if (!first) std::printf("\n");
-    first = false;
+  for (std::size_t i = 0; i < res.candidates.size(); ++i) {
+    const Municipality& m = res.candidates[i];
+    if (i > 0) std::printf("\n");
+    // a comune of today that the name once named says so
+    const std::string& note = i >= res.formerFrom && i - res.formerFrom < res.formerNotes.size()
+                                  ? res.formerNotes[i - res.formerFrom]
+                                  : res.note;
     uint8_t language = LanguageItalian;  // each block as F1 would show it after start-up
     LookupAnswer answer;
     answer.municipality = m;
     answer.outcome = m.link == LinkState::Sound           ? LookupOutcome::Found
                      : m.link == LinkState::BadCoordIndex ? LookupOutcome::BadCoordIndex
                                                           : LookupOutcome::BadBackReference;
-    printAnswer(Text(std::string_view(m.name.data(), m.name.size())), answer, language, res.note);
+    printAnswer(Text(std::string_view(m.name.data(), m.name.size())), answer, language, note);
   }
   return true;
 }
@@ -124,12 +127,8 @@ int commandFind(const CommandLine& line) {
   const std::string dir = dataDirOf(line);
   const bool rawFields = line.has("--form");
   const bool exact = line.has("--exact");
-  const Args& args = line.operands;
-  if (args.size() != 1)
-    return usageError("find", args.empty() ? "give the NAME to look up"
-                                           : "give one NAME only; quote a name with blanks");
   std::string name;
-  if (!nameArgument("find", args[0], name, exact)) return ExitUsage;
+  if (!nameArgument("find", line.operands[0], name, exact)) return ExitUsage;
 
   bool found = false;
   if (rawFields) {

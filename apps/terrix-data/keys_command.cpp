@@ -15,9 +15,6 @@
 int commandKeys(const CommandLine& line) {
   const std::string dir = dataDirOf(line);
   const bool collisions = line.has("--collisions");
-  const Args& args = line.operands;
-  if (!args.empty())
-    return usageError("keys", "unexpected argument \"" + args[0].substr(0, 40) + "\"");
   std::string nom, coo, keys, error;
   if (const int code = readRecordFiles(dir, nom, coo, error); code != 0) {
     std::fprintf(stderr, "terrix-data: keys: %s\n", error.c_str());

@@ -59,10 +59,6 @@ std::optional<MapOptions> mapOptions(const CommandLine& line, std::string* error
     *error = "-o FILE.png is required";
     return std::nullopt;
   }
-  if (line.operands.size() != 2) {
-    *error = "give LAT and LON";
-    return std::nullopt;
-  }
   o.lat = line.operands[0];
   o.lon = line.operands[1];
   return o;

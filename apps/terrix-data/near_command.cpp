@@ -83,10 +83,7 @@ std::optional<Options> parseOptions(const CommandLine& line, int* status) {
     }
   }
   o.positional = line.operands;
-  if (!o.batch) {
-    if (o.positional.size() != 2) return fail("give LAT and LON (or --batch)");
-  } else {
-    if (o.positional.size() > 1) return fail("--batch reads one FILE (or standard input)");
+  if (o.batch) {
     if (o.latColumn.empty() != o.lonColumn.empty())
       return fail("--lat-column and --lon-column go together");
     if (o.latColumn.empty() && o.delimiter != ',') return fail("--delimiter needs the columns");

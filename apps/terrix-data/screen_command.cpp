@@ -97,8 +97,6 @@ bool queueScript(std::string_view script, SnapshotConsole& console, MemoryGraphi
 int commandScreen(const CommandLine& line) {
   const std::string dir = dataDirOf(line);
   const std::string output = line.value("-o"), script = line.value("--keys");
-  if (!line.operands.empty())
-    return usageError("screen", "unexpected argument \"" + line.operands[0].substr(0, 40) + "\"");
   if (output.empty()) return usageError("screen", "-o FILE.png is required");  // -o ""
   SnapshotConsole console;
   MemoryGraphics graphics;

@@ -19,12 +19,8 @@
 int commandSearch(const CommandLine& line) {
   const std::string dir = dataDirOf(line);
   const bool exact = line.has("--exact");
-  const Args& args = line.operands;
-  if (args.size() != 1)
-    return usageError("search", args.empty() ? "give the TEXT to look for"
-                                             : "give one TEXT only; quote a text with blanks");
   std::string text;
-  if (!nameArgument("search", args[0], text, exact)) return ExitUsage;
+  if (!nameArgument("search", line.operands[0], text, exact)) return ExitUsage;
 
   Text query = trimBlanks(upperText(Text(text)));  // not blank: nameArgument saw to it
   if (query.size() > RecordNameLength) query.length = RecordNameLength;  // as the field holds it

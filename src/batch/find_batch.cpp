@@ -97,6 +97,15 @@ class Answer {
   RowStatus status = RowStatus::Missing;
   std::vector<PlaceColumns> places;
   std::vector<uint8_t> distances;  // Suggested: of each place
+  // Places from formerFrom on are comuni of today that the name once named,
+  // after those that bear it (Resolution::formerFrom).
+  std::size_t formerFrom = SIZE_MAX;
+
+  // The status of a row narrowed to place p alone.
+  RowStatus statusOfOne(const PlaceColumns* p) const {
+    const auto at = static_cast<std::size_t>(p - places.data());
+    return status == RowStatus::Former || at >= formerFrom ? RowStatus::Former : RowStatus::Found;
+  }
 
   // Each place as a JSON object's text, in the order of places.
   const std::vector<std::string>& placeObjects() const {
@@ -211,6 +220,7 @@ class AnswerSource {
         if (r.status == ResolveStatus::Ambiguous) a->status = RowStatus::Ambiguous;
         if (r.status == ResolveStatus::Suggested) a->status = RowStatus::Suggested;
         a->distances = r.distances;
+        a->formerFrom = r.formerFrom;
         for (const Municipality& m : r.candidates)
           a->places.push_back(placeColumns(m, readExtension(ds_.extensionFile, m.nameIndex)));
       }
@@ -304,9 +314,7 @@ void narrowByProvince(const Answer& a, std::string_view province, RowAnswer& row
     row.status = RowStatus::ProvinceMismatch;
     for (const PlaceColumns& p : a.places) row.places.push_back(&p);
   } else if (!code.empty() && !row.places.empty()) {
-    row.status = row.places.size() > 1           ? RowStatus::Ambiguous
-                 : a.status == RowStatus::Former ? RowStatus::Former
-                                                 : RowStatus::Found;
+    row.status = row.places.size() > 1 ? RowStatus::Ambiguous : a.statusOfOne(row.places.front());
   }
 }
 
@@ -349,9 +357,8 @@ void narrowByCap(std::string_view cell, RowAnswer& row) {
   if (served.size() == row.places.size()) return;
   row.places = std::move(served);
   if (row.status == RowStatus::Ambiguous)
-    row.status = row.places.size() > 1                     ? RowStatus::Ambiguous
-                 : row.answer->status == RowStatus::Former ? RowStatus::Former
-                                                           : RowStatus::Found;
+    row.status =
+        row.places.size() > 1 ? RowStatus::Ambiguous : row.answer->statusOfOne(row.places.front());
 }
 
 // A row whose candidates include one the form reports as "ERRORE NEI

@@ -96,6 +96,15 @@ CommandLineError parseCommandLine(const CommandDecl& command, const FormDecl& fo
   for (const OptionDecl& o : form.options)
     if (o.required && !line.has(o.name))
       return failure(Kind::Required, o.name, item(o) + " is required");
+  const auto count = static_cast<int>(line.operands.size());
+  if (count < form.minOperands)
+    return failure(Kind::FewerOperands, "",
+                   form.fewer != nullptr ? form.fewer : std::string("give ") + form.operands);
+  if (form.maxOperands >= 0 && count > form.maxOperands) {
+    const std::string& extra = line.operands[static_cast<std::size_t>(form.maxOperands)];
+    return failure(Kind::MoreOperands, extra,
+                   form.more != nullptr ? form.more : "unexpected argument " + quoted(extra));
+  }
   return {};
 }
 
@@ -164,11 +173,10 @@ std::string parseProgramArguments(const CommandDecl& program, const std::vector<
                                   CommandLine& line) {
   assert(program.forms.size() == 1);
   const CommandLineError e = parseCommandLine(program, program.forms.front(), args, line);
-  if (e.kind == CommandLineError::Kind::UnknownOption)
+  if (e.kind == CommandLineError::Kind::UnknownOption ||
+      e.kind == CommandLineError::Kind::MoreOperands)
     return "unknown argument " + quoted(e.argument);
-  if (e.kind != CommandLineError::Kind::None) return e.text;
-  if (!line.operands.empty()) return "unknown argument " + quoted(line.operands.front());
-  return {};
+  return e.text;
 }
 
 std::string programHelp(const char* name, const CommandDecl& program) {

@@ -32,6 +32,10 @@ struct FormDecl {
   const char* mode = nullptr;       // the switch that chooses this form ("--batch"); nullptr: plain
   const char* modeHelp = nullptr;   // the switch's text in the option list
   const char* operands = "";        // the operands after the options in the usage line ("NAME")
+  int minOperands = 0;              // how many it takes
+  int maxOperands = 0;              // -1: any number
+  const char* fewer = nullptr;      // the error with fewer: "give the NAME to look up"
+  const char* more = nullptr;       // with more; nullptr: "unexpected argument \"X\""
   std::vector<OptionDecl> options;  // in the order of the usage line and option list
   bool negativeNumbersArePositional = false;
 };
@@ -54,7 +58,16 @@ struct CommandLine {
 
 // What is wrong with a command line; kind None when nothing.
 struct CommandLineError {
-  enum class Kind { None, UnknownOption, OtherForm, MissingValue, Required, NotAlone };
+  enum class Kind {
+    None,
+    UnknownOption,
+    OtherForm,
+    MissingValue,
+    Required,
+    NotAlone,
+    FewerOperands,
+    MoreOperands
+  };
   Kind kind = Kind::None;
   std::string argument;  // the option concerned, as given (at most 40 bytes)
   std::string text;      // the message: "unknown option \"--fast\"", "-o needs a file name"
@@ -70,6 +83,8 @@ const FormDecl& chooseForm(const CommandDecl& command, const std::vector<std::st
 
 // Splits args by form, one of command's forms, into line. An option that
 // only another form declares is refused as needing that form's switch.
+// Checked in this order: each argument, the required options, the number
+// of operands.
 CommandLineError parseCommandLine(const CommandDecl& command, const FormDecl& form,
                                   const std::vector<std::string>& args, CommandLine& line);
 
@@ -84,8 +99,8 @@ std::string usageLine(const std::string& prefix, const CommandDecl& command, con
 std::string optionList(const CommandDecl& command);
 
 // A program without commands (command.name ""): args split by its one
-// form; the message when they cannot be used, else "". An operand or an
-// unknown option is an "unknown argument".
+// form; the message when they cannot be used, else "". An operand too many
+// or an unknown option is an "unknown argument".
 std::string parseProgramArguments(const CommandDecl& program, const std::vector<std::string>& args,
                                   CommandLine& line);
 

@@ -128,6 +128,18 @@ namespace {
 constexpr uint8_t CoordinateFields[] = {FieldLonDegrees, FieldLonMinutes, FieldLonSeconds,
                                         FieldLatDegrees, FieldLatMinutes, FieldLatSeconds};
 
+// What became of a former comune or name, in the message line; the name
+// field shows the comune of today already, so a note too long for the line
+// loses it. Nothing for an empty note.
+void showFormerNote(CommandContext& ui, const std::string& note) {
+  if (note.empty()) return;
+  const std::size_t cut = note.find(", ora ");
+  setFieldText(
+      ui, FieldMessage,
+      Text(note.size() > MessageFieldWidth && cut != std::string::npos ? note.substr(0, cut)
+                                                                       : note));
+}
+
 LookupOutcome outcomeOf(const Municipality& m) {
   switch (m.link) {
     case LinkState::Sound:
@@ -170,23 +182,27 @@ LookupOutcome lookupName(const DataSet& ds, CommandContext& ui, bool today,
   }
   if (res.status == ResolveStatus::Found) {
     const LookupOutcome outcome = showFound(ds, ui, res.candidates.front(), today);
-    if (!res.note.empty() && outcome == LookupOutcome::Found) {
-      // What became of a former comune; the name field shows the comune of
-      // today already, so a note too long for the line loses it.
-      const std::size_t cut = res.note.find(", ora ");
-      setFieldText(ui, FieldMessage,
-                   Text(res.note.size() > MessageFieldWidth && cut != std::string::npos
-                            ? res.note.substr(0, cut)
-                            : res.note));
-    }
+    if (outcome == LookupOutcome::Found) showFormerNote(ui, res.note);
     return outcome;
   }
   if (res.status == ResolveStatus::Ambiguous) {
-    const int chosen = chooseCandidate(ds, ui, res.candidates);
-    if (chosen >= 0)
-      return showFound(ds, ui, res.candidates[static_cast<std::size_t>(chosen)], today);
-    restoreFormValues(ui, before);
-    return LookupOutcome::NotChosen;
+    // Comuni of today once named so follow those that bear the name, each
+    // listed with the name it had.
+    std::vector<Text> formerNames;
+    for (const std::string& note : res.formerNotes)
+      formerNames.emplace_back(note.substr(0, note.find(':')));
+    const int chosen =
+        chooseCandidate(ds, ui, res.candidates, false, SIZE_MAX, res.formerFrom, formerNames);
+    if (chosen < 0) {
+      restoreFormValues(ui, before);
+      return LookupOutcome::NotChosen;
+    }
+    const auto at = static_cast<std::size_t>(chosen);
+    const LookupOutcome outcome = showFound(ds, ui, res.candidates[at], today);
+    if (outcome == LookupOutcome::Found && at >= res.formerFrom &&
+        at - res.formerFrom < res.formerNotes.size())
+      showFormerNote(ui, res.formerNotes[at - res.formerFrom]);
+    return outcome;
   }
   const LookupOutcome outcome =
       res.status == ResolveStatus::Empty ? LookupOutcome::EmptyQuery : LookupOutcome::NotFound;

@@ -32,27 +32,19 @@ namespace {
 constexpr uint8_t ListingBackground = 1;   // blue
 constexpr uint8_t ListingTextColour = 15;  // bright white: attribute 0x1F
 constexpr int SecondColumn = 41;
-constexpr std::size_t ListedNameLength = 31;
+constexpr std::size_t EntryWidth = 39;  // two to a row: a number, a blank, the name, " (PC)"
 constexpr std::size_t KeptAnswerLength = 2;
 
 std::string_view nameView(const NameRecord& r) {
   return {r.name.data(), r.name.size()};
 }
 
-// "NN NAME (PC)": the number right-aligned in two, the name trimmed and cut
-// to 31 characters, the province code in brackets.
-Text listingEntry(const NameRecord& r, int number) {
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%2d ", number);
-  Text name = trimBlanks(Text(nameView(r)));
-  if (name.size() > ListedNameLength) name.length = ListedNameLength;
-  Text entry(digits);
-  entry += name;
-  entry += " (";
-  entry += provinceCode(r.province);
-  entry += ")";
-  return entry;
-}
+// "NN NAME (PC)": the number right-aligned in numberWidth (2 or more), the
+// name trimmed and cut so that the entry keeps to EntryWidth characters, the
+// province code in brackets; then " ex " and formerName when there is one,
+// cut at the entry's end.
+Text listingEntry(const NameRecord& r, std::size_t number, int numberWidth,
+                  const Text& formerName = {});
 
 void prepareListingScreen(Console& con) {
   setBackground(con, ListingBackground);
@@ -70,7 +62,8 @@ void listMatch(const DataSet& ds, CommandContext& ui, SearchListing& listing, ui
   listing.indexes[listing.pendingMatches - 1] = index;
   const bool rightHand = listing.pendingMatches % 2 == 0;
   if (rightHand) moveCursor(*ui.console, SecondColumn, cursorRow(*ui.console));
-  writeText(*ui.console, listingEntry(r, listing.pendingMatches).view());
+  writeText(*ui.console,
+            listingEntry(r, static_cast<std::size_t>(listing.pendingMatches), 2).view());
   if (rightHand) newLine(*ui.console);
   if (listing.pendingMatches == MatchesPerPage) chooseMatch(ds, ui, listing);
 }
@@ -128,7 +121,6 @@ constexpr int FirstEntryRow = 3;
 constexpr int ChoiceRow = 23;
 constexpr int AnswerRow = 24;
 constexpr int KeysRow = 25;
-constexpr int EntryWidth = 39;  // a number, a blank, the name, " (PC)"
 
 constexpr uint8_t PageEndScans[] = {ScanPgUp, ScanPgDn, 0};
 
@@ -140,20 +132,24 @@ int digitCount(std::size_t n) {
   return static_cast<int>(std::to_string(n).size());
 }
 
-// "NNNN NAME (PC)": the number right-aligned in numberWidth (2 or more), the
-// name trimmed and cut so that the entry keeps to 39 characters.
-Text pagedEntry(const NameRecord& r, std::size_t number, int numberWidth) {
+Text listingEntry(const NameRecord& r, std::size_t number, int numberWidth,
+                  const Text& formerName) {
   std::string digits = std::to_string(number);
   digits.insert(0, static_cast<std::size_t>(std::max(0, numberWidth - digitCount(number))), ' ');
   digits += ' ';
   Text name = trimBlanks(Text(nameView(r)));
   const std::size_t room = EntryWidth - static_cast<std::size_t>(numberWidth) - 6;
-  if (name.size() > room) name.length = room;
+  if (name.size() > room) name.length = static_cast<uint8_t>(room);
   Text entry(digits);
   entry += name;
   entry += " (";
   entry += provinceCode(r.province);
   entry += ")";
+  if (!formerName.empty()) {
+    entry += " ex ";
+    entry += trimBlanks(formerName);
+  }
+  if (entry.size() > EntryWidth) entry.length = static_cast<uint8_t>(EntryWidth);
   return entry;
 }
 
@@ -187,7 +183,7 @@ void drawPage(Console& con, const std::vector<ListedName>& names, int page,
   for (std::size_t i = first; i < last; ++i) {
     const std::size_t slot = i - first;
     writeAt(con, entryColumn(slot, suggestedFrom), entryRow(slot, suggestedFrom),
-            pagedEntry(names[i].record, i + 1, numberWidth).view());
+            listingEntry(names[i].record, i + 1, numberWidth, names[i].formerName).view());
   }
   if (page == 0 && suggestedFrom < names.size())
     writeAt(con, 1, suggestionHeadRow(suggestedFrom), messageText(MsgDidYouMean).view());
@@ -276,7 +272,7 @@ void appendSuggestions(const DataSet& ds, CommandContext& ui, const SuggestionIn
     if (names.size() - own == room) break;
     const bool listed = std::any_of(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(own),
                                     [&s](const ListedName& n) { return n.index == s.nameIndex; });
-    if (!listed) names.push_back({s.nameIndex, readNameAt(ds, s.nameIndex, &ui.reads)});
+    if (!listed) names.push_back({s.nameIndex, readNameAt(ds, s.nameIndex, &ui.reads), {}});
   }
 }
 
@@ -290,7 +286,7 @@ void searchPaged(const DataSet& ds, CommandContext& ui, const Text& query,
   scanNamesMatching(
       ds, query.view(), key.view(),
       [&names](uint16_t index, const NameRecord& r) {
-        names.push_back({index, r});
+        names.push_back({index, r, {}});
         return true;
       },
       &ui.reads);
@@ -345,19 +341,30 @@ void searchByText(const DataSet& ds, CommandContext& ui, bool classic,
   if (matches == 0) setFieldText(ui, FieldMessage, messageText(MsgNoMatch));
 }
 
+namespace {
+
+NameRecord recordOf(const Municipality& m) {
+  NameRecord r;
+  r.region = m.region;
+  r.province = m.province;
+  r.coordIndex = m.coordIndex;
+  r.kind = m.kind;
+  r.name = m.name;
+  return r;
+}
+
+}  // namespace
+
 int chooseCandidate(const DataSet& ds, CommandContext& ui,
                     const std::vector<Municipality>& candidates, bool classic,
-                    std::size_t suggestedFrom) {
+                    std::size_t suggestedFrom, std::size_t formerFrom,
+                    const std::vector<Text>& formerNames) {
   if (!classic) {
     std::vector<ListedName> names;
-    for (const Municipality& m : candidates) {
-      NameRecord r;
-      r.region = m.region;
-      r.province = m.province;
-      r.coordIndex = m.coordIndex;
-      r.kind = m.kind;
-      r.name = m.name;
-      names.push_back({m.nameIndex, r});
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      names.push_back({candidates[i].nameIndex, recordOf(candidates[i]), {}});
+      if (i >= formerFrom && i - formerFrom < formerNames.size())
+        names.back().formerName = formerNames[i - formerFrom];
     }
     prepareListingScreen(*ui.console);
     return names.empty() ? -1 : choosePaged(*ui.console, names, suggestedFrom).chosen;
@@ -366,13 +373,7 @@ int chooseCandidate(const DataSet& ds, CommandContext& ui,
   listing.showChoice = false;
   prepareListingScreen(*ui.console);
   for (const Municipality& m : candidates) {
-    NameRecord r;
-    r.region = m.region;
-    r.province = m.province;
-    r.coordIndex = m.coordIndex;
-    r.kind = m.kind;
-    r.name = m.name;
-    listMatch(ds, ui, listing, m.nameIndex, r);
+    listMatch(ds, ui, listing, m.nameIndex, recordOf(m));
     if (listing.choiceMade || listing.escaped) break;
   }
   if (!listing.choiceMade && !listing.escaped && listing.pendingMatches > 0)

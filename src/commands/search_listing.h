@@ -55,9 +55,12 @@ void chooseMatch(const DataSet& ds, CommandContext& ui, SearchListing& listing);
 // empty answer at the last prompt). Shows nothing in the form. Unless
 // classic, on the pages of choosePaged.
 // Candidates from suggestedFrom on are suggestions (choosePaged).
+// Candidates from formerFrom on are listed with the name they once had,
+// formerNames[i - formerFrom] (the paged listing only).
 int chooseCandidate(const DataSet& ds, CommandContext& ui,
                     const std::vector<Municipality>& candidates, bool classic = false,
-                    std::size_t suggestedFrom = SIZE_MAX);
+                    std::size_t suggestedFrom = SIZE_MAX, std::size_t formerFrom = SIZE_MAX,
+                    const std::vector<Text>& formerNames = {});
 
 // The paged listing (F2 unless classic): all the matches are known before
 // the first page, so each page says where it is ("Pagina 2 di 21 - 814
@@ -69,6 +72,9 @@ int chooseCandidate(const DataSet& ds, CommandContext& ui,
 struct ListedName {
   uint16_t index = 0;  // the record's number
   NameRecord record;
+  // A comune of today listed for a name it once had: that name, shown after
+  // it ("CALLIANO MONFERRATO (AT) ex CALLIANO") where the entry has room.
+  Text formerName;
 };
 struct PagedChoice {
   int chosen = -1;       // position in the names, or -1 for none

@@ -22,6 +22,10 @@ constexpr int ScreenRows = 25;
 struct Cell {
   uint8_t ch = ' ';          // code-page-437 character
   uint8_t attribute = 0x07;  // bits 0-3 fg, 4-6 bg, 7 blink
+  // Drawn as its capital (base/cp437.h capitalLetter): a small accented
+  // letter in a word written in capitals ("CANTù" shows as CANTÙ). Set by
+  // writeText when the screen's accentedCapitals is on, false otherwise.
+  bool capital = false;
 };
 
 // What Esc does at the key the core now waits for. The core says so for a
@@ -44,6 +48,11 @@ struct TextScreen {
   uint8_t cursorLast = 15;
   bool breakAbortDisabled = false;
   EscapeUse escapeUse = EscapeUse::Nothing;
+  // Names are stored in capitals with their accented letters small (code
+  // page 437 lacks À È Ì Ò Ù): with this on, writeText marks such a letter
+  // in a word written in capitals to be drawn as its capital (Cell::capital).
+  // Off (the screen as first made) unless the program turns it on.
+  bool accentedCapitals = false;
 };
 
 class Console {
@@ -72,8 +81,10 @@ int cursorColumn(const Console& con);
 int cursorRow(const Console& con);
 uint8_t currentAttribute(const Console& con);
 void setCurrentAttribute(Console& con, uint8_t attribute);
-void writeText(Console& con, std::string_view cp437);  // at the cursor, advancing it
-void newLine(Console& con);                            // next row, scrolling on row 25
+// At the cursor, advancing it; with accentedCapitals, the words of the row
+// it touches get their capital marks again (markCapitals).
+void writeText(Console& con, std::string_view cp437);
+void newLine(Console& con);  // next row, scrolling on row 25
 bool keyWaiting(Console& con);
 uint8_t readKey(Console& con);
 // Echoed at the cursor, Backspace edits, ends on Enter. With escaped given,
@@ -86,4 +97,11 @@ Text readLine(Console& con, bool* escaped = nullptr);
 // ended the line.
 Text readLine(Console& con, bool* escaped, const uint8_t* endScans, uint8_t* endScan);
 void setCursorShape(Console& con, uint8_t first, uint8_t last);
+
+// Sets Cell::capital in row (1..25) for the words that have a cell in
+// columns first..last: a word is a run of letters in one attribute (a-z,
+// A-Z and code page 437's accented letters); in a word that has a capital
+// and no letter a-z, each small accented letter is marked, every other
+// cell of the word is not. Letters are told apart by their Unicode glyph.
+void markCapitals(TextScreen& s, int row, int first, int last);
 void disableBreakAbort(Console& con);

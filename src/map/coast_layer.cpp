@@ -177,10 +177,14 @@ void drawCoastLayer(const DataSet& ds, UiContext& ui) {
   ui.reads.coastBytes += d.indexBytes + static_cast<int64_t>(d.bytes.size());
   Graphics& g = *ui.graphics;
   setLineStyle(g, LineStyle::Solid);
+  LayerRole role;
+  role.kind = LayerKind::Coast;  // a screen of characters draws them as line characters
+  setLayerRole(g, role);
   for (uint8_t kind = CoastSea; kind <= CoastBorder; ++kind) {
     setDrawColor(g, coastColour(kind));
     for (const ChunkRef& c : d.visible)
       if (c.kind == kind) drawChunk(g, d, c);
   }
+  setLayerRole(g, LayerRole{});
   setDrawColor(g, White);
 }

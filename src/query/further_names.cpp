@@ -92,3 +92,22 @@ bool resolveFurtherNames(const DataSet& ds, const Text& query, Resolution& res,
   if (res.candidates.size() == 1) res.note = note;  // one comune of today: what became of it
   return true;
 }
+
+void appendFormerComuni(const DataSet& ds, const Text& query, uint8_t province, Resolution& res,
+                        RecordReads* reads) {
+  const std::string text(trimmed(trimBlanks(query).view(), " "));
+  if (text.empty()) return;
+  for (const ExtraName& x : findExtraNames(ds.extensionFile, text)) {
+    if (x.kind != ExtraFormerName && x.kind != ExtraFormerComune) continue;
+    const Municipality m =
+        readMunicipality(ds, x.nameIndex, readNameAt(ds, x.nameIndex, reads), reads);
+    if (province != 0 && m.province != province) continue;
+    if (std::any_of(res.candidates.begin(), res.candidates.end(), [&m](const Municipality& c) {
+          return c.nameIndex == m.nameIndex || sameComune(c, m);
+        }))
+      continue;
+    if (res.formerFrom == SIZE_MAX) res.formerFrom = res.candidates.size();
+    res.formerNotes.push_back(formerNote(text, x.year, x.kind == ExtraFormerComune, storedName(m)));
+    res.candidates.push_back(m);
+  }
+}

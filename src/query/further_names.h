@@ -20,6 +20,12 @@
 bool resolveFurtherNames(const DataSet& ds, const Text& query, Resolution& res,
                          RecordReads* reads = nullptr);
 
+// After the comuni of today that bear the trimmed, upper-cased text, those
+// it names as a former name or comune (in province, unless 0), each with its
+// note, from res.formerFrom on; none that is a candidate already.
+void appendFormerComuni(const DataSet& ds, const Text& query, uint8_t province, Resolution& res,
+                        RecordReads* reads = nullptr);
+
 // The note of a former name: "TREMENICO: soppresso nel 2018, ora VALVARRONE"
 // (code page 437; the comune of today as its name record stores it).
 std::string formerNote(std::string_view former, uint16_t year, bool suppressed,

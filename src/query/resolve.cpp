@@ -231,11 +231,15 @@ Resolution resolveName(const DataSet& ds, std::string_view typed, const ResolveO
   const bool found = resolveWhole(rd, query, options.exactOnly, res);
   if (!found && !options.exactOnly && rd.ds.hasKeys && !resolveReadings(rd, query, res))
     resolveDoubleName(rd, query, res);
-  if (res.candidates.empty() && !options.exactOnly && rd.ds.hasKeys)
-    resolveFurtherNames(ds, query, res, reads);
+  const bool named = !res.candidates.empty();  // comuni of today, or a common name
+  if (!named && !options.exactOnly && rd.ds.hasKeys) resolveFurtherNames(ds, query, res, reads);
   if (options.province != 0)
     std::erase_if(res.candidates,
                   [&options](const Municipality& m) { return m.province != options.province; });
+  // comuni of today bear this very name: those that bore it once follow
+  if (res.match == ResolveMatch::Exact && !res.candidates.empty() && !options.exactOnly &&
+      rd.ds.hasKeys)
+    appendFormerComuni(ds, query, options.province, res, reads);
   if (res.candidates.empty() && !options.exactOnly && options.suggestions != nullptr)
     resolveSuggestions(rd, query, options, res);
   setStatus(res);

@@ -24,7 +24,8 @@
 //      comune the parts name; two different comuni are ambiguous;
 //   6. when nothing is found still, the further names of terrix.ext
 //      (query/further_names.h): a former name or comune, an ISTAT or
-//      cadastral code, a CAP alone or beside a name.
+//      cadastral code, a CAP alone or beside a name; when step 1 found
+//      comuni of today, the comuni once named so come after them;
 //   7. when nothing at all is found and options give a suggestion index:
 //      the names nearest to the text's key (query/suggest.h), and to the
 //      key before a province code among that province's names. They are
@@ -76,6 +77,12 @@ struct Resolution {
   std::vector<Municipality> candidates;  // each read with its coordinate record
   std::vector<uint8_t> distances;        // Suggested: each candidate's edit distance
   std::string note;  // code page 437: what became of a former name (step 6), or empty
+  // Candidates from formerFrom on are comuni of today that the text named
+  // once, after those of today that bear it (Calliano (TN), then Calliano
+  // Monferrato (AT), Calliano until 2022); formerNotes[i - formerFrom] says
+  // what became of it (as note). SIZE_MAX when there are none.
+  std::size_t formerFrom = SIZE_MAX;
+  std::vector<std::string> formerNotes;
 };
 
 // typed is code page 437 as a person wrote it (any case).

@@ -7,8 +7,10 @@
 // recorded here with its place, box, colour and font, and every line drawn
 // while the drawer names it a frame or grid line is recorded as a rule. What
 // a text or line is for (its LayerRole) is set by the drawer before drawing;
-// the raster only copies it. rasterClear empties the lists: they always
-// describe the picture as it stands.
+// the raster only copies it. The lines of the coast, at any slope, are
+// recorded as outlines, so such a screen can draw them as line characters
+// too. rasterClear empties the lists: they always describe the picture as it
+// stands.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,7 @@ enum class LayerKind : uint8_t {
   Label,      // a coordinate label
   Name,       // a comune's name
   Note,       // version and credit lines: kept only where there is room
+  Coast,      // a shore or a border: its lines are recorded as outlines
 };
 
 struct LayerRole {
@@ -91,9 +94,13 @@ struct LayerRule {
 struct RasterLayer {
   std::vector<LayerText> texts;  // in drawing order
   std::vector<LayerRule> rules;
+  // The coast's lines, each cut to the box it was drawn in (a dot: both
+  // ends the same), in drawing order; any slope.
+  std::vector<LayerRule> outlines;
   LayerRole role;  // what is being drawn now
 
   bool recordsRules() const {
     return role.kind == LayerKind::Frame || role.kind == LayerKind::Grid;
   }
+  bool recordsOutlines() const { return role.kind == LayerKind::Coast; }
 };

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdlib>
 
 #include "raster/font_data.h"
@@ -289,6 +290,32 @@ void recordRule(Raster& r, int x1, int y1, int x2, int y2) {
   r.layer.rules.push_back(LayerRule{x1, y1, x2, y2, r.drawColor, r.lineStyle, r.layer.role.kind});
 }
 
+// Records the part of the line (x1,y1)-(x2,y2) inside box as an outline
+// (Liang-Barsky: the line's parameter range inside each side's half-plane);
+// nothing when it misses the box.
+void recordOutline(Raster& r, int x1, int y1, int x2, int y2, const ClipBox& box) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - static_cast<double>(box.left), box.right - static_cast<double>(x1),
+                       y1 - static_cast<double>(box.top), box.bottom - static_cast<double>(y1)};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return;  // parallel to that side and outside it
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+  }
+  if (t0 > t1) return;
+  auto at = [](double a, double d, double t) { return static_cast<int>(std::lround(a + d * t)); };
+  r.layer.outlines.push_back(LayerRule{at(x1, dx, t0), at(y1, dy, t0), at(x1, dx, t1),
+                                       at(y1, dy, t1), r.drawColor, r.lineStyle, LayerKind::Coast});
+}
+
 // Records a text just drawn, whose ink is r.textInk: its box is the advance
 // of its letters (trailing blanks left out) by its line height, widened to
 // every pixel it drew (strokes may reach past the advance and above the cap
@@ -326,6 +353,7 @@ void rasterClear(Raster& r) {
   r.shapes.fill(r.backgroundColor);
   r.layer.texts.clear();
   r.layer.rules.clear();
+  r.layer.outlines.clear();
 }
 
 void rasterPutPixel(Raster& r, int x, int y, uint8_t colour) {
@@ -357,7 +385,11 @@ void rasterLineInBox(Raster& r, int x1, int y1, int x2, int y2, int left, int to
   ClipBox box{std::max(left, 0), std::max(top, 0), std::min(right, RasterWidth - 1),
               std::min(bottom, RasterHeight - 1)};
   if (box.left > box.right || box.top > box.bottom) return;
+  const bool outline = r.layer.recordsOutlines();
+  if (outline) recordOutline(r, x1, y1, x2, y2, box);
+  r.shapesPaused = outline;  // an outline is not one of the shapes
   drawSteps(r, x1, y1, x2, y2, r.lineStyle, 0, INT64_MAX, box);
+  r.shapesPaused = false;
 }
 
 // The four sides, each corner drawn once: the top and bottom sides hold the

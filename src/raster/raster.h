@@ -70,6 +70,8 @@ void rasterRectangle(Raster& r, int x1, int y1, int x2, int y2);
 void rasterFillSpan(Raster& r, int y, int x0, int x1, uint8_t colour);
 // The pixels of the line (x1,y1)-(x2,y2) inside the inclusive box
 // left..right x top..bottom: exactly those the whole line would set there.
+// While the layer's role is the coast, the part inside the box is also
+// recorded as an outline, and left out of the shapes.
 void rasterLineInBox(Raster& r, int x1, int y1, int x2, int y2, int left, int top, int right,
                      int bottom);
 // Font and size (1..10; Bitmap: 8n x 8n a character; SmallStroked: capitals

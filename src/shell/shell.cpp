@@ -76,6 +76,9 @@ void dispatch(const DataSet& ds, UiContext& ui, uint8_t action) {
 bool startUp(DataSet& ds, UiContext& ui, const std::string& dataDir) {
   initForms(ui);
   disableBreakAbort(*ui.console);
+  // Names in capitals show their accents as capitals (CANTÙ) unless the
+  // screen is to be the one first made.
+  ui.console->screen.accentedCapitals = !ui.options.classic;
   loadForm(ui, StoredMainForm);
   prepareForm(ui, MainFormSeed);
   clearFormValues(ui, ui.options.classic);

@@ -15,12 +15,16 @@ const CommandDecl Look = {
     "look",
     "Looks things up.\n",
     {{.operands = "NAME",
+      .minOperands = 1,
+      .maxOperands = 1,
+      .fewer = "give the NAME",
       .options = {{"-d", "DIR", "the directory", "-d needs a directory"},
                   {"--form", nullptr, "the raw fields"},
                   {"-o", "FILE.png", "the picture", nullptr, true}}},
      {.mode = "--batch",
       .modeHelp = "many names",
       .operands = "[FILE]",
+      .maxOperands = -1,
       .options = {{"-d", "DIR", "the directory", "-d needs a directory"},
                   {"--column", "NAME", "read CSV and take the names from\ncolumn NAME"},
                   {"--lat", "X", "a latitude"}},
@@ -57,6 +61,8 @@ TEST(CommandLine, SplitsByTheChosenForm) {
       {{"--batch", "-5", "-9:11", "--lat", "-45"}, "", "--batch= --lat=-45", "-5 -9:11"},
       {{"--batch", "-x"}, "unknown option \"-x\"", "", ""},
       {{"roma"}, "-o FILE.png is required", "", ""},
+      {{"-o", "a"}, "give the NAME", "", ""},
+      {{"-o", "a", "x", "y"}, "unexpected argument \"y\"", "", ""},
       {{"-o", "a", "--column", "c"}, "--column needs --batch", "", ""},
       {{"--batch", "--form"}, "--form does not go with --batch", "", ""},
       {{"-o", "a", std::string(60, 'x').insert(0, "--")},
@@ -74,7 +80,7 @@ TEST(CommandLine, SplitsByTheChosenForm) {
     EXPECT_EQ(join(line.operands), c.operands);
   }
   CommandLine line;
-  ASSERT_EQ(parseCommandLine(Look, Look.forms[0], {"-o", "a", "-o", "b"}, line).text, "");
+  ASSERT_EQ(parseCommandLine(Look, Look.forms[0], {"-o", "a", "-o", "b", "n"}, line).text, "");
   EXPECT_EQ(line.value("-o"), "b");
   EXPECT_EQ(line.value("-d", "here"), "here");
   EXPECT_EQ(line.mode, nullptr);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "forms/console.h"
 #include "forms/form_builder.h"
+#include "platform/memory/memory_console.h"
 #include "support/program_test.h"
 
 namespace {
@@ -171,6 +173,63 @@ TEST_F(FormTest, SetFieldTextAloneLeavesTheScreenAsDrawn) {
   EXPECT_EQ(console.rowText(3, 10, 15), "prima ");
   drawForm(ui);
   EXPECT_EQ(console.rowText(3, 10, 15), "dopo  ");
+}
+
+// Names are stored in capitals with their accented letters small: the
+// console marks those of a word in capitals to be drawn as capitals, and
+// marks again the words a later write touches.
+TEST(Console, MarksTheAccentedLettersOfWordsInCapitals) {
+  auto marks = [](const MemoryConsole& con, int last) {
+    std::string m;
+    for (int c = 1; c <= last; ++c) m += con.cell(c, 1).capital ? '^' : '.';
+    return m;
+  };
+  struct Case {
+    const char* text;
+    const char* marks;
+  } cases[] = {
+      {"CANT\x97", "....^"},  // CANTÙ
+      {"CITT\x85 DI CASTELLO",
+       "....^"
+       "..............."},
+      {"PATERN\x95 (CT)",
+       "......^"
+       "....."},
+      {"M\x81NCHEN",
+       ".^"
+       "....."},                            // ü of a word in capitals too
+      {"Forl\x8D-Cesena", "............"},  // a word of small letters
+      {"coste: s\x8D", "........."},
+      {"\x85 \x8A", "..."},  // no capital beside them
+      {"L'AQUIL\x85", ".......^"},
+  };
+  for (const Case& c : cases) {
+    MemoryConsole con;
+    con.screen.accentedCapitals = true;
+    writeText(con, c.text);
+    EXPECT_EQ(marks(con, static_cast<int>(std::strlen(c.marks))), c.marks) << c.text;
+  }
+  MemoryConsole con;
+  con.screen.accentedCapitals = true;
+  writeText(con, "CANT\x97");
+  const struct {
+    int column;
+    const char* text;
+    const char* marks;
+  } edits[] = {
+      {1, "c", "....."},  // cANTù: a small letter in the word
+      {1, "C", "....^"},
+      {4, " ", "....."},  // the blank leaves ù alone
+      {4, "T", "....^"},
+  };
+  for (const auto& e : edits) {
+    moveCursor(con, e.column, 1);
+    writeText(con, e.text);
+    EXPECT_EQ(marks(con, 5), e.marks) << e.column << e.text;
+  }
+  MemoryConsole classic;  // accentedCapitals off: the screen as first made
+  writeText(classic, "CANT\x97");
+  EXPECT_EQ(marks(classic, 5), ".....");
 }
 
 TEST(TextOperations, UpperTextAndTrimBlanks) {

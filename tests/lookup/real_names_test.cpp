@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "base/cp437.h"
 #include "base/fatal.h"
+#include "base/keys.h"
 #include "commands/lookup_command.h"
 #include "commands/main_form.h"
 #include "data/checker.h"
@@ -25,6 +27,7 @@
 #include "query/keys_file.h"
 #include "query/match_key.h"
 #include "query/resolve.h"
+#include "shell/shell.h"
 #include "support/program_test.h"
 
 namespace {
@@ -245,7 +248,8 @@ TEST(RealNames, BatchFindsWhatPeopleType) {
             "Reggio Emilia\tfound\t1\tREGGIO NELL'EMILIA\n"
             "nessuno\tmissing\t0\t\n"
             "Tremenico\tformer\t1\tVALVARRONE\n"
-            "Pallermo\tsuggested\t1\tPALERMO\n")
+            "Pallermo\tsuggested\t1\tPALERMO\n"
+            "Calliano\tambiguous\t2\tCALLIANO|CALLIANO MONFERRATO\n")
       << out;
 }
 
@@ -277,7 +281,7 @@ class RealNamesTest : public ProgramTest {
 TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
   ASSERT_EQ(ds.nameCount, 8014);
   ASSERT_TRUE(ds.hasKeys);
-  int twins = 0;
+  int twins = 0, onceOthers = 0;
   for (int32_t i = 0; i < ds.nameCount; ++i) {
     const NameRecord current = readNameRecord(ds.names, static_cast<uint16_t>(i), &ui.reads);
     const NameRecord stored = current;
@@ -286,7 +290,8 @@ TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
     ASSERT_EQ(r.match, ResolveMatch::Exact) << name;
     bool listed = false;
     bool exact = true;  // the stored name's own records first, then twins by key
-    for (const Municipality& m : r.candidates) {
+    for (std::size_t k = 0; k < std::min(r.candidates.size(), r.formerFrom); ++k) {
+      const Municipality& m = r.candidates[k];  // those once named so follow (formerFrom)
       if (m.name != stored.name) exact = false;
       EXPECT_TRUE(exact ||
                   matchKey(std::string_view(m.name.data(), m.name.size())) == matchKey(name))
@@ -295,7 +300,8 @@ TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
     }
     EXPECT_TRUE(listed) << name;
     if (r.status == ResolveStatus::Ambiguous) {
-      ++twins;
+      twins += std::min(r.candidates.size(), r.formerFrom) > 1;
+      onceOthers += r.formerFrom != SIZE_MAX;
       continue;
     }
     setFieldText(ui, FieldName, Text(name));
@@ -305,8 +311,9 @@ TEST_F(RealNamesTest, EveryStoredNameIsFoundExactly) {
     EXPECT_EQ(trimBlanks(fieldText(ui, FieldPlace)), placeLine(stored.province, stored.region));
     EXPECT_EQ(fieldText(ui, FieldPopulation), formatPopulation(r.candidates[0].population));
   }
-  EXPECT_EQ(twins, 14);  // six names of two comuni each (Calliano is Calliano Monferrato now),
-                         // Paterno and Paternò
+  EXPECT_EQ(twins, 14);       // six names of two comuni each (Calliano is Calliano Monferrato now),
+                              // Paterno and Paternò
+  EXPECT_EQ(onceOthers, 17);  // names other comuni had once: Calliano, Andalo, Ampezzo ...
 }
 
 // Two different comuni share a key only where the table's names are
@@ -488,6 +495,17 @@ TEST_F(RealNamesTest, FormerNamesAndCodesFindTheComuneOfToday) {
   }
   EXPECT_EQ(resolveName(ds, "20121", ResolveOptions{true, 0}).status,
             ResolveStatus::Missing);  // exact
+  // A name of today and a former one: today's comune first, then the one
+  // that had the name, with what became of it.
+  const Resolution both = resolveName(ds, "calliano");
+  ASSERT_EQ(both.candidates.size(), 2u);
+  EXPECT_EQ(both.status, ResolveStatus::Ambiguous);
+  EXPECT_EQ(provinceCode(both.candidates[0].province).view(), "TN");
+  EXPECT_EQ(both.formerFrom, 1u);
+  EXPECT_EQ(both.formerNotes,
+            std::vector<std::string>{"CALLIANO: nome fino al 2022, ora CALLIANO MONFERRATO"});
+  EXPECT_EQ(resolveName(ds, "calliano", ResolveOptions{.province = 22}).candidates.size(), 1u);
+  EXPECT_EQ(resolveName(ds, "calliano", ResolveOptions{true, 0}).candidates.size(), 1u);
   // F1 says what became of a former comune; the line holds 30 characters.
   setFieldText(ui, FieldName, Text("tremenico"));
   ASSERT_EQ(lookupName(ds, ui, true), LookupOutcome::Found);
@@ -506,6 +524,60 @@ TEST(RealNames, DumpAboutNamesTheSourceOfTheFigures) {
   EXPECT_EQ(out.substr(0, out.find("name_index")),
             "# population: inhabitants / 50, rounded (terrix.coo)\n"
             "# exact figures (terrix.ext): ISTAT 2021-01-01, 8014 names\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The whole program on the built data, as a person sees the form.
+class RealScreenTest : public ProgramTest {
+ protected:
+  RealScreenTest() : ProgramTest(ProgramStart::BeforeStartUp) {}
+  // Types text, presses F1, then keys, and runs the program until the
+  // keys run out.
+  void typeAndLookUp(const char* text, const char* keys = "") {
+    console.pushKeys(text);
+    console.pushExtended(ScanF1);
+    console.pushKeys(keys);
+    try {
+      runTerrix(ui, builtDataDir());
+    } catch (const KeysExhausted&) {
+    }
+  }
+};
+
+// A name in capitals shows its accents as capitals; the place line of today
+// keeps its small letters. The program as first made draws the stored
+// bytes as they are.
+TEST_F(RealScreenTest, F1ShowsTheNameWithItsCapitalAccents) {
+  const struct {
+    const char* typed;
+    const char* name;   // row 14 from column 28, as drawn
+    const char* place;  // row 16
+  } cases[] = {
+      {"cantu", "CANT\u00D9 ", "Como (CO) Lombardia "},
+      {"forli", "FORL\u00CC ", "Forl\u00EC-Cesena (FC) Emilia-Romagna "},
+      {"citta di castello", "CITT\u00C0 DI CASTELLO ", "Perugia (PG) Umbria "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    typeAndLookUp(c.typed);
+    const std::string name = console.shownText(14, 28, 62), place = console.shownText(16, 28, 77);
+    EXPECT_EQ(name.substr(0, std::strlen(c.name)), c.name);
+    EXPECT_EQ(place.substr(0, std::strlen(c.place)), c.place);
+  }
+  // a comune of today and one that had its name: the listing says which
+  console.keepTranscript = true;
+  typeAndLookUp("calliano", "2\r");
+  EXPECT_NE(std::find(console.transcript.begin(), console.transcript.end(),
+                      " 2 CALLIANO MONFERRATO (AT) ex CALLIANO"),
+            console.transcript.end());
+  EXPECT_EQ(console.shownText(14, 28, 46), "CALLIANO MONFERRATO");
+  EXPECT_EQ(console.shownText(18, 48, 77), "CALLIANO: nome fino al 2022   ");
+  ui.options.classic = true;
+  typeAndLookUp("cant\x97");
+  EXPECT_EQ(console.shownText(14, 28, 33), "CANT\u00F9 ");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // terrix-data against its own command table: for every form of every
-// command, each declared option is taken, an undeclared one is refused,
-// and --help names exactly the declared options in its usage lines and
-// option list.
+// command, each declared option is taken, an undeclared one and an operand
+// too many are refused, and --help names exactly the declared options in
+// its usage lines and option list.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -64,6 +64,18 @@ TEST(CommandLines, EveryDeclaredOptionTakenAndNoOther) {
         EXPECT_EQ(run.err.find(std::string(o.name) + " does not go"), std::string::npos) << run.err;
       }
       std::vector<std::string> args = head;
+      for (const OptionDecl& o : form.options)
+        if (o.required) args.insert(args.end(), {o.name, "1"});
+      args.insert(args.end(), static_cast<std::size_t>(form.maxOperands) + 1, "x");
+      const ProgramRun extra = runWithPipes(builtProgram("terrix-data"), args, start);
+      EXPECT_EQ(extra.status, ExitUsage);
+      EXPECT_EQ(
+          extra.err.rfind("terrix-data " + name + ": " +
+                              (form.more != nullptr ? form.more : "unexpected argument \"x\""),
+                          0),
+          0u)
+          << extra.err;
+      args = head;
       args.emplace_back("--undeclared");
       const ProgramRun run = runWithPipes(builtProgram("terrix-data"), args, start);
       EXPECT_EQ(run.status, ExitUsage);

@@ -88,6 +88,33 @@ TEST(RasterLayer, OnlyFrameAndGridLinesAreRules) {
   EXPECT_EQ(r->layer.rules, expected);
 }
 
+// The coast's lines, at any slope, are outlines cut to the box they are
+// drawn in: in the pixels, not in the shapes; lines of any other role are
+// not outlines.
+TEST(RasterLayer, CoastLinesAreOutlinesCutToTheirBox) {
+  auto r = blankRaster();
+  r->layer.role = roleOf(LayerKind::Picture);
+  rasterLineInBox(*r, 0, 0, 50, 50, 0, 0, 639, 479);
+  EXPECT_TRUE(r->layer.outlines.empty());
+  r->layer.role = roleOf(LayerKind::Coast);
+  r->drawColor = 10;
+  rasterLineInBox(*r, 40, 100, 140, 150, 60, 54, 580, 425);   // enters at x 60
+  rasterLineInBox(*r, 100, 40, 100, 500, 60, 54, 580, 425);   // through top and bottom
+  rasterLineInBox(*r, 10, 10, 50, 40, 60, 54, 580, 425);      // misses the box
+  rasterLineInBox(*r, 300, 300, 300, 300, 60, 54, 580, 425);  // a dot
+  const std::vector<LayerRule> expected = {
+      {60, 110, 140, 150, 10, LineStyle::Solid, LayerKind::Coast},
+      {100, 54, 100, 425, 10, LineStyle::Solid, LayerKind::Coast},
+      {300, 300, 300, 300, 10, LineStyle::Solid, LayerKind::Coast},
+  };
+  EXPECT_EQ(r->layer.outlines, expected);
+  EXPECT_TRUE(r->layer.rules.empty());
+  EXPECT_EQ(r->at(100, 120), 10);
+  EXPECT_EQ(r->shapes[120 * RasterWidth + 100], 0);
+  rasterClear(*r);
+  EXPECT_TRUE(r->layer.outlines.empty());
+}
+
 // shapes is the picture less its texts and rules; the pixels keep all.
 TEST(RasterLayer, ShapesLeaveOutTextsAndRulesAndClearEmptiesAll) {
   auto full = blankRaster();

@@ -87,4 +87,8 @@ TEST(CellStyle, ControlBytesShowAsTheirGlyphsNeverAsControls) {
   }
   EXPECT_EQ(cellGlyph('A', false), U'A');
   EXPECT_EQ(cellGlyph(0x8A, false), U'e');  // è
+  // a cell marked capital: its capital where the terminal has it
+  EXPECT_EQ(cellGlyph(0x97, true, true), U'\u00D9');  // ù as Ù
+  EXPECT_EQ(cellGlyph('T', true, true), U'T');
+  EXPECT_EQ(cellGlyph(0x97, false, true), U'u');  // the stand-in as it was
 }

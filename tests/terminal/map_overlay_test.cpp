@@ -180,7 +180,10 @@ TEST(MapOverlay, TextsGoToTheirNearestCellsMostImportantFirst) {
        {{15, 15, "NOME "}, {14, 15, "scritto da"}}},
       {"a name drawn in capitals shows its accented letters so",
        {[] {
-         LayerText t = text("CANT\x97 JOVEN\x87" "AN", 151, 155, 60, LayerKind::Name);
+         LayerText t = text(
+             "CANT\x97 JOVEN\x87"
+             "AN",
+             151, 155, 60, LayerKind::Name);
          t.capitals = true;
          return t;
        }()},
@@ -208,6 +211,52 @@ TEST(MapOverlay, TextsGoToTheirNearestCellsMostImportantFirst) {
       EXPECT_EQ(from.substr(0, std::string(e.shown).size()), e.shown) << dump(o);
     }
     for (const char* a : c.absent) EXPECT_FALSE(shows(o, a)) << dump(o);
+  }
+}
+
+// The coast's outlines: each cell a line passes through shows the line
+// character of the edges it crosses there, in the line's colour, over a grid
+// line and under the frame; a line inside one cell is a dot; a name keeps
+// off the coast's cells when a row beside its own is free.
+TEST(MapOverlay, CoastOutlinesBecomeLineCharactersByTheEdgesTheyCross) {
+  auto outline = [](int x1, int y1, int x2, int y2, uint8_t colour) {
+    return LayerRule{x1, y1, x2, y2, colour, LineStyle::Solid, LayerKind::Coast};
+  };
+  RasterLayer layer;
+  layer.rules = {
+      rule(100, 100, 300, 100, LayerKind::Frame), rule(100, 300, 300, 300, LayerKind::Frame),
+      rule(100, 100, 100, 300, LayerKind::Frame), rule(300, 100, 300, 300, LayerKind::Frame),
+      rule(100, 200, 300, 200, LayerKind::Grid, LineStyle::Dotted)};
+  layer.outlines = {
+      outline(150, 150, 250, 150, 10), outline(250, 150, 250, 250, 10),  // a corner
+      outline(120, 200, 180, 200, 11),                                   // along the grid
+      outline(150, 230, 180, 260, 10),                                   // a slope
+      outline(200, 280, 203, 283, 13),                                   // inside a cell
+      outline(100, 150, 130, 150, 10),                                   // from the frame
+  };
+  layer.texts = {text("LAGO", 161, 150, 20, LayerKind::Name)};
+  for (bool unicode : {true, false}) {
+    SCOPED_TRACE(unicode ? "unicode" : "ascii");
+    const MapOverlay o = planMapOverlay(layer, 1, tenPixelCells(), 64, 48, unicode);
+    const std::u32string corner = unicode ? U"─────────╮" : U"---------\\";
+    EXPECT_EQ(glyphsOf(o, 15).substr(16, 10), corner) << dump(o);
+    EXPECT_EQ(o.at(25, 16).glyph, unicode ? U'│' : U'|');
+    EXPECT_EQ(o.at(25, 25).glyph, unicode ? U'│' : U'|');
+    EXPECT_EQ(o.at(20, 15).fg, 10);
+    EXPECT_EQ(glyphsOf(o, 20).substr(12, 8), unicode ? U"───────┄" : U"-------.");
+    EXPECT_EQ(o.at(15, 20).fg, 11);
+    const std::u32string stairs = unicode ? U"│╰╮╰╮╰─" : U"|\\\\\\\\\\-";
+    std::u32string slope;
+    for (auto [column, row] : std::vector<std::pair<int, int>>{
+             {15, 23}, {15, 24}, {16, 24}, {16, 25}, {17, 25}, {17, 26}, {18, 26}})
+      slope += o.at(column, row).glyph;
+    EXPECT_EQ(slope, stairs);
+    EXPECT_EQ(o.at(16, 23).glyph, 0u);  // beside the slope: the picture
+    EXPECT_EQ(o.at(20, 28).glyph, unicode ? U'·' : U'.');
+    EXPECT_EQ(o.at(20, 28).fg, 13);
+    EXPECT_EQ(o.at(10, 15).glyph, unicode ? U'│' : U'|');  // the frame stays whole
+    EXPECT_EQ(o.at(11, 15).glyph, unicode ? U'─' : U'-');
+    EXPECT_EQ(glyphsOf(o, 14).substr(16, 4), U"LAGO");  // a row off the shore
   }
 }
 

@@ -1,6 +1,8 @@
 // MemoryConsole and MemoryGraphics.
 #include "platform/memory/memory_console.h"
 
+#include "base/cp437.h"
+
 uint8_t MemoryConsole::readKey() {
   if (keys.empty()) throw KeysExhausted{};
   uint8_t k = keys.front();
@@ -21,6 +23,16 @@ void MemoryConsole::pushExtended(uint8_t scanCode) {
 std::string MemoryConsole::rowText(int row, int first, int last) const {
   std::string s;
   for (int c = first; c <= last; ++c) s += static_cast<char>(screen.cells[row - 1][c - 1].ch);
+  return s;
+}
+
+std::string MemoryConsole::shownText(int row, int first, int last) const {
+  std::string s;
+  for (int c = first; c <= last; ++c) {
+    const Cell& cell = screen.cells[row - 1][c - 1];
+    const char32_t u = cp437ToUnicode(cell.ch);
+    appendUtf8(s, cell.capital ? capitalLetter(u) : u);
+  }
   return s;
 }
 

@@ -28,6 +28,9 @@ class MemoryConsole : public Console {
 
   // The characters of a row (1-based), columns first..last, as cp437 text.
   std::string rowText(int row, int first = 1, int last = ScreenColumns) const;
+  // The same, in UTF-8 as a screen draws it: a cell marked capital as its
+  // capital (CANTÙ).
+  std::string shownText(int row, int first = 1, int last = ScreenColumns) const;
   const Cell& cell(int column, int row) const { return screen.cells[row - 1][column - 1]; }
 
   void textWritten(std::string_view cp437) override {

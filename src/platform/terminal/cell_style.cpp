@@ -48,6 +48,7 @@ CellStyle cellStyle(uint8_t attribute, const TerminalColours& t) {
   return s;
 }
 
-char32_t cellGlyph(uint8_t b, bool unicode) {
-  return unicode ? cp437ToUnicode(b) : static_cast<char32_t>(cp437ToAscii(b));
+char32_t cellGlyph(uint8_t b, bool unicode, bool capital) {
+  if (!unicode) return static_cast<char32_t>(cp437ToAscii(b));
+  return capital ? capitalLetter(cp437ToUnicode(b)) : cp437ToUnicode(b);
 }

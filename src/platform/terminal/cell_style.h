@@ -40,5 +40,7 @@ int colourPair(int fg, int bg, int foregrounds);
 CellStyle cellStyle(uint8_t attribute, const TerminalColours& t);
 
 // The glyph shown for byte b: its Unicode glyph, or an ASCII stand-in when
-// the terminal does not speak UTF-8. Never a control character.
-char32_t cellGlyph(uint8_t b, bool unicode);
+// the terminal does not speak UTF-8. Never a control character. With
+// capital (a cell marked so, forms/console.h) a small accented letter shows
+// as its capital on a UTF-8 terminal; elsewhere the stand-in stays as it is.
+char32_t cellGlyph(uint8_t b, bool unicode, bool capital = false);

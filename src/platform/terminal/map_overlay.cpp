@@ -1,14 +1,20 @@
 // Planning the map's texts and frame and grid lines as terminal cells.
 //
-// Two passes over a grid of the terminal's cells. Lines first: each cell a
+// Passes over a grid of the terminal's cells. Lines first: each cell a
 // frame or grid line crosses collects the directions the lines leave it by
 // (left, right, up, down), and the set picks the box-drawing character;
-// frame cells are closed to texts. Texts second, most important first: each
-// claims the cells of its characters, and a cell once claimed stays its own.
+// frame cells are closed to texts. Then the coast's outlines: each is walked
+// cell by cell, and the edges it crosses pick a line character of its own
+// (over a grid line, under the frame). Texts last, most important first:
+// each claims the cells of its characters, a cell once claimed stays its
+// own, and a text keeps off the coast's cells where a place near its own is
+// free of them.
 #include "platform/terminal/map_overlay.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 #include "base/cp437.h"
@@ -20,6 +26,32 @@ namespace {
 constexpr int MinKept = 4;  // characters of a text cut short, its '.' included
 
 enum : uint8_t { Left = 1, Right = 2, Up = 4, Down = 8 };
+
+// Line characters of the coast by the edges its lines cross in a cell:
+// rounded corners, so a shore reads as a curve. A cell the lines touch
+// without leaving it by an edge shows a dot.
+struct CoastGlyphs {
+  char32_t glyph;
+  char ascii;
+};
+constexpr CoastGlyphs CoastByDirections[16] = {
+    {U'·', '.'},   // none: the line stays inside the cell
+    {U'─', '-'},   // left
+    {U'─', '-'},   // right
+    {U'─', '-'},   // left, right
+    {U'│', '|'},   // up
+    {U'╯', '/'},   // left, up
+    {U'╰', '\\'},  // right, up
+    {U'┴', '+'},   // left, right, up
+    {U'│', '|'},   // down
+    {U'╮', '\\'},  // left, down
+    {U'╭', '/'},   // right, down
+    {U'┬', '+'},   // left, right, down
+    {U'│', '|'},   // up, down
+    {U'┤', '+'},   // left, up, down
+    {U'├', '+'},   // right, up, down
+    {U'┼', '+'},   // all four
+};
 
 // Box-drawing characters by the directions of the lines in a cell.
 struct BoxGlyphs {
@@ -107,9 +139,12 @@ class Planner {
     solid_.assign(n, false);
     closed_.assign(n, false);
     lineColour_.assign(n, 15);
+    coast_.assign(n, 0);
+    coastColour_.assign(n, 15);
   }
 
   void planLines();
+  void planOutlines();
   void planTexts();
   MapOverlay result(uint8_t background) const;
 
@@ -128,6 +163,9 @@ class Planner {
   }
 
   void markLine(const LayerRule& rule);
+  void markOutline(const LayerRule& line);
+  void markCoast(int column, int row, uint8_t directions, uint8_t colour);
+  bool coversCoast(int row, int column, int count) const;
   Piece pieceOf(const std::vector<int>& texts, int rowFrom, const PixelBox& unitBox) const;
   PixelBox unionBox(const std::vector<int>& texts) const;
   bool fits(int row, int column, int count) const;
@@ -145,7 +183,11 @@ class Planner {
   std::vector<bool> solid_;      // a solid line crosses it
   std::vector<bool> closed_;     // a frame line crosses it: no text
   std::vector<uint8_t> lineColour_;
+  std::vector<uint8_t> coast_;  // edges the coast's lines cross, CoastTouched: any line
+  std::vector<uint8_t> coastColour_;
 };
+
+constexpr uint8_t CoastTouched = 16;
 
 void Planner::markLine(const LayerRule& rule) {
   const bool horizontal = rule.y1 == rule.y2, vertical = rule.x1 == rule.x2;
@@ -171,6 +213,65 @@ void Planner::markLine(const LayerRule& rule) {
 
 void Planner::planLines() {
   for (const LayerRule& rule : layer_.rules) markLine(rule);
+}
+
+void Planner::markCoast(int column, int row, uint8_t directions, uint8_t colour) {
+  if (!inside(column, row)) return;
+  const std::size_t c = at(column, row);
+  coast_[c] |= directions | CoastTouched;
+  coastColour_[c] = colour;  // the later kind (borders last) on top
+}
+
+// The cells the line passes through, in order (a walk over the cell grid
+// from the cell of one end to that of the other), each marked with the
+// edges the line leaves and enters it by.
+void Planner::markOutline(const LayerRule& line) {
+  // Cell coordinates of the pixels' centres, as fractions of a cell.
+  const double offsetX = (layout_.sourceWidth - RasterWidth) / 2.0;
+  const double offsetY = (layout_.sourceHeight - RasterHeight) / 2.0;
+  auto cellX = [&](int x) {
+    return layout_.left + (x + 0.5 + offsetX) * layout_.columns / layout_.sourceWidth;
+  };
+  auto cellY = [&](int y) {
+    return layout_.top + (y + 0.5 + offsetY) * layout_.rows / layout_.sourceHeight;
+  };
+  const double x0 = cellX(line.x1), y0 = cellY(line.y1), x1 = cellX(line.x2), y1 = cellY(line.y2);
+  int column = static_cast<int>(std::floor(x0)), row = static_cast<int>(std::floor(y0));
+  const int lastColumn = static_cast<int>(std::floor(x1)),
+            lastRow = static_cast<int>(std::floor(y1));
+  const double dx = x1 - x0, dy = y1 - y0;
+  const int stepX = dx > 0 ? 1 : -1, stepY = dy > 0 ? 1 : -1;
+  // The line's parameter at its next crossing of a column and of a row edge.
+  double nextX = dx == 0 ? INFINITY : (dx > 0 ? column + 1 - x0 : x0 - column) / std::fabs(dx);
+  double nextY = dy == 0 ? INFINITY : (dy > 0 ? row + 1 - y0 : y0 - row) / std::fabs(dy);
+  const double deltaX = dx == 0 ? INFINITY : 1 / std::fabs(dx);
+  const double deltaY = dy == 0 ? INFINITY : 1 / std::fabs(dy);
+  markCoast(column, row, 0, line.colour);
+  for (int steps = std::abs(lastColumn - column) + std::abs(lastRow - row); steps > 0; --steps) {
+    const bool alongX = row == lastRow || (column != lastColumn && nextX < nextY);
+    if (alongX) {
+      markCoast(column, row, stepX > 0 ? Right : Left, line.colour);
+      column += stepX;
+      markCoast(column, row, stepX > 0 ? Left : Right, line.colour);
+      nextX += deltaX;
+    } else {
+      markCoast(column, row, stepY > 0 ? Down : Up, line.colour);
+      row += stepY;
+      markCoast(column, row, stepY > 0 ? Up : Down, line.colour);
+      nextY += deltaY;
+    }
+  }
+}
+
+void Planner::planOutlines() {
+  for (const LayerRule& line : layer_.outlines) markOutline(line);
+}
+
+// Some of the cells row, column .. column + count - 1 show the coast.
+bool Planner::coversCoast(int row, int column, int count) const {
+  for (int c = std::max(column, 0); c < column + count && c < columns_; ++c)
+    if (inside(c, row) && coast_[at(c, row)] != 0) return true;
+  return false;
 }
 
 PixelBox Planner::unionBox(const std::vector<int>& texts) const {
@@ -261,9 +362,12 @@ std::optional<Placement> Planner::find(const Piece& p, int minRow, bool allowCut
     return p.anchored && c.row == p.anchorRow && p.anchorColumn >= c.column &&
            p.anchorColumn < c.column + n;
   };
-  for (bool symbolFree : {true, false})
+  // Clear of its own symbol and of the coast's lines if it can be, then
+  // clear of its symbol, then anywhere.
+  for (int pass = 0; pass < 3; ++pass)
     for (const Candidate& c : candidates)
-      if ((!symbolFree || !coversSymbol(c)) && fits(c.row, c.column, n))
+      if ((pass == 2 || !coversSymbol(c)) && (pass > 0 || !coversCoast(c.row, c.column, n)) &&
+          fits(c.row, c.column, n))
         return Placement{c.row, c.column, n, false};
   if (!allowCut || n <= MinKept) return std::nullopt;
   for (const Candidate& c : candidates) {
@@ -349,6 +453,10 @@ MapOverlay Planner::result(uint8_t background) const {
       cell.glyph = glyph_[c];
       cell.fg = layer_.texts[static_cast<std::size_t>(owner_[c])].colour;
       cell.text = owner_[c];
+    } else if (coast_[c] != 0 && !closed_[c]) {  // over the grid, under the frame
+      const CoastGlyphs& g = CoastByDirections[coast_[c] & 15];
+      cell.glyph = unicode_ ? g.glyph : static_cast<char32_t>(g.ascii);
+      cell.fg = coastColour_[c];
     } else if (lines_[c] != 0) {
       const BoxGlyphs& g = BoxByDirections[lines_[c]];
       cell.glyph = unicode_ ? (solid_[c] ? g.solid : g.dotted)
@@ -380,6 +488,7 @@ MapOverlay planMapOverlay(const RasterLayer& layer, uint8_t background, const Ma
   assert(terminalColumns >= 1 && terminalRows >= 1);
   Planner planner(layer, layout, terminalColumns, terminalRows, unicode);
   planner.planLines();
+  planner.planOutlines();
   planner.planTexts();
   return planner.result(background);
 }

@@ -7,6 +7,9 @@
 // frame and grid lines are; this plans them as cells of the terminal:
 //  - every frame or grid line becomes box-drawing characters in the cells
 //    it crosses, joined where lines meet (corners, tees, crossings);
+//  - every line of the coast (shore, lake, border: raster outlines) becomes
+//    line characters in the cells it passes through, chosen by the cell
+//    edges it crosses, in its own colour;
 //  - every text goes, as characters, to the cell nearest its pixel place,
 //    the most important first (coordinate labels, help line, threshold,
 //    title, scale, then the names by population, the version and credit

@@ -290,7 +290,7 @@ void TerminalPlatform::presentCells() {
       const attr_t a =
           (st.bold ? A_BOLD : 0) | (st.blink ? A_BLINK : 0) | (st.reverse ? A_REVERSE : 0);
       if (unicode_) {
-        const wchar_t glyph[2] = {static_cast<wchar_t>(cellGlyph(cell.ch, true)), 0};
+        const wchar_t glyph[2] = {static_cast<wchar_t>(cellGlyph(cell.ch, true, cell.capital)), 0};
         cchar_t cc;
         setcchar(&cc, glyph, a, static_cast<short>(st.pair), nullptr);
         mvadd_wch(top + r, left + c, &cc);
