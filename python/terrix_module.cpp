@@ -18,9 +18,11 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -84,16 +86,6 @@ py::object pythonOf(const Json& j) {
   }
 }
 
-// The key a place is known by among others: all its texts.
-std::string placeKey(const PlaceColumns& p) {
-  std::string key;
-  for (const std::string& t : p.text) {
-    key += t;
-    key += '\t';
-  }
-  return key;
-}
-
 // Which answer columns hold numbers: those whose values are numbers in the
 // place columns' JSON (looked at in the first comuni met), and the columns
 // the caller names (counts, ranks, distances).
@@ -137,6 +129,46 @@ FindBatchSetup exactSetup() {
 // Many names
 // ---------------------------------------------------------------------------
 
+// The texts of a Python iterable as UTF-8, each as str() gives it (None:
+// empty), viewed where Python keeps them, so that none is copied. The
+// items are held in a tuple of their own, which no other thread can
+// change while the GIL is released. Made with the GIL held; read without.
+class PythonTexts {
+ public:
+  PythonTexts() = default;
+  explicit PythonTexts(const py::handle& iterable)
+      : items_(py::reinterpret_steal<py::tuple>(PySequence_Tuple(iterable.ptr()))) {
+    if (!items_) throw py::error_already_set();
+    const auto count = static_cast<std::size_t>(PyTuple_GET_SIZE(items_.ptr()));
+    views_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      PyObject* item = PyTuple_GET_ITEM(items_.ptr(), static_cast<py::ssize_t>(i));
+      if (item == Py_None) {
+        views_.emplace_back();
+        continue;
+      }
+      if (!PyUnicode_CheckExact(item)) {
+        made_.push_back(py::reinterpret_steal<py::object>(PyObject_Str(item)));
+        if (!made_.back()) throw py::error_already_set();
+        item = made_.back().ptr();
+      }
+      py::ssize_t size = 0;
+      const char* text = PyUnicode_AsUTF8AndSize(item, &size);  // kept by the str
+      if (text == nullptr) throw py::error_already_set();
+      views_.emplace_back(text, static_cast<std::size_t>(size));
+    }
+  }
+  std::size_t size() const { return views_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    return i < views_.size() ? views_[i] : std::string_view();
+  }
+
+ private:
+  py::tuple items_;
+  std::vector<py::object> made_;  // str() of the items that are no str
+  std::vector<std::string_view> views_;
+};
+
 // The distinct (name, province) pairs of a batch: the row each first comes
 // in, and the pair of every row.
 struct DistinctNames {
@@ -144,31 +176,49 @@ struct DistinctNames {
   std::vector<int32_t> rows;
 };
 
-DistinctNames distinctOf(const std::vector<std::string>& names,
-                         const std::vector<std::string>& provinces) {
+// An open-addressing table of the pairs met (a slot holds a pair's number
+// + 1), doubled when half full: no text is copied.
+DistinctNames distinctOf(const PythonTexts& names, const PythonTexts& provinces) {
   DistinctNames d;
   d.rows.resize(names.size());
-  std::unordered_map<std::string, int32_t> seen;
-  std::string key;
+  std::vector<std::size_t> hashes;  // of each distinct pair
+  std::vector<uint32_t> slots(1024, 0);
+  std::size_t mask = slots.size() - 1;
+  auto hashOf = [&](std::size_t i) {
+    const std::size_t h = std::hash<std::string_view>{}(names[i]);
+    return provinces.size() == 0
+               ? h
+               : h ^ (std::hash<std::string_view>{}(provinces[i]) * 0x9E3779B97F4A7C15ULL);
+  };
   for (std::size_t i = 0; i < names.size(); ++i) {
-    key.assign(names[i]);
-    key += '\0';
-    if (i < provinces.size()) key += provinces[i];
-    const auto [at, fresh] = seen.try_emplace(key, static_cast<int32_t>(d.first.size()));
-    if (fresh) d.first.push_back(i);
-    d.rows[i] = at->second;
+    const std::size_t h = hashOf(i);
+    std::size_t at = h & mask;
+    for (;; at = (at + 1) & mask) {
+      const uint32_t s = slots[at];
+      if (s == 0) break;
+      const std::size_t j = d.first[s - 1];
+      if (hashes[s - 1] == h && names[j] == names[i] && provinces[j] == provinces[i]) break;
+    }
+    if (slots[at] != 0) {
+      d.rows[i] = static_cast<int32_t>(slots[at] - 1);
+      continue;
+    }
+    d.rows[i] = static_cast<int32_t>(d.first.size());
+    d.first.push_back(i);
+    hashes.push_back(h);
+    slots[at] = static_cast<uint32_t>(d.first.size());
+    if (d.first.size() * 2 > slots.size()) {  // grow
+      slots.assign(slots.size() * 2, 0);
+      mask = slots.size() - 1;
+      for (std::size_t p = 0; p < hashes.size(); ++p) {
+        std::size_t to = hashes[p] & mask;
+        while (slots[to] != 0) to = (to + 1) & mask;
+        slots[to] = static_cast<uint32_t>(p + 1);
+      }
+    }
   }
   return d;
 }
-
-// One distinct pair's answer: its status, its candidates' columns (when
-// wanted: not for the columns of a frame beyond the first few), and the
-// fields of its row (when wanted).
-struct Answered {
-  std::string status;
-  std::vector<PlaceColumns> places;
-  std::vector<std::string> fields;
-};
 
 // The threads for a batch of work distinct names: one for a small batch (a
 // thread costs more than it saves), else jobs (0: one a core).
@@ -178,45 +228,305 @@ int threadsFor(int jobs, std::size_t work) {
   return std::max(1, std::min(jobs > 0 ? jobs : cores, 64));
 }
 
-// The answers of the pairs at rows first, in that order: a share of them on
-// each thread, each with its own FindBatch (its own table of answers).
-std::vector<Answered> answerAll(const DataSet& ds, const std::vector<std::string>& names,
-                                const std::vector<std::string>& provinces,
-                                const std::vector<std::size_t>& first, bool exact, int jobs,
-                                bool withFields, const SuggestionIndex* suggestions) {
-  std::vector<Answered> out(first.size());
-  auto work = [&](std::size_t from, std::size_t to) {
+// Answers the pairs at rows first, in that order, in chunks of
+// ChunkNames: each thread takes the next chunk not taken (a thread that
+// runs slower takes fewer) and answers it with its FindBatch into the
+// chunk's own Shelf, made by makeShelf(), to which shelf.keep(batch,
+// answer) hands each answer. A thread's FindBatch is made anew after
+// FreshBatch answers: each pair comes once, so the answers it keeps serve
+// little, and so they hold little memory. The shelves, one a chunk, in order.
+template <class Shelf, class MakeShelf>
+std::vector<Shelf> answerAll(const DataSet& ds, const PythonTexts& names,
+                             const PythonTexts& provinces, const std::vector<std::size_t>& first,
+                             bool exact, int jobs, const SuggestionIndex* suggestions,
+                             const MakeShelf& makeShelf) {
+  constexpr std::size_t ChunkNames = 1024;
+  constexpr std::size_t FreshBatch = 2048;
+  std::vector<Shelf> shelves;
+  for (std::size_t from = 0; from < first.size() || from == 0; from += ChunkNames)
+    shelves.push_back(makeShelf());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
     FindBatchSetup matched;  // as find --batch: suggestions for misspellings
     matched.suggestions = suggestions;
-    FindBatch batch(ds, exact ? exactSetup() : matched);
-    for (std::size_t d = from; d < to; ++d) {
-      const std::size_t i = first[d];
-      const std::string_view province =
-          i < provinces.size() ? std::string_view(provinces[i]) : std::string_view();
-      const FindAnswer a = batch.answer(names[i], province);
-      Answered& r = out[d];
-      r.status = a.status;
-      if (!withFields || d < 64)
-        for (const PlaceColumns* p : *a.places) r.places.push_back(*p);
-      if (withFields) {
-        const std::vector<std::string_view>& f = batch.answerFields();
-        r.fields.assign(f.begin(), f.end());
+    const FindBatchSetup setup = exact ? exactSetup() : matched;
+    std::optional<FindBatch> batch;
+    std::size_t answered = FreshBatch;
+    for (std::size_t c = next++; c < shelves.size(); c = next++) {
+      if (answered >= FreshBatch) {
+        batch.reset();
+        batch.emplace(ds, setup);
+        answered = 0;
+      }
+      const std::size_t to = std::min(first.size(), (c + 1) * ChunkNames);
+      for (std::size_t d = c * ChunkNames; d < to; ++d, ++answered) {
+        const std::size_t i = first[d];
+        shelves[c].keep(*batch, batch->answer(names[i], provinces[i]));
       }
     }
   };
-  const int threads = threadsFor(jobs, first.size());
+  const int threads =
+      std::min<int>(threadsFor(jobs, first.size()), static_cast<int>(shelves.size()));
   if (threads == 1) {
-    work(0, first.size());
-    return out;
+    work();
+    return shelves;
   }
   std::vector<std::thread> running;
-  const std::size_t share =
-      (first.size() + static_cast<std::size_t>(threads) - 1) / static_cast<std::size_t>(threads);
-  for (std::size_t from = 0; from < first.size(); from += share)
-    running.emplace_back(work, from, std::min(first.size(), from + share));
+  for (int t = 0; t < threads; ++t) running.emplace_back(work);
   for (std::thread& t : running) t.join();
-  return out;
+  return shelves;
 }
+
+// The comuni of a batch's answers, each kept once (a comune is known by all
+// its texts, as placeKey has them), shared by the threads that answer.
+class ComuneTable {
+ public:
+  uint32_t idOf(const PlaceColumns& p) {
+    std::size_t h = 0;
+    for (const std::string& t : p.text) h = h * 0x100000001B3ULL ^ std::hash<std::string>{}(t);
+    std::lock_guard<std::mutex> hold(lock_);
+    for (auto [at, end] = byHash_.equal_range(h); at != end; ++at)
+      if (comuni_[at->second].text == p.text) return at->second;
+    const auto id = static_cast<uint32_t>(comuni_.size());
+    comuni_.push_back(p);
+    byHash_.emplace(h, id);
+    return id;
+  }
+  // Once no thread adds to it.
+  const std::vector<PlaceColumns>& comuni() const { return comuni_; }
+
+ private:
+  std::mutex lock_;
+  std::vector<PlaceColumns> comuni_;
+  std::unordered_multimap<std::size_t, uint32_t> byHash_;
+};
+
+// One thread's answers: each answer's status, its candidates as a list of
+// comuni of the table (a list met again is the same list) and its score
+// field (scored batches; empty but for suggested rows).
+struct AnswerShelf {
+  explicit AnswerShelf(ComuneTable& table, bool isScored) : comuni(&table), scored(isScored) {}
+  ComuneTable* comuni;
+  bool scored;
+  std::vector<const char*> status;  // of each answer, in order
+  std::vector<uint32_t> list;       // of each answer
+  std::vector<std::string> score;   // of each answer
+  std::vector<uint32_t> start{0};   // list l: ids[start[l]..start[l + 1])
+  std::vector<uint32_t> ids;        // in comuni
+  std::map<std::vector<uint32_t>, uint32_t> listByIds;
+  std::vector<uint32_t> candidates;  // of the answer at hand
+
+  std::size_t listSize(uint32_t l) const { return start[l + 1] - start[l]; }
+
+  void keep(FindBatch& batch, const FindAnswer& a) {
+    status.push_back(a.status);
+    candidates.clear();
+    for (const PlaceColumns* p : *a.places) candidates.push_back(comuni->idOf(*p));
+    const auto [at, fresh] =
+        listByIds.try_emplace(candidates, static_cast<uint32_t>(start.size() - 1));
+    if (fresh) {
+      ids.insert(ids.end(), candidates.begin(), candidates.end());
+      start.push_back(static_cast<uint32_t>(ids.size()));
+    }
+    list.push_back(at->second);
+    score.emplace_back(scored && std::string_view(a.status) == "suggested"
+                           ? std::string(batch.answerFields().back())
+                           : std::string());
+  }
+};
+
+// Texts kept once: the number of each distinct text.
+class TextPool {
+ public:
+  uint32_t idOf(std::string_view text) {
+    const auto it = byText_.find(text);
+    if (it != byText_.end()) return it->second;
+    texts_.emplace_back(text);
+    const auto id = static_cast<uint32_t>(texts_.size() - 1);
+    byText_.emplace(texts_.back(), id);
+    return id;
+  }
+  std::size_t size() const { return texts_.size(); }
+  const std::string& operator[](std::size_t id) const { return texts_[id]; }
+
+ private:
+  std::deque<std::string> texts_;  // which does not move them
+  std::unordered_map<std::string_view, uint32_t> byText_;
+};
+
+// A number field's value: NaN when empty or no number.
+double numberOf(std::string_view t) {
+  double v = 0;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nan("");
+  return v;
+}
+
+// How many rows hold each answer.
+std::vector<py::ssize_t> usesOf(const std::vector<int32_t>& rows, std::size_t answers) {
+  std::vector<py::ssize_t> uses(answers, 0);
+  for (int32_t r : rows) ++uses[static_cast<std::size_t>(r)];
+  return uses;
+}
+
+// A column of rows.size() rows, row i holding values[rows[i]] (an answer's
+// value; uses: usesOf(rows)): an array of dtype object. Each value is
+// referred to once more for each row that holds it, counted up once for all
+// of them: a row touches no more than its own slot.
+py::array objectColumn(const std::vector<PyObject*>& values, const std::vector<int32_t>& rows,
+                       const std::vector<py::ssize_t>& uses) {
+  assert(uses.size() == values.size());
+  py::array column(py::dtype("object"),
+                   std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows.size())});
+  auto** out = static_cast<PyObject**>(column.mutable_data());
+  for (std::size_t a = 0; a < values.size(); ++a)
+    if (uses[a] > 0) Py_SET_REFCNT(values[a], Py_REFCNT(values[a]) + uses[a]);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    PyObject* held = out[i];  // what the new array holds: nothing, or None
+    out[i] = values[static_cast<std::size_t>(rows[i])];
+    Py_XDECREF(held);
+  }
+  return column;
+}
+
+// The same for numbers (NaN: none): when every value there is is a whole
+// number below 2**53, (values, missing), arrays of int64 and bool; else an
+// array of float64.
+py::object numberColumn(const std::vector<double>& values, const std::vector<int32_t>& rows) {
+  bool known = false, whole = true;
+  for (double v : values) {
+    if (std::isnan(v)) continue;
+    known = true;
+    whole = whole && std::isfinite(v) && v == std::round(v) && std::abs(v) < 0x1p53;
+  }
+  const auto n = static_cast<py::ssize_t>(rows.size());
+  if (known && whole) {
+    py::array_t<int64_t> column(n);
+    py::array_t<bool> missing(n);
+    int64_t* out = column.mutable_data();
+    bool* gap = missing.mutable_data();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const double v = values[static_cast<std::size_t>(rows[i])];
+      gap[i] = std::isnan(v);
+      out[i] = gap[i] ? 0 : static_cast<int64_t>(v);
+    }
+    return py::make_tuple(column, missing);
+  }
+  py::array_t<double> column(n);
+  double* out = column.mutable_data();
+  for (std::size_t i = 0; i < rows.size(); ++i) out[i] = values[static_cast<std::size_t>(rows[i])];
+  return column;
+}
+
+// find --batch's answer columns of a batch, each made when asked for (a
+// frame takes them in turn: beside it, one column's memory at a time).
+// Column c holds what field c of the TSV rows holds after the input's
+// (findAnswerColumnNames), as objectColumn or numberColumn make it; the
+// numeric columns are those of numeric unless a row joins twins' values (a
+// "|" in the field) in such a column (not in the count).
+class AnswerColumns {
+ public:
+  AnswerColumns(std::vector<AnswerShelf> shelves, std::unique_ptr<ComuneTable> table,
+                std::vector<int32_t> rows, std::vector<bool> numeric, bool scored)
+      : shelves_(std::move(shelves)),
+        table_(std::move(table)),
+        rows_(std::move(rows)),
+        numeric_(std::move(numeric)),
+        scored_(scored) {
+    for (AnswerShelf& s : shelves_) {
+      s.listByIds = {};  // needed while answering only
+      answers_ += s.status.size();
+      for (uint32_t l = 0; l + 1 < s.start.size(); ++l) twins_ = twins_ || s.listSize(l) > 1;
+    }
+    uses_ = usesOf(rows_, answers_);
+  }
+
+  std::size_t size() const { return 2 + PlaceColumnCount + (scored_ ? 1 : 0); }
+
+  py::object column(std::size_t c) {
+    if (c >= size()) throw py::index_error("no such column");
+    std::vector<PyObject*> objects(answers_);
+    std::vector<double> numbers(answers_);
+    if (c == 0 || c == 2 + PlaceColumnCount) {  // status, score
+      each([&](const AnswerShelf& s, std::size_t a, std::size_t d) {
+        objects[d] = pooled(c == 0 ? std::string_view(s.status[a]) : std::string_view(s.score[a]));
+      });
+      return objectColumn(objects, rows_, uses_);
+    }
+    if (c == 1) {  // candidates
+      each([&](const AnswerShelf& s, std::size_t a, std::size_t d) {
+        numbers[d] = static_cast<double>(s.listSize(s.list[a]));
+      });
+      return numberColumn(numbers, rows_);
+    }
+    const std::size_t p = c - 2;  // a place column
+    const std::vector<PlaceColumns>& comuni = table_->comuni();
+    if (numeric_[c] && !twins_) {
+      std::vector<double> values(comuni.size());
+      for (std::size_t k = 0; k < values.size(); ++k) values[k] = numberOf(comuni[k].text[p]);
+      each([&](const AnswerShelf& s, std::size_t a, std::size_t d) {
+        const uint32_t l = s.list[a];
+        numbers[d] = s.listSize(l) == 0 ? std::nan("") : values[s.ids[s.start[l]]];
+      });
+      return numberColumn(numbers, rows_);
+    }
+    // a comune's text made a str once, a list's joined texts once
+    std::vector<py::object> ofComune(comuni.size());
+    for (std::size_t k = 0; k < ofComune.size(); ++k) ofComune[k] = py::str(comuni[k].text[p]);
+    PyObject* none = pooled("");
+    std::vector<py::object> joined;                               // what objects point to
+    std::vector<std::vector<PyObject*>> ofList(shelves_.size());  // of each shelf's lists
+    std::string text;
+    for (std::size_t h = 0; h < shelves_.size(); ++h) {
+      const AnswerShelf& s = shelves_[h];
+      ofList[h].resize(s.start.size() - 1);
+      for (uint32_t l = 0; l < ofList[h].size(); ++l) {
+        const std::size_t n = s.listSize(l);
+        if (n <= 1) {
+          ofList[h][l] = n == 0 ? none : ofComune[s.ids[s.start[l]]].ptr();
+          continue;
+        }
+        text.clear();
+        for (uint32_t i = s.start[l]; i < s.start[l + 1]; ++i) {
+          if (i > s.start[l]) text += '|';
+          text += comuni[s.ids[i]].text[p];
+        }
+        joined.emplace_back(py::str(text));
+        ofList[h][l] = joined.back().ptr();
+      }
+    }
+    each([&](const AnswerShelf& s, std::size_t a, std::size_t d) {
+      objects[d] = ofList[static_cast<std::size_t>(&s - shelves_.data())][s.list[a]];
+    });
+    return objectColumn(objects, rows_, uses_);
+  }
+
+ private:
+  // valueOf(shelf, its answer a, answer d of all) for every answer
+  template <class ValueOf>
+  void each(const ValueOf& valueOf) const {
+    std::size_t d = 0;
+    for (const AnswerShelf& s : shelves_)
+      for (std::size_t a = 0; a < s.status.size(); ++a, ++d) valueOf(s, a, d);
+  }
+  // The str of a text of the few that come again and again (status, score).
+  PyObject* pooled(std::string_view t) {
+    const uint32_t id = pool_.idOf(t);
+    if (id == pooledStrs_.size()) pooledStrs_.push_back(py::str(pool_[id]));
+    return pooledStrs_[id].ptr();
+  }
+
+  std::vector<AnswerShelf> shelves_;
+  std::unique_ptr<ComuneTable> table_;  // which shelves_ point to
+  std::vector<int32_t> rows_;
+  std::vector<py::ssize_t> uses_;
+  std::vector<bool> numeric_;
+  bool scored_;
+  bool twins_ = false;
+  std::size_t answers_ = 0;
+  TextPool pool_;
+  std::vector<py::object> pooledStrs_;
+};
 
 // ---------------------------------------------------------------------------
 // One open data set
@@ -354,70 +664,91 @@ class Handle {
     return out;
   }
 
-  // geocode: the answers of many names, each distinct (name, province)
-  // answered once: (answers, rows), answers a list of (status, (comune
-  // dict, ...)) sharing one dict per comune, rows the answer of each name.
-  py::tuple geocode(const std::vector<std::string>& names,
-                    const std::vector<std::string>& provinces, bool exact, int jobs) {
-    std::vector<Answered> answers;
+  // geocode: a result for each name, made by result(status, (comune, ...))
+  // once for each distinct (name, province) and shared by its rows; each
+  // comune made comune(dict) once.
+  py::list geocode(const py::handle& names, const py::handle& provinces, bool exact, int jobs,
+                   const py::object& comune, const py::object& result) {
+    const PythonTexts texts(names);
+    const PythonTexts codes = provinces.is_none() ? PythonTexts() : PythonTexts(provinces);
+    checkLengths(texts, codes);
     DistinctNames distinct;
+    std::vector<AnswerShelf> shelves;
+    ComuneTable table;
     {
       py::gil_scoped_release free;
       std::lock_guard<std::mutex> hold(lock_);
       requireOpen();
-      distinct = distinctOf(names, provinces);
-      answers =
-          answerAll(ds_, names, provinces, distinct.first, exact, jobs, false, &ds_.suggestions);
+      distinct = distinctOf(texts, codes);
+      shelves = answerAll<AnswerShelf>(ds_, texts, codes, distinct.first, exact, jobs,
+                                       &ds_.suggestions, [&] { return AnswerShelf(table, false); });
     }
-    std::unordered_map<std::string, py::object> comuni;  // one dict per comune
-    py::list out;
-    for (const Answered& a : answers) {
-      py::tuple candidates(a.places.size());
-      for (std::size_t c = 0; c < a.places.size(); ++c) {
-        auto [at, fresh] = comuni.try_emplace(placeKey(a.places[c]));
-        if (fresh) at->second = pythonOf(placeJson(a.places[c]));
-        candidates[c] = at->second;
+    std::vector<py::object> comuni(table.comuni().size());
+    for (std::size_t k = 0; k < comuni.size(); ++k)
+      comuni[k] = comune(pythonOf(placeJson(table.comuni()[k])));
+    std::map<const char*, py::str> words;  // the engine's status words
+    std::vector<py::object> results;
+    results.reserve(distinct.first.size());
+    for (const AnswerShelf& s : shelves)
+      for (std::size_t a = 0; a < s.status.size(); ++a) {
+        const uint32_t l = s.list[a];
+        py::tuple candidates(s.listSize(l));
+        for (uint32_t c = s.start[l]; c < s.start[l + 1]; ++c)
+          candidates[c - s.start[l]] = comuni[s.ids[c]];
+        auto [word, fresh] = words.try_emplace(s.status[a]);
+        if (fresh) word->second = py::str(s.status[a]);
+        results.push_back(result(word->second, candidates));
       }
-      out.append(py::make_tuple(py::str(a.status), candidates));
-    }
-    return py::make_tuple(out, py::cast(distinct.rows));
+    const std::vector<py::ssize_t> uses = usesOf(distinct.rows, results.size());
+    for (std::size_t a = 0; a < results.size(); ++a)  // once for all the rows that hold it
+      Py_SET_REFCNT(results[a].ptr(), Py_REFCNT(results[a].ptr()) + uses[a]);
+    py::list out(distinct.rows.size());
+    for (std::size_t i = 0; i < distinct.rows.size(); ++i)
+      PyList_SET_ITEM(out.ptr(), static_cast<py::ssize_t>(i),
+                      results[static_cast<std::size_t>(distinct.rows[i])].ptr());
+    return out;
   }
 
-  // geocode_columns: find --batch's answer columns for many names, as its
-  // TSV rows hold them: (column names, columns), see columnsOf; numbers are
-  // the columns whose values are numbers in the comuni's JSON (coordinates,
-  // populations) and the count of candidates.
-  py::tuple geocodeColumns(const std::vector<std::string>& names,
-                           const std::vector<std::string>& provinces, bool exact, int jobs) {
+  // geocode_columns: find --batch's answer columns for many names:
+  // (column names, AnswerColumns); numbers are the columns whose values are
+  // numbers in the comuni's JSON (coordinates, populations) and the count
+  // of candidates.
+  py::tuple geocodeColumns(const py::handle& names, const py::handle& provinces, bool exact,
+                           int jobs) {
     const std::vector<const char*>& columnNames =
         findAnswerColumnNames(!exact);  // as the FindBatch that answers
-    std::vector<Answered> answers;
-    DistinctNames distinct;
-    std::vector<bool> numeric;
+    assert(columnNames.size() == 2 + PlaceColumnCount + (exact ? 0 : 1));
+    const PythonTexts texts(names);
+    const PythonTexts codes = provinces.is_none() ? PythonTexts() : PythonTexts(provinces);
+    checkLengths(texts, codes);
+    std::unique_ptr<AnswerColumns> columns;
     {
       py::gil_scoped_release free;
       std::lock_guard<std::mutex> hold(lock_);
       requireOpen();
-      distinct = distinctOf(names, provinces);
-      answers =
-          answerAll(ds_, names, provinces, distinct.first, exact, jobs, true, &ds_.suggestions);
+      DistinctNames distinct = distinctOf(texts, codes);
+      auto table = std::make_unique<ComuneTable>();
+      std::vector<AnswerShelf> shelves =
+          answerAll<AnswerShelf>(ds_, texts, codes, distinct.first, exact, jobs, &ds_.suggestions,
+                                 [&] { return AnswerShelf(*table, !exact); });
       ColumnTypes types(columnNames);
-      for (const Answered& a : answers)
-        for (const PlaceColumns& p : a.places) types.look(p);
-      numeric = types.numeric({"candidates"});
+      for (const PlaceColumns& p : table->comuni()) types.look(p);
+      columns = std::make_unique<AnswerColumns>(std::move(shelves), std::move(table),
+                                                std::move(distinct.rows),
+                                                types.numeric({"candidates"}), !exact);
     }
-    std::vector<std::vector<std::string>> fields;
-    fields.reserve(answers.size());
-    for (Answered& a : answers) fields.push_back(std::move(a.fields));
-    return columnsOf(columnNames, fields, distinct.rows, numeric, 1);  // status, candidates, ...
+    py::list columnList;
+    for (const char* n : columnNames) columnList.append(py::str(n));
+    return py::make_tuple(columnList, py::cast(std::move(columns)));
   }
 
   // near_columns: near --batch's columns for many points (k = 1), as its
-  // TSV rows hold them; a point given as None is an invalid point.
+  // TSV rows hold them: (column names, columns), as geocode_columns gives
+  // them; a point given as None is an invalid point.
   py::tuple nearColumns(const std::vector<std::optional<double>>& lats,
                         const std::vector<std::optional<double>>& lons, bool german) {
     const std::vector<const char*>& columnNames = nearColumnNames();
-    std::vector<std::vector<std::string>> distinct;
+    std::vector<std::vector<std::string>> answers;
     std::vector<int32_t> rows(lats.size());
     std::vector<bool> numeric(columnNames.size(), false);
     {
@@ -432,19 +763,45 @@ class Handle {
           point = Point{*lats[i], *lons[i]};
         std::vector<std::vector<std::string>> r =
             nearestRows(ds_, nearPlaces_, point, 1, german ? LanguageGerman : LanguageItalian);
-        rows[i] = static_cast<int32_t>(distinct.size());
-        distinct.push_back(std::move(r.front()));
+        rows[i] = static_cast<int32_t>(i);
+        answers.push_back(std::move(r.front()));
       }
       for (const Neighbour& n : findNearest(ds_, 42, 12, 1, LanguageItalian))
         types.look(nearPlaces_.of(ds_, n));  // any comune shows the types
       numeric = types.numeric({"rank", "distance_km"});
     }
-    return columnsOf(columnNames, distinct, rows, numeric, std::nullopt);
+    py::list columnList, columns;
+    TextPool pool;  // each distinct text made a str once
+    std::vector<py::object> pooled;
+    std::vector<PyObject*> objects(answers.size());
+    std::vector<double> numbers(answers.size());
+    const std::vector<py::ssize_t> uses = usesOf(rows, answers.size());
+    for (std::size_t c = 0; c < columnNames.size(); ++c) {
+      columnList.append(py::str(columnNames[c]));
+      for (std::size_t a = 0; a < answers.size(); ++a) {
+        const std::string_view t = c < answers[a].size() ? answers[a][c] : std::string_view();
+        if (numeric[c]) {
+          numbers[a] = numberOf(t);
+          continue;
+        }
+        const uint32_t id = pool.idOf(t);
+        if (id == pooled.size()) pooled.push_back(py::str(pool[id]));
+        objects[a] = pooled[id].ptr();
+      }
+      columns.append(numeric[c] ? numberColumn(numbers, rows) : objectColumn(objects, rows, uses));
+    }
+    return py::make_tuple(columnList, columns);
   }
 
  private:
   void requireOpen() const {
     if (!open_) throw py::value_error("the data set is closed");
+  }
+
+  static void checkLengths(const PythonTexts& names, const PythonTexts& provinces) {
+    if (provinces.size() == 0 || provinces.size() == names.size()) return;
+    throw py::value_error(std::to_string(names.size()) + " names but " +
+                          std::to_string(provinces.size()) + " provinces");
   }
 
   void indexCodes() {
@@ -461,56 +818,6 @@ class Handle {
         if (!fresh && at->second.value("kind", "") == "german") at->second = j;
       }
     }
-  }
-
-  // The columns of the rows, each distinct answer's fields made Python
-  // objects once: an array of str (dtype object) per column, and for a numeric column an
-  // array of float64 (NaN for an empty field) when no field of it joins
-  // twins' values (a "|" in it; twins: a distinct answer of several
-  // candidates, its count in field countAt).
-  static py::tuple columnsOf(const std::vector<const char*>& columnNames,
-                             const std::vector<std::vector<std::string>>& distinct,
-                             const std::vector<int32_t>& rows, const std::vector<bool>& numeric,
-                             std::optional<std::size_t> countAt) {
-    bool twins = false;
-    if (countAt)
-      for (const std::vector<std::string>& d : distinct)
-        if (*countAt < d.size() && d[*countAt] != "0" && d[*countAt] != "1") twins = true;
-    py::list names, columns;
-    for (const char* n : columnNames) names.append(py::str(n));
-    for (std::size_t c = 0; c < columnNames.size(); ++c) {
-      const bool asNumbers = numeric[c] && (!twins || (countAt && c == *countAt));
-      if (asNumbers) {
-        std::vector<double> values(distinct.size(), std::nan(""));
-        for (std::size_t d = 0; d < distinct.size(); ++d) {
-          const std::string& t = c < distinct[d].size() ? distinct[d][c] : std::string();
-          double v = 0;
-          const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-          if (!t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size()) values[d] = v;
-        }
-        py::array_t<double> column(static_cast<py::ssize_t>(rows.size()));
-        double* out = column.mutable_data();
-        for (std::size_t i = 0; i < rows.size(); ++i)
-          out[i] = values[static_cast<std::size_t>(rows[i])];
-        columns.append(column);
-        continue;
-      }
-      std::vector<py::str> texts;
-      texts.reserve(distinct.size());
-      for (const std::vector<std::string>& d : distinct)
-        texts.emplace_back(c < d.size() ? d[c] : std::string());
-      py::array column(py::dtype("object"),
-                       std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows.size())});
-      auto** out = static_cast<PyObject**>(column.mutable_data());
-      for (std::size_t i = 0; i < rows.size(); ++i) {
-        PyObject* text = texts[static_cast<std::size_t>(rows[i])].ptr();
-        Py_INCREF(text);
-        Py_XDECREF(out[i]);  // what the new array held (None, or nothing)
-        out[i] = text;
-      }
-      columns.append(column);
-    }
-    return py::make_tuple(names, columns);
   }
 
   std::mutex lock_;  // over what follows but ds_, which only the opening and close change
@@ -544,6 +851,10 @@ PYBIND11_MODULE(_terrix, m) {
   m.attr("place_columns") =
       py::cast(std::vector<std::string>(PlaceColumnNames.begin(), PlaceColumnNames.end()));
 
+  py::class_<AnswerColumns>(m, "AnswerColumns")
+      .def("__len__", &AnswerColumns::size)
+      .def("__getitem__", &AnswerColumns::column, py::arg("column"));
+
   py::class_<Handle>(m, "Handle")
       .def(py::init<const std::string&>(), py::arg("directory"))
       .def("close", &Handle::close)
@@ -556,7 +867,7 @@ PYBIND11_MODULE(_terrix, m) {
       .def("comune", &Handle::comune, py::arg("code"))
       .def("names", &Handle::names)
       .def("geocode", &Handle::geocode, py::arg("names"), py::arg("provinces"), py::arg("exact"),
-           py::arg("jobs"))
+           py::arg("jobs"), py::arg("comune"), py::arg("result"))
       .def("geocode_columns", &Handle::geocodeColumns, py::arg("names"), py::arg("provinces"),
            py::arg("exact"), py::arg("jobs"))
       .def("near_columns", &Handle::nearColumns, py::arg("lats"), py::arg("lons"),

@@ -215,27 +215,9 @@ class DataSet:
         GIL released: one :class:`Result` per name, in order (equal names share
         one). ``provinces`` goes along with ``names``; ``jobs`` is the number
         of threads (None: as many as serve)."""
-        texts, codes = _columns(names, provinces)
         _check_jobs(jobs)
-        distinct, rows = self._handle.geocode(texts, codes, exact, 0 if jobs is None else int(jobs))
-        comuni: Dict[int, Comune] = {}
-
-        def comune(fields: Dict[str, Any]) -> Comune:
-            c = comuni.get(id(fields))
-            if c is None:
-                c = comuni[id(fields)] = Comune(fields)
-            return c
-
-        results = [Result(status, [comune(f) for f in candidates]) for status, candidates in distinct]
-        return [results[i] for i in rows]
-
-
-def _columns(names: Iterable[Any], provinces: Optional[Iterable[Any]]) -> Tuple[List[str], List[str]]:
-    texts = [_text(n) for n in names]
-    codes = [] if provinces is None else [_text(p) for p in provinces]
-    if provinces is not None and len(codes) != len(texts):
-        raise ValueError(f"{len(texts)} names but {len(codes)} provinces")
-    return texts, codes
+        threads = 0 if jobs is None else int(jobs)
+        return self._handle.geocode(names, provinces, exact, threads, Comune, Result)
 
 
 def _check_jobs(jobs: Optional[int]) -> None:

@@ -17,18 +17,16 @@ from typing import Any, Callable, Optional, Sequence
 
 import pandas as _pd
 
-from . import DataSet, _check_jobs, _columns
+from . import DataSet, _check_jobs
 from . import open as _open
 
 
 def _frame(df: _pd.DataFrame, names: Sequence[str], columns: Sequence[Any]) -> _pd.DataFrame:
     out = df.copy(deep=False)  # df itself stays as it is
     for name, values in zip(names, columns):
+        if isinstance(values, tuple):  # whole numbers and where they are missing
+            values = _pd.arrays.IntegerArray(*values)
         series = _pd.Series(values, index=df.index, copy=False)
-        if values.dtype != object:  # numbers, NaN where unknown: whole ones as nullable integers
-            known = series.dropna()
-            if len(known) and (known == known.round()).all() and not (known.abs() >= 2**53).any():
-                series = series.astype("Int64")
         out[name if name not in df.columns else f"terrix_{name}"] = series
     return out
 
@@ -56,7 +54,8 @@ def geocode(
     find, opened for the call). A column whose name ``df`` already has is
     added as ``terrix_<name>``."""
     _check_jobs(jobs)
-    names, codes = _columns(df[column].tolist(), None if province is None else df[province].tolist())
+    names = df[column].tolist()
+    codes = None if province is None else df[province].tolist()
 
     def work(data: DataSet) -> _pd.DataFrame:
         threads = 0 if jobs is None else int(jobs)
