@@ -139,9 +139,10 @@ class Answer {
 // slots chosen by the name's hash, a new name replacing the set's slots in
 // turn; each group of sets has its own lock. An answer pushed out stays
 // alive while a thread still writes it. Only names that found something
-// are kept: a misspelt name seldom comes back, and looking it up again
-// costs less than the answers it would push out. Memory: at most Sets *
-// Ways answers, whatever the input.
+// are kept: a misspelt name seldom comes back (suggestions included: in a
+// list with one name in ten misspelt, nine in ten misspellings come once),
+// and looking it up again costs less than the answers it would push out.
+// Memory: at most Sets * Ways answers, whatever the input.
 class AnswerCache {
  public:
   static constexpr std::size_t Ways = 4;
@@ -224,7 +225,7 @@ class AnswerSource {
         for (const Municipality& m : r.candidates)
           a->places.push_back(placeColumns(m, readExtension(ds_.extensionFile, m.nameIndex)));
       }
-      if (a->places.empty()) {  // not kept (see AnswerCache)
+      if (a->places.empty() || a->status == RowStatus::Suggested) {  // not kept (AnswerCache)
         missing_ = std::move(a);
         return *missing_;
       }

@@ -10,6 +10,7 @@
 #include "query/keys_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 #include <utility>
@@ -146,6 +147,51 @@ int compareSortedKey(const KeysIndex& keys, int64_t i, const KeyText& wanted, Re
   return std::memcmp(recordBytes(keys.file, 1 + i), wanted.data(), n);
 }
 
+uint64_t loadWord(const void* p) {
+  uint64_t w = 0;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// A key wanted by one search, compared with the sorted keys where they lie
+// in the mapping eight bytes at a time (a word that differs is put in byte
+// order: its first differing byte decides, as memcmp's). A probe is one
+// record read.
+class KeyProbe {
+ public:
+  KeyProbe(const KeysIndex& keys, const KeyText& wanted, RecordReads* reads)
+      : reads_(reads), count_(keys.header.keyCount) {
+    for (std::size_t w = 0; w < Words; ++w) wanted_[w] = loadWord(wanted.data() + 8 * w);
+    // Every sorted record lies in the file (fatal as recordBytes otherwise).
+    if (count_ > 0) base_ = recordBytes(keys.file, count_) - count_ * KeyRecordSize;
+  }
+
+  // Sorted key i against the wanted one: negative, 0 or positive.
+  int compare(int64_t i) const {
+    assert(i >= 0 && i < count_);
+    if (reads_ != nullptr) ++reads_->keys;
+    const uint8_t* stored = record(i);
+    for (std::size_t w = 0; w < Words; ++w) {
+      const uint64_t word = loadWord(stored + 8 * w);
+      if (word != wanted_[w])
+        return __builtin_bswap64(word) < __builtin_bswap64(wanted_[w]) ? -1 : 1;
+    }
+    return 0;
+  }
+  // Asks the memory for sorted key i ahead of its compare (a hint: no read).
+  void prefetch(int64_t i) const { __builtin_prefetch(record(i)); }
+  // The bytes of sorted key i (record 1 + i of the file).
+  const uint8_t* record(int64_t i) const { return base_ + (1 + i) * KeyRecordSize; }
+
+ private:
+  static constexpr std::size_t Words = KeyTextLength / 8;  // 5
+  static_assert(KeyTextLength % 8 == 0);
+  RecordReads* reads_;
+  int64_t count_;
+  const uint8_t* base_ = nullptr;
+  std::array<uint64_t, Words> wanted_{};
+};
+
 }  // namespace
 
 // The probe sequence of the exact lookup (query/lookup.cpp) over the sorted
@@ -155,19 +201,21 @@ KeyRun findKeyRun(const KeysIndex& keys, std::string_view key, RecordReads* read
   KeyRun run;
   const int64_t count = keys.header.keyCount;
   if (!keys.available() || count <= 0 || key.empty() || key.size() > KeyTextLength) return run;
-  const KeyText wanted = keyTextOf(key);
+  const KeyProbe probe(keys, keyTextOf(key), reads);
   int64_t lo = 0, hi = count - 1, found = -1;
   while (found < 0) {
     if (hi - lo < 2) {  // near case
-      if (compareSortedKey(keys, lo, wanted, reads) == 0)
+      if (probe.compare(lo) == 0)
         found = lo;
-      else if (lo + 1 < count && compareSortedKey(keys, lo + 1, wanted, reads) == 0)
+      else if (lo + 1 < count && probe.compare(lo + 1) == 0)
         found = lo + 1;
       if (found < 0) return run;
       break;
     }
     const int64_t mid = (lo + hi) / 2;
-    const int order = compareSortedKey(keys, mid, wanted, reads);
+    probe.prefetch((lo + mid) / 2);  // the next probe's record, either way
+    probe.prefetch((mid + hi) / 2);
+    const int order = probe.compare(mid);
     if (order == 0)
       found = mid;
     else if (order < 0)
@@ -175,7 +223,7 @@ KeyRun findKeyRun(const KeysIndex& keys, std::string_view key, RecordReads* read
     else
       hi = mid;
   }
-  const KeyRecord met = decodeKeyRecord(recordBytes(keys.file, 1 + found));  // read above
+  const KeyRecord met = decodeKeyRecord(probe.record(found));  // read above
   run.first = std::max<int64_t>(0, found - met.sameBefore);
   run.count = std::min<int64_t>(count, found + met.sameAfter + 1) - run.first;
   run.met = found;

@@ -2,6 +2,7 @@
 // words.
 #include "query/match_key.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -70,6 +71,7 @@ constexpr std::string_view SaintWords[] = {"SAN", "SANTO", "SANTA", "SANT", "SAN
 constexpr std::string_view SaintKey = "SAN";
 
 bool isSaintWord(std::string_view word) {
+  if (word.empty() || word[0] != 'S' || word.size() > 5) return false;  // most words
   for (std::string_view w : SaintWords)
     if (w == word) return true;
   return false;
@@ -81,15 +83,16 @@ bool isSaintWord(std::string_view word) {
 // a saint word is spelt as typed until the next word shows it is not the
 // last, and is then rewritten as SAN (it is always the end of the buffer
 // then, the separator not yet written).
-Text matchKey(std::string_view cp437) {
-  char out[Text::Capacity];
+std::size_t matchKeyInto(std::string_view cp437, std::array<char, Text::Capacity>& buffer) {
+  char* const out = buffer.data();
+  constexpr std::size_t Room = Text::Capacity;
   std::size_t n = 0;
   std::size_t wordStart = 0;
   bool inWord = false;
   bool saintPending = false;  // the last word written is a saint word
-  auto put = [&out, &n](std::string_view s) {
+  auto put = [out, &n](std::string_view s) {
     for (char c : s)
-      if (n < sizeof out) out[n++] = c;
+      if (n < Room) out[n++] = c;
   };
   auto endWord = [&]() {
     if (!inWord) return;
@@ -112,10 +115,18 @@ Text matchKey(std::string_view cp437) {
       wordStart = n;
       inWord = true;
     }
-    if (n < sizeof out) out[n++] = capitals[0];  // cut at the capacity
-    if (capitals[1] != 0 && n < sizeof out) out[n++] = capitals[1];
+    if (n < Room) out[n++] = capitals[0];  // cut at the capacity
+    if (capitals[1] != 0 && n < Room) out[n++] = capitals[1];
   }
   endWord();
   while (n > 0 && out[n - 1] == ' ') --n;  // a word cut off at the capacity
-  return Text(std::string_view(out, n));
+  return n;
+}
+
+Text matchKey(std::string_view cp437) {
+  Text key;  // written in place: the buffer is its characters
+  const std::size_t n = matchKeyInto(cp437, key.chars);
+  std::fill(key.chars.begin() + static_cast<std::ptrdiff_t>(n), key.chars.end(), '\0');
+  key.length = static_cast<uint8_t>(n);
+  return key;
 }

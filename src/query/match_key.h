@@ -22,6 +22,7 @@
 // --collisions`.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -31,3 +32,7 @@
 constexpr std::size_t MatchKeyLength = 40;
 
 Text matchKey(std::string_view cp437);
+
+// The same key written into out, a buffer of the caller's (no Text is
+// made: for the loops that make many keys); returns its length.
+std::size_t matchKeyInto(std::string_view cp437, std::array<char, Text::Capacity>& out);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "data/records.h"
 #include "query/dataset.h"
@@ -32,43 +33,29 @@ int32_t scanNamesContaining(const DataSet& ds, std::string_view needle, Visitor&
   return visited;
 }
 
-// The further keys of the keys file (common names, spellings) in name-index
-// order, read one ahead of a scan of the names file.
-class FurtherKeyWalk {
- public:
-  FurtherKeyWalk(const KeysIndex& keys, RecordReads* reads);
-  // True when a further key of name record i contains key; moves the walk
-  // past i's keys. Expects i to grow from call to call.
-  bool anyContains(int32_t i, std::string_view key);
-
- private:
-  void take();
-
-  const KeysIndex& keys_;
-  RecordReads* reads_;
-  int64_t left_;
-  int64_t next_ = 0;
-  bool havePending_ = false;
-  KeyRecord pending_;
-};
-
-// True when the matching key of the stored name contains key.
-bool nameKeyContains(const NameRecord& record, std::string_view key);
+// The name records that a key of the keys file (its own key, a common
+// name's, a spelling's) leads to, where that key contains key: a bit for
+// each record number below nameCount. One pass over the sorted keys as one
+// block of bytes; every sorted key counts as read.
+std::vector<uint64_t> namesWithKeyContaining(const KeysIndex& keys, int32_t nameCount,
+                                             std::string_view key, RecordReads* reads);
 
 // The same pass for the search listing with the keys file: a record is
 // visited, once, when its stored name contains needle byte for byte, or its
-// matching key contains key, or one of its further keys does. Without the
-// keys file, or with an empty key, this is scanNamesContaining.
+// matching key contains key, or one of its further keys does (the keys as
+// the keys file holds them, built from these names). Without the keys
+// file, or with an empty key, this is scanNamesContaining.
 template <class Visitor>
 int32_t scanNamesMatching(const DataSet& ds, std::string_view needle, std::string_view key,
                           Visitor&& visit, RecordReads* reads = nullptr) {
   if (!ds.hasKeys || key.empty()) return scanNamesContaining(ds, needle, visit, reads);
-  FurtherKeyWalk further(ds.keys, reads);
+  const std::vector<uint64_t> byKey = namesWithKeyContaining(ds.keys, ds.nameCount, key, reads);
   int32_t visited = 0;
   for (int32_t i = 0; i < ds.nameCount; ++i) {
     const NameRecord r = readNameRecord(ds.names, i, reads);
-    bool match = nameContains(r, needle) || nameKeyContains(r, key);
-    if (further.anyContains(i, key)) match = true;  // also moves the walk past record i
+    const bool match =
+        nameContains(r, needle) ||
+        ((byKey[static_cast<std::size_t>(i) / 64] >> (static_cast<unsigned>(i) % 64)) & 1) != 0;
     if (!match) continue;
     ++visited;
     if (!visit(static_cast<uint16_t>(i), r)) break;

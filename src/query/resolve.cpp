@@ -3,6 +3,7 @@
 #include "query/resolve.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "data/extension_file.h"
@@ -20,6 +21,14 @@ struct Reader {
   const DataSet& ds;
   RecordReads* reads;
 };
+
+// The records of a run of sorted keys in order, none read twice (the one
+// the search met is not read again): visit(record) for each.
+template <class Visit>
+void visitKeyRun(const Reader& rd, const KeyRun& run, Visit&& visit) {
+  for (int64_t i = run.first; i < run.first + run.count; ++i)
+    visit(i == run.met ? run.metRecord : readSortedKey(rd.ds.keys, i, rd.reads));
+}
 
 // The names of the resolution, read in file order.
 void readCandidates(const Reader& rd, std::vector<uint16_t> indexes, Resolution& res) {
@@ -46,8 +55,9 @@ bool resolveExact(const Reader& rd, const Text& query, Resolution& res) {
 // nowhere.
 std::vector<uint16_t> namesOfRun(const Reader& rd, const KeyRun& run, uint8_t province) {
   std::vector<uint16_t> indexes;
-  for (const KeyRecord& k : readKeyRun(rd.ds.keys, run, rd.reads))
+  visitKeyRun(rd, run, [&](const KeyRecord& k) {
     if (k.nameIndex < rd.ds.nameCount) indexes.push_back(k.nameIndex);
+  });
   if (province != 0)
     std::erase_if(indexes,
                   [&](uint16_t i) { return readNameAt(rd.ds, i, rd.reads).province != province; });
@@ -59,38 +69,38 @@ std::vector<uint16_t> namesOfRun(const Reader& rd, const KeyRun& run, uint8_t pr
 // A common name with that key is not one: the stored name wins.
 void addTwinsByKey(const Reader& rd, const Text& key, Resolution& res) {
   std::vector<uint16_t> twins;
-  for (const KeyRecord& k :
-       readKeyRun(rd.ds.keys, findKeyRun(rd.ds.keys, key.view(), rd.reads), rd.reads)) {
-    if (k.nameIndex >= rd.ds.nameCount || k.origin == KeyOfCommon) continue;
+  visitKeyRun(rd, findKeyRun(rd.ds.keys, key.view(), rd.reads), [&](const KeyRecord& k) {
+    if (k.nameIndex >= rd.ds.nameCount || k.origin == KeyOfCommon) return;
     const bool listed =
         std::any_of(res.candidates.begin(), res.candidates.end(),
                     [&k](const Municipality& m) { return m.nameIndex == k.nameIndex; });
     if (!listed) twins.push_back(k.nameIndex);
-  }
-  readCandidates(rd, twins, res);
+  });
+  readCandidates(rd, std::move(twins), res);
 }
 
 // Steps 1 to 3 on the whole text.
 bool resolveWhole(const Reader& rd, const Text& query, bool exactOnly, Resolution& res) {
-  Text right = query;  // without the trailing blanks the field pads it with
-  while (right.length > 0 && right.chars[right.length - 1] == ' ') --right.length;
-  if ((exactOnly || right.size() <= RecordNameLength) && resolveExact(rd, query, res)) {
+  std::size_t right = query.size();  // without the trailing blanks the field pads it with
+  while (right > 0 && query.chars[right - 1] == ' ') --right;
+  if ((exactOnly || right <= RecordNameLength) && resolveExact(rd, query, res)) {
     if (!exactOnly && rd.ds.hasKeys) addTwinsByKey(rd, matchKey(query.view()), res);
     return true;
   }
   if (exactOnly || !rd.ds.hasKeys) return false;
-  const Text key = matchKey(query.view());
-  std::vector<uint16_t> names = namesOfRun(rd, findKeyRun(rd.ds.keys, key.view(), rd.reads), 0);
+  std::array<char, Text::Capacity> keyChars;  // written by matchKeyInto
+  const std::string_view key(keyChars.data(), matchKeyInto(query.view(), keyChars));
+  std::vector<uint16_t> names = namesOfRun(rd, findKeyRun(rd.ds.keys, key, rd.reads), 0);
   res.match = ResolveMatch::Key;
-  if (names.empty() && right.size() == RecordNameLength) {  // cut by the field
-    names = namesOfRun(rd, findKeyPrefixRun(rd.ds.keys, key.view(), rd.reads), 0);
+  if (names.empty() && right == RecordNameLength) {  // cut by the field
+    names = namesOfRun(rd, findKeyPrefixRun(rd.ds.keys, key, rd.reads), 0);
     res.match = ResolveMatch::Prefix;
   }
   if (names.empty()) {
     res.match = ResolveMatch::None;
     return false;
   }
-  readCandidates(rd, names, res);
+  readCandidates(rd, std::move(names), res);
   return true;
 }
 
@@ -223,8 +233,11 @@ Resolution resolveName(const DataSet& ds, std::string_view typed, const ResolveO
                        RecordReads* reads) {
   const Reader rd{ds, reads};
   Resolution res;
-  const Text query = upperText(Text(typed));
-  if (trimBlanks(query).empty()) {
+  Text query(typed);  // a..z upper-cased in place
+  for (std::size_t i = 0; i < query.size(); ++i)
+    if (query.chars[i] >= 'a' && query.chars[i] <= 'z')
+      query.chars[i] = static_cast<char>(query.chars[i] - 'a' + 'A');
+  if (query.view().find_first_not_of(' ') == std::string_view::npos) {  // blanks alone
     res.status = ResolveStatus::Empty;
     return res;
   }

@@ -10,7 +10,7 @@
 //
 // The index is a deletion index. Every distinct key of the keys file is
 // stored with each string it becomes when up to MaxSuggestionDistance of
-// its letters are deleted (as 32-bit hashes, sorted, found through a
+// its letters are deleted (as 32-bit hashes, grouped and found through a
 // directory of their top bits); two keys within that
 // distance of each other share such a string (every edit, a transposition
 // too, costs at most one deletion on either side), so a query looks up the
@@ -50,14 +50,25 @@ struct SuggestionIndex {
     uint16_t nameIndex = 0;
     uint32_t population = 0;
   };
-  std::string pool;             // the distinct keys' bytes, one after the other
-  std::vector<Key> keys;        // sorted by key
-  std::vector<Name> names;      // the names of each key, together
-  std::vector<uint64_t> table;  // hash of a deletion << 32 | key number, sorted
-  // Where the entries of each value of a hash's top bucketBits bits begin
-  // in table (one more at the end): a lookup reads one bucket.
+  std::string pool;         // the distinct keys' bytes, one after the other
+  std::vector<Key> keys;    // sorted by key
+  std::vector<Name> names;  // the names of each key, together
+  // An entry for each deletion of each key, grouped by bucket: the key's
+  // number in its low keyBits bits, above them a tag of more bits of the
+  // deletion's hash (entryTag). A bucket is a value of a hash's top
+  // bucketBits bits.
+  std::vector<uint32_t> table;
+  // Where the entries of each bucket begin in table (one more at the end):
+  // a lookup reads one bucket.
   std::vector<uint32_t> buckets;
   int bucketBits = 0;
+  int keyBits = 0;
+
+  uint32_t bucketOf(uint32_t hash) const { return hash >> (32 - bucketBits); }
+  uint32_t entryTag(uint32_t hash) const {
+    return static_cast<uint32_t>(hash << bucketBits) >> keyBits;
+  }
+  uint32_t keyOfEntry(uint32_t entry) const { return entry & ((uint32_t{1} << keyBits) - 1); }
 
   bool built() const { return !keys.empty(); }
   std::string_view keyAt(std::size_t k) const {

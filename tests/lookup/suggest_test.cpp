@@ -34,6 +34,48 @@ TEST(KeyDistance, ATranspositionIsOneEdit) {
   }
 }
 
+// The whole table of optimal string alignment, for comparison.
+int fullDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<int>> d(a.size() + 1, std::vector<int>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = static_cast<int>(i);
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = static_cast<int>(j);
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// The bounded distance is the whole table's, or bound + 1 beyond the
+// bound: pairs of a small alphabet (many swaps and repeats), of every
+// length up to beyond the columns kept on the stack.
+TEST(KeyDistance, AsTheWholeTableWithinTheBound) {
+  std::mt19937 rng(3);
+  auto randomText = [&](std::size_t length) {
+    std::string s;
+    for (std::size_t i = 0; i < length; ++i) s += "ABN"[rng() % 3];
+    return s;
+  };
+  for (int c = 0; c < 3000; ++c) {
+    const std::string a = randomText(rng() % (c < 2900 ? 12 : 80));
+    std::string b = a;
+    for (int e = static_cast<int>(rng() % 4); e > 0; --e) {
+      const std::size_t at = b.empty() ? 0 : rng() % b.size();
+      if (rng() % 2 == 0 && !b.empty())
+        b.erase(at, 1);
+      else
+        b.insert(at, 1, "ABN"[rng() % 3]);
+    }
+    if (c % 3 == 0) b = randomText(rng() % 12);
+    const int bound = static_cast<int>(rng() % 4);
+    EXPECT_EQ(keyDistance(a, b, bound), std::min(fullDistance(a, b), bound + 1))
+        << a << " " << b << " " << bound;
+  }
+}
+
 // The index finds every key within the radius, as measuring every key
 // would: random keys of a small alphabet (many near neighbours), queries
 // made of them by one and two random edits.
