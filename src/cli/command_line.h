@@ -19,7 +19,8 @@
 
 struct OptionDecl {
   const char* name;               // "--column", "-n"
-  const char* value;              // the value's name in the help ("NAME"); nullptr: a switch
+  const char* value;              // the value's name in the help ("NAME"); nullptr: a switch;
+                                  // "tsv|csv|jsonl": one of these, refused otherwise
   const char* help;               // its text in the option list; lines after the first are
                                   // indented to it
   const char* missing = nullptr;  // the error when the value is missing;
@@ -63,6 +64,7 @@ struct CommandLineError {
     UnknownOption,
     OtherForm,
     MissingValue,
+    NotAChoice,
     Required,
     NotAlone,
     FewerOperands,

@@ -57,7 +57,12 @@ TEST(CommandLines, EveryDeclaredOptionTakenAndNoOther) {
       for (const OptionDecl& o : options) {
         std::vector<std::string> args = head;
         args.emplace_back(o.name);
-        if (o.value != nullptr) args.push_back(std::string(o.name) == "-d" ? missing : "1");
+        const std::string value = o.value != nullptr ? o.value : "";
+        if (std::string(o.name) == "-d")
+          args.push_back(missing);
+        else if (o.value != nullptr)  // of a list of choices the first
+          args.push_back(value.find('|') != std::string::npos ? value.substr(0, value.find('|'))
+                                                              : "1");
         if (std::string(o.name) != "-d") args.insert(args.end(), {"-d", missing});
         SCOPED_TRACE(args[1] + " " + o.name);
         const ProgramRun run = runWithPipes(builtProgram("terrix-data"), args, start);
