@@ -9,8 +9,10 @@
 // form: an option with a value takes the next argument whatever it is, a
 // repeated one counts by its last value, and anything that does not look
 // like an option is an operand ("-" is standard input; with
-// negativeNumbersArePositional "-0.5" and "-9:11" are coordinates). Values
-// and operands are the command's to check.
+// negativeNumbersArePositional "-0.5" and "-9:11" are coordinates). It
+// checks what the declaration says (required options, a value among its
+// choices, how many operands); what the values and operands mean is the
+// command's to check.
 #pragma once
 
 #include <string>
