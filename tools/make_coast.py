@@ -2,16 +2,18 @@
 """make_coast.py: the GSHHG shorelines and borders of Italy's box -> data/coast/coast.txt.
 
 Run by hand when the source changes; the build reads only data/coast/coast.txt.
-Python 3 standard library plus Debian's `gmt` with `gmt-gshhg-high`, which
-hold the GSHHG data and write its polylines as text (`gmt coast -M`). The
-output depends on nothing but that data: the same GSHHG release gives the
-same file, byte for byte.
+Python 3 standard library plus Debian's `gmt` with `gmt-gshhg-high` and
+`gmt-dcw`, which hold the GSHHG and DCW data and write their polylines as
+text (`gmt coast -M`). The output depends on nothing but that data: the same
+releases give the same file, byte for byte.
 
 What is taken, all at GSHHG's high resolution (-Dh), inside BOX:
   coast   level 1 shorelines: the sea's edge, lagoons included;
   lake    level 2 shorelines: lakes and river-lakes;
   island  level 3 shorelines: islands in those lakes;
-  border  national boundaries (-N1).
+  border  national boundaries (-N1), and the outline of the Vatican City
+          State, which they lack, from the Digital Chart of the World as
+          DCW-GMT holds it (-EVA).
 
 Output: UTF-8 text, '\\n' line ends, '#' comment lines first (the source and
 the commands), then one polyline after another: a line "KIND LON LAT" with
@@ -42,13 +44,16 @@ WEST, EAST, SOUTH, NORTH = 5, 20, 35, 48
 ORIGIN_LON, ORIGIN_LAT = 5 * 3600, 35 * 3600  # the records' origin, arc-seconds
 REGION = f"-R{WEST}/{EAST}/{SOUTH}/{NORTH}"
 
-# Kind word -> the gmt options that write its polylines.
+# Kind word -> the gmt options that write its polylines; a kind may have
+# several sources, written one after the other.
 KINDS = [
     ("coast", ["-Dh", "-A0/1/1", "-W", "-M"]),
     ("lake", ["-Dh", "-A0/2/2", "-W", "-M"]),
     ("island", ["-Dh", "-A0/3/3", "-W", "-M"]),
     ("border", ["-Dh", "-N1", "-M"]),
+    ("border", ["-EVA", "-M"]),  # the Vatican, from DCW
 ]
+KIND_ORDER = ["coast", "lake", "island", "border"]
 
 NUMBER = re.compile(r"-?[0-9]+(\.[0-9]+)?\Z")
 
@@ -66,7 +71,7 @@ def run_gmt(options):
             done = subprocess.run(command, capture_output=True, text=True, check=False,
                                   cwd=scratch)
     except FileNotFoundError:
-        raise SourceError("gmt not found (Debian packages gmt and gmt-gshhg-high)")
+        raise SourceError("gmt not found (Debian packages gmt, gmt-gshhg-high and gmt-dcw)")
     if done.returncode != 0:
         raise SourceError(f"{' '.join(command)}: {done.stderr.strip()}")
     return done.stdout, done.stderr
@@ -217,6 +222,7 @@ def render(version, layers):
         "# Coast, lakes and national borders of Italy's box, for the map.",
         f"# GSHHG {version}, high resolution (Global Self-consistent, Hierarchical,",
         "# High-resolution Geography, P. Wessel and W. H. F. Smith), LGPL-3.0-or-later;",
+        "# the Vatican's border from DCW-GMT (Digital Chart of the World for GMT);",
         "# see data/coast/NOTICE.md. Written by tools/make_coast.py from:",
     ]
     for kind, options in KINDS:
@@ -225,7 +231,7 @@ def render(version, layers):
         "# Whole arc-seconds east of 5 E and north of 35 N. A polyline: KIND LON LAT",
         "# (its first point), then DLON DLAT for each further point.",
     ]
-    for kind, _ in KINDS:
+    for kind in KIND_ORDER:
         for line in layers[kind]:
             out.append(f"{kind} {line[0][0]} {line[0][1]}")
             for (lon0, lat0), (lon1, lat1) in zip(line, line[1:]):
@@ -239,11 +245,12 @@ def main():
     args = parser.parse_args()
     try:
         version = gshhg_version()
-        layers = {}
+        layers = {kind: [] for kind in KIND_ORDER}
         for kind, options in KINDS:
             text, _ = run_gmt(options)
-            layers[kind] = join_pieces(clip_to_box(read_pieces(text)))
-            check_box(layers[kind], kind)
+            lines = join_pieces(clip_to_box(read_pieces(text)))
+            check_box(lines, kind)
+            layers[kind] += lines
     except SourceError as e:
         print(f"make_coast: {e}", file=sys.stderr)
         return 1
@@ -253,7 +260,7 @@ def main():
     os.replace(temporary, args.output)
     summary = ", ".join(
         f"{kind} {len(layers[kind])} polylines {sum(len(l) for l in layers[kind])} points"
-        for kind, _ in KINDS)
+        for kind in KIND_ORDER)
     print(f"make_coast: GSHHG {version}: {summary} -> {args.output}")
     return 0
 

@@ -245,6 +245,18 @@ std::vector<CommandEntry> commandTable() {
 
 }  // namespace
 
+const CommandDecl& everyCommandOptions() {
+  static const CommandDecl options = {
+      "",
+      "",
+      {{.options = {{"--classic", nullptr,
+                     "the program as first made (find and search as with\n"
+                     "--exact, map as with --no-coast)"},
+                    {"--help", nullptr, "what the command does, and its options"},
+                    {"-h", nullptr, "the same"}}}}};
+  return options;
+}
+
 const std::vector<CommandEntry>& terrixDataCommands() {
   static const std::vector<CommandEntry> commands = commandTable();
   return commands;

@@ -44,6 +44,9 @@ struct CommandEntry {
 
 // The commands, in the order --help lists them.
 const std::vector<CommandEntry>& terrixDataCommands();
+// The options every command takes besides its own, which main takes out
+// first (a declaration without commands, for the help and the tests).
+const CommandDecl& everyCommandOptions();
 
 // Writes "terrix-data COMMAND: WHAT (try terrix-data COMMAND --help)" on
 // standard error and returns ExitUsage.

@@ -64,12 +64,7 @@ std::optional<Options> parseOptions(const CommandLine& line, int* status) {
     } else if (name == "--cap-column") {
       o.capColumn = value;
     } else if (name == "--format") {
-      const std::optional<TableFormat> f = tableFormatNamed(value);
-      if (!f) {
-        *status = usageError(Command, "--format is tsv, csv or jsonl");
-        return std::nullopt;
-      }
-      o.format = *f;
+      o.format = tableFormatNamed(value).value();  // one of the declared choices
     } else if (name == "--delimiter") {
       const std::optional<char> d = delimiterNamed(value);
       if (!d) {

@@ -33,9 +33,7 @@ void printHelp() {
     for (const FormDecl& form : c.decl.forms)
       std::fputs(usageLine("  ", c.decl, form, 6).c_str(), stdout);
   std::printf("\n%s", DataDirNote);
-  std::printf(
-      "\nEvery command takes --classic: the program as first made (find and search\n"
-      "as with --exact, map as with --no-coast).\n");
+  std::printf("\nevery command also takes:\n%s", optionList(everyCommandOptions()).c_str());
   std::printf(
       "\nExit status: 0 done; 1 a fault found or nothing found; 64 a usage error;\n"
       "otherwise the I/O error number (2 a missing file, 5 access denied, 100 a\n"

@@ -73,9 +73,7 @@ std::optional<Options> parseOptions(const CommandLine& line, int* status) {
     } else if (name == "--lon-column") {
       o.lonColumn = value;
     } else if (name == "--format") {
-      const std::optional<TableFormat> f = tableFormatNamed(value);
-      if (!f) return fail("--format is tsv, csv or jsonl");
-      o.format = *f;
+      o.format = tableFormatNamed(value).value();  // one of the declared choices
     } else if (name == "--delimiter") {
       const std::optional<char> d = delimiterNamed(value);
       if (!d) return fail("--delimiter is one character, or tab");

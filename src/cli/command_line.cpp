@@ -30,6 +30,22 @@ std::string item(const OptionDecl& o) {
   return o.value == nullptr ? o.name : std::string(o.name) + " " + o.value;
 }
 
+// True when value is one of the choices "tsv|csv|jsonl".
+bool isChoice(const std::string& choices, const std::string& value) {
+  return ("|" + choices + "|").find("|" + value + "|") != std::string::npos &&
+         value.find('|') == std::string::npos;
+}
+
+// "tsv, csv or jsonl": the choices as a message says them.
+std::string choiceList(const std::string& choices) {
+  std::string text = choices;
+  const std::size_t last = text.rfind('|');
+  text.replace(last, 1, " or ");
+  for (std::size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|'))
+    text.replace(bar, 1, ", ");
+  return text;
+}
+
 }  // namespace
 
 bool CommandLine::has(const std::string& name) const {
@@ -91,7 +107,11 @@ CommandLineError parseCommandLine(const CommandDecl& command, const FormDecl& fo
     if (i + 1 >= args.size())
       return failure(Kind::MissingValue, a,
                      o->missing != nullptr ? o->missing : a + " needs a value");
-    line.given.emplace_back(a, args[++i]);
+    const std::string& value = args[++i];
+    if (const std::string choices = o->value;
+        choices.find('|') != std::string::npos && !isChoice(choices, value))
+      return failure(Kind::NotAChoice, a, a + " is " + choiceList(choices));
+    line.given.emplace_back(a, value);
   }
   for (const OptionDecl& o : form.options)
     if (o.required && !line.has(o.name))

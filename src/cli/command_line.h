@@ -9,8 +9,10 @@
 // form: an option with a value takes the next argument whatever it is, a
 // repeated one counts by its last value, and anything that does not look
 // like an option is an operand ("-" is standard input; with
-// negativeNumbersArePositional "-0.5" and "-9:11" are coordinates). Values
-// and operands are the command's to check.
+// negativeNumbersArePositional "-0.5" and "-9:11" are coordinates). It
+// checks what the declaration says (required options, a value among its
+// choices, how many operands); what the values and operands mean is the
+// command's to check.
 #pragma once
 
 #include <string>
@@ -19,7 +21,8 @@
 
 struct OptionDecl {
   const char* name;               // "--column", "-n"
-  const char* value;              // the value's name in the help ("NAME"); nullptr: a switch
+  const char* value;              // the value's name in the help ("NAME"); nullptr: a switch;
+                                  // "tsv|csv|jsonl": one of these, refused otherwise
   const char* help;               // its text in the option list; lines after the first are
                                   // indented to it
   const char* missing = nullptr;  // the error when the value is missing;
@@ -63,6 +66,7 @@ struct CommandLineError {
     UnknownOption,
     OtherForm,
     MissingValue,
+    NotAChoice,
     Required,
     NotAlone,
     FewerOperands,

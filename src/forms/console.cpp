@@ -166,6 +166,7 @@ void markCapitals(TextScreen& s, int row, int first, int last) {
   if (row < 1 || row > ScreenRows) return;
   first = std::max(first, 1) - 1;
   last = std::min(last, ScreenColumns) - 1;
+  if (first > last) return;  // nothing written (past column 80)
   Cell* cells = s.cells[row - 1];
   auto letter = [cells](int i) { return letterClass(cells[i].ch) != LetterClass::None; };
   auto joined = [&](int a, int b) {  // b continues the word of a (or a's blank ends one there)

@@ -6,3 +6,7 @@
 const uint8_t* textModeGlyph(uint8_t cp437) {
   return TextModeGlyphs[cp437];
 }
+
+const uint8_t* textModeCapital(uint8_t cp437) {
+  return TextModeCapitals[cp437];
+}

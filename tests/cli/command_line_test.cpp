@@ -27,7 +27,8 @@ const CommandDecl Look = {
       .maxOperands = -1,
       .options = {{"-d", "DIR", "the directory", "-d needs a directory"},
                   {"--column", "NAME", "read CSV and take the names from\ncolumn NAME"},
-                  {"--lat", "X", "a latitude"}},
+                  {"--lat", "X", "a latitude"},
+                  {"--format", "tsv|csv|jsonl", "the output"}},
       .negativeNumbersArePositional = true}}};
 
 struct Case {
@@ -60,6 +61,10 @@ TEST(CommandLine, SplitsByTheChosenForm) {
       {{"-o", "a", "-5"}, "unknown option \"-5\"", "", ""},  // a number only where declared so
       {{"--batch", "-5", "-9:11", "--lat", "-45"}, "", "--batch= --lat=-45", "-5 -9:11"},
       {{"--batch", "-x"}, "unknown option \"-x\"", "", ""},
+      {{"--batch", "--format", "jsonl"}, "", "--batch= --format=jsonl", ""},
+      {{"--batch", "--format", "xml"}, "--format is tsv, csv or jsonl", "", ""},
+      {{"--batch", "--format", "csv|tsv"}, "--format is tsv, csv or jsonl", "", ""},
+      {{"--batch", "--format", ""}, "--format is tsv, csv or jsonl", "", ""},
       {{"roma"}, "-o FILE.png is required", "", ""},
       {{"-o", "a"}, "give the NAME", "", ""},
       {{"-o", "a", "x", "y"}, "unexpected argument \"y\"", "", ""},
@@ -126,6 +131,7 @@ TEST(CommandLine, UsageLinesAndOptionList) {
   EXPECT_EQ(narrow,
             "usage: x look --batch [-d DIR]\n"
             "    [--column NAME] [--lat X]\n"
+            "    [--format tsv|csv|jsonl]\n"
             "    [FILE]\n");
   EXPECT_EQ(optionList(Look),
             "  -d DIR                  the directory\n"
@@ -134,8 +140,9 @@ TEST(CommandLine, UsageLinesAndOptionList) {
             "  --batch                 many names\n"
             "  --column NAME           read CSV and take the names from\n"
             "                          column NAME\n"
-            "  --lat X                 a latitude\n");
-  EXPECT_EQ(join(declaredOptions(Look)), "-d --form -o --batch --column --lat");
+            "  --lat X                 a latitude\n"
+            "  --format tsv|csv|jsonl  the output\n");
+  EXPECT_EQ(join(declaredOptions(Look)), "-d --form -o --batch --column --lat --format");
 }
 
 }  // namespace

@@ -227,6 +227,11 @@ TEST(Console, MarksTheAccentedLettersOfWordsInCapitals) {
     writeText(con, e.text);
     EXPECT_EQ(marks(con, 5), e.marks) << e.column << e.text;
   }
+  moveCursor(con, 79, 2);  // at the row's end: what is past column 80 is dropped
+  writeText(con, "T\x97X");
+  EXPECT_TRUE(con.cell(80, 2).capital);
+  writeText(con, "\x97");  // at column 81: nothing written, nothing read beside the row
+  EXPECT_EQ(con.rowText(3, 1, 1), " ");
   MemoryConsole classic;  // accentedCapitals off: the screen as first made
   writeText(classic, "CANT\x97");
   EXPECT_EQ(marks(classic, 5), ".....");

@@ -1,7 +1,7 @@
 // terrix-data against its own command table: for every form of every
-// command, each declared option is taken, an undeclared one and an operand
-// too many are refused, and --help names exactly the declared options in
-// its usage lines and option list.
+// command, each declared option (and each that every command takes) is taken, an undeclared one and
+// an operand too many are refused, and --help names exactly the declared options in its usage lines
+// and option list.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -52,10 +52,17 @@ TEST(CommandLines, EveryDeclaredOptionTakenAndNoOther) {
     for (const FormDecl& form : c.decl.forms) {
       std::vector<std::string> head = {name};
       if (form.mode != nullptr) head.emplace_back(form.mode);
-      for (const OptionDecl& o : form.options) {
+      std::vector<OptionDecl> options = form.options;  // its own, and what every command takes
+      for (const OptionDecl& o : everyCommandOptions().forms.front().options) options.push_back(o);
+      for (const OptionDecl& o : options) {
         std::vector<std::string> args = head;
         args.emplace_back(o.name);
-        if (o.value != nullptr) args.push_back(std::string(o.name) == "-d" ? missing : "1");
+        const std::string value = o.value != nullptr ? o.value : "";
+        if (std::string(o.name) == "-d")
+          args.push_back(missing);
+        else if (o.value != nullptr)  // of a list of choices the first
+          args.push_back(value.find('|') != std::string::npos ? value.substr(0, value.find('|'))
+                                                              : "1");
         if (std::string(o.name) != "-d") args.insert(args.end(), {"-d", missing});
         SCOPED_TRACE(args[1] + " " + o.name);
         const ProgramRun run = runWithPipes(builtProgram("terrix-data"), args, start);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "raster/fonts.h"
@@ -16,8 +17,8 @@ bool sameRgb(const Rgb& a, const Rgb& b) {
 // Expects the 8x16 block of cell (column, row), 1-based, to be the glyph of
 // ch in fg on bg, with scan lines [cursorFirst, cursorLast] solid fg.
 void expectCell(const RgbImage& img, int column, int row, uint8_t ch, int fg, int bg,
-                bool glyphShown, int cursorFirst = 16, int cursorLast = -1) {
-  const uint8_t* glyph = textModeGlyph(ch);
+                bool glyphShown, int cursorFirst = 16, int cursorLast = -1, bool capital = false) {
+  const uint8_t* glyph = capital ? textModeCapital(ch) : textModeGlyph(ch);
   for (int line = 0; line < GlyphHeight; ++line) {
     uint8_t bits = glyphShown ? glyph[line] : 0;
     if (line >= cursorFirst && line <= cursorLast) bits = 0xFF;
@@ -36,7 +37,7 @@ TEST(WindowRender, EveryCellIsItsGlyphInItsAttributeColours) {
   for (int row = 0; row < ScreenRows; ++row)
     for (int col = 0; col < ScreenColumns; ++col)
       s.cells[row][col] = Cell{static_cast<uint8_t>(row * ScreenColumns + col),
-                               static_cast<uint8_t>((row * 7 + col) & 0x7F)};
+                               static_cast<uint8_t>((row * 7 + col) & 0x7F), row % 2 == 1};
   RgbImage img;
   for (bool blink : {true, false}) {
     renderTextScreen(s, blink, img);
@@ -45,9 +46,13 @@ TEST(WindowRender, EveryCellIsItsGlyphInItsAttributeColours) {
     for (int row = 1; row <= ScreenRows; ++row)
       for (int col = 1; col <= ScreenColumns; ++col) {
         const Cell& c = s.cells[row - 1][col - 1];
-        expectCell(img, col, row, c.ch, c.attribute & 15, (c.attribute >> 4) & 7, true);
+        expectCell(img, col, row, c.ch, c.attribute & 15, (c.attribute >> 4) & 7, true, 16, -1,
+                   c.capital);
       }
   }
+  // a cell marked capital: ù drawn as Ù, a letter without a capital form as it is
+  EXPECT_NE(std::memcmp(textModeCapital(0x97), textModeGlyph(0x97), GlyphHeight), 0);
+  EXPECT_EQ(std::memcmp(textModeCapital('T'), textModeGlyph('T'), GlyphHeight), 0);
 }
 
 TEST(WindowRender, BlinkAndCursorFollowThePhase) {
@@ -155,6 +160,7 @@ TEST(WindowRender, UpdatingOnlyChangedCellsGivesTheFullPicture) {
       {"phase: blinking cell and cursor", [](TextScreen&) {}, false, {24, 48, 56, 32}},
       {"one character", [](TextScreen& s) { s.cells[20][70].ch = 'z'; }, true, {560, 320, 8, 16}},
       {"an attribute", [](TextScreen& s) { s.cells[0][0].attribute = 0x4E; }, true, {0, 0, 8, 16}},
+      {"a capital mark", [](TextScreen& s) { s.cells[0][1].capital = true; }, true, {8, 0, 8, 16}},
       {"cursor moved", [](TextScreen& s) { s.cursorColumn = 12; }, true, {72, 64, 24, 16}},
       {"cursor shape", [](TextScreen& s) { s.cursorFirst = 0; }, true, {72, 64, 8, 16}},
       {"cursor off the screen", [](TextScreen& s) { s.cursorColumn = 81; }, true, {72, 64, 8, 16}},

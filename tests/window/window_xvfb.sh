@@ -47,11 +47,14 @@ launch() {
   app=$!
   win=""
   for _ in $(seq 300); do
-    win=$(xdotool search --name TERRIX 2>/dev/null | head -n 1)
+    # this run's window, never one a run before has left behind
+    win=$(xdotool search --pid "$app" --name TERRIX 2>/dev/null | head -n 1)
     [ -n "$win" ] && break
     sleep 0.1
   done
   [ -n "$win" ] || { echo "FAIL: no window"; exit 1; }
+  # the keys typed next go to it, not to where the focus was left
+  xdotool windowfocus "$win" 2>/dev/null
   sleep 0.3
 }
 # ends: Esc, then the program must end with status 0.

@@ -10,7 +10,8 @@ constexpr int GlyphRows = 16;
 // Is pixel (px, line) of the cell lit: glyph bit or cursor scan line.
 bool cellPixel(const TextScreen& s, int column, int row, int px, int line) {
   const Cell& cell = s.cells[row][column];
-  if (textModeGlyph(cell.ch)[line] & (0x80 >> px)) return true;
+  const uint8_t* glyph = cell.capital ? textModeCapital(cell.ch) : textModeGlyph(cell.ch);
+  if (glyph[line] & (0x80 >> px)) return true;
   bool cursorHere = (s.cursorColumn == column + 1 && s.cursorRow == row + 1);
   return cursorHere && line >= s.cursorFirst && line <= s.cursorLast;
 }

@@ -32,7 +32,7 @@ void renderCell(const TextScreen& s, int column, int row, bool blinkOn, RgbImage
   const bool hidden = (cell.attribute & 0x80) != 0 && !blinkOn;  // blink off phase
   const bool cursorHere =
       blinkOn && cursorOnScreen(s) && s.cursorColumn == column + 1 && s.cursorRow == row + 1;
-  const uint8_t* glyph = textModeGlyph(cell.ch);
+  const uint8_t* glyph = cell.capital ? textModeCapital(cell.ch) : textModeGlyph(cell.ch);
   assert(glyph != nullptr);
   for (int line = 0; line < GlyphHeight; ++line) {
     uint8_t bits = hidden ? 0 : glyph[line];
@@ -67,7 +67,7 @@ DisplayRect updateTextScreen(const TextScreen& before, bool blinkBefore, const T
       const Cell& b = now.cells[row][column];
       const bool cursorCell = (before.cursorColumn == column + 1 && before.cursorRow == row + 1) ||
                               (now.cursorColumn == column + 1 && now.cursorRow == row + 1);
-      const bool redraw = a.ch != b.ch || a.attribute != b.attribute ||
+      const bool redraw = a.ch != b.ch || a.attribute != b.attribute || a.capital != b.capital ||
                           (phaseChanged && (b.attribute & 0x80)) || (cursorChanged && cursorCell);
       if (!redraw) continue;
       renderCell(now, column, row, blinkNow, out);
