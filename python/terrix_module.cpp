@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -176,56 +177,107 @@ struct DistinctNames {
   std::vector<int32_t> rows;
 };
 
-// An open-addressing table of the pairs met (a slot holds a pair's number
-// + 1), doubled when half full: no text is copied.
-DistinctNames distinctOf(const PythonTexts& names, const PythonTexts& provinces) {
-  DistinctNames d;
-  d.rows.resize(names.size());
-  std::vector<std::size_t> hashes;  // of each distinct pair
-  std::vector<uint32_t> slots(1024, 0);
-  std::size_t mask = slots.size() - 1;
-  auto hashOf = [&](std::size_t i) {
-    const std::size_t h = std::hash<std::string_view>{}(names[i]);
-    return provinces.size() == 0
-               ? h
-               : h ^ (std::hash<std::string_view>{}(provinces[i]) * 0x9E3779B97F4A7C15ULL);
-  };
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::size_t h = hashOf(i);
-    std::size_t at = h & mask;
-    for (;; at = (at + 1) & mask) {
-      const uint32_t s = slots[at];
-      if (s == 0) break;
-      const std::size_t j = d.first[s - 1];
-      if (hashes[s - 1] == h && names[j] == names[i] && provinces[j] == provinces[i]) break;
-    }
-    if (slots[at] != 0) {
-      d.rows[i] = static_cast<int32_t>(slots[at] - 1);
-      continue;
-    }
-    d.rows[i] = static_cast<int32_t>(d.first.size());
-    d.first.push_back(i);
-    hashes.push_back(h);
-    slots[at] = static_cast<uint32_t>(d.first.size());
-    if (d.first.size() * 2 > slots.size()) {  // grow
-      slots.assign(slots.size() * 2, 0);
-      mask = slots.size() - 1;
-      for (std::size_t p = 0; p < hashes.size(); ++p) {
-        std::size_t to = hashes[p] & mask;
-        while (slots[to] != 0) to = (to + 1) & mask;
-        slots[to] = static_cast<uint32_t>(p + 1);
-      }
-    }
-  }
-  return d;
-}
-
 // The threads for a batch of work distinct names: one for a small batch (a
 // thread costs more than it saves), else jobs (0: one a core).
 int threadsFor(int jobs, std::size_t work) {
   if (work < 4096 || jobs == 1) return 1;
   const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
   return std::max(1, std::min(jobs > 0 ? jobs : cores, 64));
+}
+
+// Runs work(t) for t in [0, threads), each on a thread of its own (the
+// first on this one); an exception one of them throws (a data file that
+// fails to read) is thrown here once all have ended.
+template <class Work>
+void onThreads(int threads, const Work& work) {
+  std::vector<std::exception_ptr> failed(static_cast<std::size_t>(threads));
+  auto run = [&](int t) {
+    try {
+      work(t);
+    } catch (...) {
+      failed[static_cast<std::size_t>(t)] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> running;
+  for (int t = 1; t < threads; ++t) running.emplace_back(run, t);
+  run(0);
+  for (std::thread& t : running) t.join();
+  for (const std::exception_ptr& e : failed)
+    if (e) std::rethrow_exception(e);
+}
+
+// The distinct pairs of the rows whose hash is in part `part` of `parts`
+// (its high bits), each met first at the row of d.first: rows[i] is then
+// its number there. An open-addressing table of them (a slot holds a
+// pair's number + 1), doubled when half full: no text is copied.
+void distinctPart(const PythonTexts& names, const PythonTexts& provinces,
+                  const std::vector<std::size_t>& hashes, std::size_t part, std::size_t parts,
+                  std::vector<std::size_t>& first, std::vector<int32_t>& rows) {
+  std::vector<std::size_t> met;  // the hash of each distinct pair
+  std::vector<uint32_t> slots(1024, 0);
+  std::size_t mask = slots.size() - 1;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::size_t h = hashes[i];
+    if ((h >> 40) % parts != part) continue;
+    std::size_t at = h & mask;
+    for (;; at = (at + 1) & mask) {
+      const uint32_t s = slots[at];
+      if (s == 0) break;
+      const std::size_t j = first[s - 1];
+      if (met[s - 1] == h && names[j] == names[i] && provinces[j] == provinces[i]) break;
+    }
+    if (slots[at] != 0) {
+      rows[i] = static_cast<int32_t>(slots[at] - 1);
+      continue;
+    }
+    rows[i] = static_cast<int32_t>(first.size());
+    first.push_back(i);
+    met.push_back(h);
+    slots[at] = static_cast<uint32_t>(first.size());
+    if (first.size() * 2 > slots.size()) {  // grow
+      slots.assign(slots.size() * 2, 0);
+      mask = slots.size() - 1;
+      for (std::size_t p = 0; p < met.size(); ++p) {
+        std::size_t to = met[p] & mask;
+        while (slots[to] != 0) to = (to + 1) & mask;
+        slots[to] = static_cast<uint32_t>(p + 1);
+      }
+    }
+  }
+}
+
+// The distinct pairs, on up to threads threads: the rows are hashed in
+// shares, and each thread finds the distinct pairs of one part of the
+// hashes; the parts' pairs follow one another.
+DistinctNames distinctOf(const PythonTexts& names, const PythonTexts& provinces, int threads) {
+  const std::size_t n = names.size();
+  const auto parts = static_cast<std::size_t>(threadsFor(threads, n));
+  std::vector<std::size_t> hashes(n);
+  const std::size_t share = (n + parts - 1) / parts;
+  onThreads(static_cast<int>(parts), [&](int t) {
+    const std::size_t from = static_cast<std::size_t>(t) * share;
+    for (std::size_t i = from; i < std::min(n, from + share); ++i) {
+      const std::size_t h = std::hash<std::string_view>{}(names[i]);
+      hashes[i] = provinces.size() == 0
+                      ? h
+                      : h ^ (std::hash<std::string_view>{}(provinces[i]) * 0x9E3779B97F4A7C15ULL);
+    }
+  });
+  DistinctNames d;
+  d.rows.resize(n);
+  std::vector<std::vector<std::size_t>> firsts(parts);
+  onThreads(static_cast<int>(parts), [&](int t) {
+    distinctPart(names, provinces, hashes, static_cast<std::size_t>(t), parts,
+                 firsts[static_cast<std::size_t>(t)], d.rows);
+  });
+  std::vector<int32_t> offset(parts, 0);
+  for (std::size_t p = 0; p < parts; ++p) {
+    offset[p] = static_cast<int32_t>(d.first.size());
+    d.first.insert(d.first.end(), firsts[p].begin(), firsts[p].end());
+  }
+  if (parts > 1)
+    for (std::size_t i = 0; i < n; ++i) d.rows[i] += offset[(hashes[i] >> 40) % parts];
+  return d;
 }
 
 // Answers the pairs at rows first, in that order, in chunks of
@@ -267,13 +319,7 @@ std::vector<Shelf> answerAll(const DataSet& ds, const PythonTexts& names,
   };
   const int threads =
       std::min<int>(threadsFor(jobs, first.size()), static_cast<int>(shelves.size()));
-  if (threads == 1) {
-    work();
-    return shelves;
-  }
-  std::vector<std::thread> running;
-  for (int t = 0; t < threads; ++t) running.emplace_back(work);
-  for (std::thread& t : running) t.join();
+  onThreads(threads, [&](int /*t*/) { work(); });
   return shelves;
 }
 
@@ -679,7 +725,7 @@ class Handle {
       py::gil_scoped_release free;
       std::lock_guard<std::mutex> hold(lock_);
       requireOpen();
-      distinct = distinctOf(texts, codes);
+      distinct = distinctOf(texts, codes, jobs);
       shelves = answerAll<AnswerShelf>(ds_, texts, codes, distinct.first, exact, jobs,
                                        &ds_.suggestions, [&] { return AnswerShelf(table, false); });
     }
@@ -726,7 +772,7 @@ class Handle {
       py::gil_scoped_release free;
       std::lock_guard<std::mutex> hold(lock_);
       requireOpen();
-      DistinctNames distinct = distinctOf(texts, codes);
+      DistinctNames distinct = distinctOf(texts, codes, jobs);
       auto table = std::make_unique<ComuneTable>();
       std::vector<AnswerShelf> shelves =
           answerAll<AnswerShelf>(ds_, texts, codes, distinct.first, exact, jobs, &ds_.suggestions,

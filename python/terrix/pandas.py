@@ -22,12 +22,28 @@ from . import open as _open
 
 
 def _frame(df: _pd.DataFrame, names: Sequence[str], columns: Sequence[Any]) -> _pd.DataFrame:
-    out = df.copy(deep=False)  # df itself stays as it is
-    for name, values in zip(names, columns):
+    """df with the columns appended (df itself stays as it is); a name df
+    already has is given as terrix_<name>. columns[i] is an array, or
+    (values, missing) for whole numbers, made when it is taken."""
+    labels = [name if name not in df.columns else f"terrix_{name}" for name in names]
+
+    def column(i: int) -> Any:
+        values = columns[i]
         if isinstance(values, tuple):  # whole numbers and where they are missing
             values = _pd.arrays.IntegerArray(*values)
-        series = _pd.Series(values, index=df.index, copy=False)
-        out[name if name not in df.columns else f"terrix_{name}"] = series
+        return values
+
+    if type(df) is _pd.DataFrame and df.columns.is_unique and df.columns.nlevels == 1:
+        # One frame of all the columns, none of them copied.
+        data = {label: df[label] for label in df.columns}
+        for i, label in enumerate(labels):
+            data[label] = column(i)
+        out = _pd.DataFrame(data, index=df.index, copy=False)
+        out.columns.name = df.columns.name
+        return out.__finalize__(df)
+    out = df.copy(deep=False)
+    for i, label in enumerate(labels):
+        out[label] = _pd.Series(column(i), index=df.index, copy=False)
     return out
 
 

@@ -81,10 +81,29 @@ def test_geocode_is_find_row_for_row(ds):
     assert [(r.status, r.candidates) for r in results] == [
         (ds.find(n, p).status, ds.find(n, p).candidates) for n, p in zip(names, provinces)]
     assert results[0] is results[len(NAMES)]  # equal names share their answer
-    with pytest.raises(ValueError):
+    with pytest.raises(ValueError, match="1 names but 2 provinces"):
         ds.geocode(["Roma"], ["RM", "MI"])
     with pytest.raises(ValueError):
         ds.geocode(["Roma"], jobs=0)
+
+
+class Named:
+    def __str__(self):
+        return "Castro (LE)"
+
+
+def test_geocode_takes_anything_as_str_gives_it(ds):
+    # None is no name; anything else is what str() makes of it, from a
+    # generator as well as from a list.
+    items = [None, 5, Named(), "Milano", float("nan"), "Cantù"]
+    texts = ["", "5", "Castro (LE)", "Milano", "nan", "Cantù"]
+    got = ds.geocode(x for x in items)
+    assert [(r.status, r.candidates) for r in got] == [
+        (ds.find(t).status, ds.find(t).candidates) for t in texts]
+    assert [r.status for r in ds.geocode(["castro"] * 2, (p for p in [None, "LE"]))] == [
+        "ambiguous", "found"]
+    with pytest.raises(UnicodeEncodeError):
+        ds.geocode(["Milano", "\udc80"])  # a lone surrogate has no UTF-8
 
 
 def test_geocode_on_many_threads_equals_one(ds):
@@ -121,6 +140,21 @@ def test_geocode_columns_equal_find_batch(ds):
     single = tp.geocode(df[df["comune"] != "castro"], "comune", ds=ds)
     assert single["latitude"].dtype.kind == "f" and str(single["population"].dtype) == "Int64"
     assert single["candidates"].tolist() == [1, 1, 1, 1, 0, 0, 1, 1, 1, 1]
+
+
+def test_geocode_keeps_the_input_frame_as_it_is(ds):
+    pandas = pytest.importorskip("pandas")
+    import terrix.pandas as tp
+
+    df = pandas.DataFrame({"name": ["Roma", "castro", "Xyzzy"],
+                           "n": pandas.array([1, None, 3], dtype="Int64")}, index=["z", "y", "x"])
+    df.attrs["source"] = "clienti.csv"
+    out = tp.geocode(df, "name", ds=ds)
+    assert list(df.columns) == ["name", "n"]  # df itself gains nothing
+    assert out.index.equals(df.index) and out.attrs == df.attrs
+    assert out["n"].equals(df["n"]) and out["name"].equals(df["name"])
+    assert out["terrix_name"].tolist() == ["ROMA", "CASTRO|CASTRO", ""]  # a name df has
+    assert out["status"].tolist() == ["found", "ambiguous", "missing"]
 
 
 def test_geocode_with_a_province_column(ds):
