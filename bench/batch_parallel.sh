@@ -64,10 +64,7 @@ with open(sys.argv[1], encoding="utf-8") as f, open(sys.argv[2], "w", encoding="
         columns = [c.split("|") for c in field[3:]]
         for k in range(int(field[2])):
             n += 1
-            # keyed by the name looked up (a..z upper-cased): a comune that
-            # once bore it, listed after those that bear it, is found by it too
-            key = "".join(ch.upper() if "a" <= ch <= "z" else ch for ch in field[0].strip(" "))
-            out.write("\t".join([str(n), key] + [c[k] for c in columns]) + "\n")
+            out.write("\t".join([str(n), columns[0][k]] + [c[k] for c in columns]) + "\n")
 PY
 place="name istat_name istat kind province_code province current_province_code current_province"
 place="$place region latitude longitude latitude_dms longitude_dms population"
