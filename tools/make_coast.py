@@ -13,7 +13,11 @@ What is taken, all at GSHHG's high resolution (-Dh), inside BOX:
   island  level 3 shorelines: islands in those lakes;
   border  national boundaries (-N1), and the outline of the Vatican City
           State, which they lack, from the Digital Chart of the World as
-          DCW-GMT holds it (-EVA).
+          DCW-GMT holds it (-EVA); and the boundary of Campione d'Italia,
+          the enclave in Switzerland that neither holds, from ISTAT's
+          boundaries of the comuni as openpolis/geojson-italy publishes
+          them (geojson/limits_P13.geojson, the province of Como), given
+          with --municipal-limits.
 
 Output: UTF-8 text, '\\n' line ends, '#' comment lines first (the source and
 the commands), then one polyline after another: a line "KIND LON LAT" with
@@ -29,6 +33,7 @@ dropped, and a polyline left with fewer than two points is dropped.
 import argparse
 import decimal
 import fractions
+import json
 import os
 import re
 import subprocess
@@ -54,6 +59,11 @@ KINDS = [
     ("border", ["-EVA", "-M"]),  # the Vatican, from DCW
 ]
 KIND_ORDER = ["coast", "lake", "island", "border"]
+
+# Comuni whose boundary is a national border that the sources above lack:
+# kind, ISTAT code in the municipal limits, name.
+ENCLAVES = [("border", 13040, "Campione d'Italia")]
+LIMITS_SOURCE = "openpolis/geojson-italy geojson/limits_P13.geojson"
 
 NUMBER = re.compile(r"-?[0-9]+(\.[0-9]+)?\Z")
 
@@ -209,6 +219,36 @@ def join_pieces(pieces):
     return joined
 
 
+def read_enclave(path, code, name):
+    """The outer rings of comune code in a GeoJSON of municipal limits, as
+    lists of (lon, lat) offsets."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            limits = json.load(f, parse_float=str, parse_int=str)
+    except (OSError, ValueError) as e:
+        raise SourceError(f"{path}: {e}")
+    for feature in limits.get("features", []):
+        if str(feature.get("properties", {}).get("cod_com")) != str(code):
+            continue
+        geometry = feature.get("geometry", {})
+        polygons = geometry.get("coordinates", [])
+        if geometry.get("type") == "Polygon":
+            polygons = [polygons]
+        elif geometry.get("type") != "MultiPolygon":
+            raise SourceError(f"{path}: {name}: not a polygon")
+        rings = []
+        for polygon in polygons:
+            ring = []
+            for lon, lat in polygon[0]:  # the outer ring; no comune here has holes
+                point = (arc_seconds(lon, ORIGIN_LON), arc_seconds(lat, ORIGIN_LAT))
+                if not ring or ring[-1] != point:
+                    ring.append(point)
+            if len(ring) >= 2:
+                rings.append(ring)
+        return rings
+    raise SourceError(f"{path}: no comune {code} ({name})")
+
+
 def check_box(polylines, kind):
     width, height = (EAST - WEST) * 3600, (NORTH - SOUTH) * 3600
     for line in polylines:
@@ -223,10 +263,13 @@ def render(version, layers):
         f"# GSHHG {version}, high resolution (Global Self-consistent, Hierarchical,",
         "# High-resolution Geography, P. Wessel and W. H. F. Smith), LGPL-3.0-or-later;",
         "# the Vatican's border from DCW-GMT (Digital Chart of the World for GMT);",
+        "# Campione d'Italia's from ISTAT's boundaries of the comuni (openpolis, CC BY 4.0);",
         "# see data/coast/NOTICE.md. Written by tools/make_coast.py from:",
     ]
     for kind, options in KINDS:
         out.append(f"#   {kind}: gmt coast {REGION} {' '.join(options)}")
+    for kind, code, name in ENCLAVES:
+        out.append(f"#   {kind}: {name} (comune {code:06d}) in {LIMITS_SOURCE}")
     out += [
         "# Whole arc-seconds east of 5 E and north of 35 N. A polyline: KIND LON LAT",
         "# (its first point), then DLON DLAT for each further point.",
@@ -242,6 +285,9 @@ def render(version, layers):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("-o", "--output", default=os.path.join(ROOT, "data", "coast", "coast.txt"))
+    parser.add_argument("--municipal-limits", required=True, metavar="GEOJSON",
+                        help=f"ISTAT's boundaries of the comuni of the province of Como "
+                             f"({LIMITS_SOURCE}), for Campione d'Italia")
     args = parser.parse_args()
     try:
         version = gshhg_version()
@@ -249,6 +295,10 @@ def main():
         for kind, options in KINDS:
             text, _ = run_gmt(options)
             lines = join_pieces(clip_to_box(read_pieces(text)))
+            check_box(lines, kind)
+            layers[kind] += lines
+        for kind, code, name in ENCLAVES:
+            lines = read_enclave(args.municipal_limits, code, name)
             check_box(lines, kind)
             layers[kind] += lines
     except SourceError as e:
