@@ -30,10 +30,13 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
 # A server exactly 640x480: the window opens at scale 1, at 0,0.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# -noreset: the server stays as it is when the last client goes, so that a
+# run started just after another one ended finds it answering.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 xserver=$!
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
+for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 unset WAYLAND_DISPLAY
 
 # Under LeakSanitizer, what the desktop's libraries keep is not ours.
