@@ -153,6 +153,45 @@ TEST(CoastBuilder, TilesHoldEverySegmentAndTheFileChecksClean) {
     for (std::size_t i = 1; i < chunks.size(); ++i) EXPECT_LE(chunks[i - 1].kind, chunks[i].kind);
 }
 
+// The two states inside Italy and the enclave outside it have closed
+// borders round them in the real coast text: the Vatican (St Peter's), San
+// Marino (its city) and Campione d'Italia (the comune's centre).
+TEST(CoastBuilder, TheEnclavesHaveClosedBordersRoundThem) {
+  const std::vector<CoastPolyline> lines =
+      parsed(readFile(std::string(TERRIX_SOURCE_DIR) + "/data/coast/coast.txt"));
+  // Even-odd test of a point against one closed polyline.
+  auto inside = [](const CoastPolyline& ring, double lon, double lat) {
+    bool in = false;
+    for (std::size_t i = 0, j = ring.points.size() - 1; i < ring.points.size(); j = i++) {
+      const double xi = ring.points[i].lon, yi = ring.points[i].lat;
+      const double xj = ring.points[j].lon, yj = ring.points[j].lat;
+      if ((yi > lat) != (yj > lat) && lon < (xj - xi) * (lat - yi) / (yj - yi) + xi) in = !in;
+    }
+    return in;
+  };
+  // Closed, or open by a few arc-seconds (San Marino's, as the source has it)
+  auto closeEnds = [](const CoastPolyline& line) {
+    const CoastPoint a = line.points.front(), b = line.points.back();
+    return std::abs(a.lon - b.lon) <= 10 && std::abs(a.lat - b.lat) <= 10;
+  };
+  const struct {
+    const char* place;
+    double lat, lon;  // degrees
+  } places[] = {
+      {"the Vatican", 41.9022, 12.4539},
+      {"San Marino", 43.9356, 12.4473},
+      {"Campione d'Italia", 45.9701, 8.9708},
+  };
+  for (const auto& p : places) {
+    const double lon = (p.lon - 5) * 3600, lat = (p.lat - 35) * 3600;
+    bool ringed = false;
+    for (const CoastPolyline& line : lines)
+      ringed = ringed || (line.kind == CoastBorder && line.points.size() > 3 && closeEnds(line) &&
+                          inside(line, lon, lat));
+    EXPECT_TRUE(ringed) << p.place;
+  }
+}
+
 // Damage of every kind the checker looks for, done to the small file.
 TEST(CoastChecker, FindsEveryKindOfDamage) {
   const std::string good = coastFileBytes(parsed(SmallText));
