@@ -157,6 +157,27 @@ void BM_LookupEveryName(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupEveryName);
 
+// Every name in turn as the program's F1 does it: keys, terrix.ext and
+// today's facts (the exact population, today's province and region, the
+// comuni that once bore a name found exactly). Names of several comuni (31
+// of 8,014) open the listing, which ends at once without a choice.
+void BM_LookupEveryNameToday(benchmark::State& state) {
+  if (!startUp()) return state.SkipWithError("no data files in " TERRIX_BINARY_DIR "/data");
+  Bench& b = bench();
+  b.ds = openDataSet(DataDir, DataSetRequest{.keys = true, .extension = true});
+  int32_t next = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const Text typed = storedName(next);
+    next = (next + 1) % b.ds.nameCount;
+    state.ResumeTiming();
+    setFieldText(b.ui, FieldName, typed);
+    lookupName(b.ds, b.ui, true);
+  }
+  b.ds = openDataSet(DataDir, DataSetRequest{.keys = true});  // as the others expect it
+}
+BENCHMARK(BM_LookupEveryNameToday);
+
 // What a person types that only the matching key finds, one for every name:
 // its key as typed ("SAN AGATA DE GOTI" for SANT'AGATA DE' GOTI), or where
 // that is the stored name, the name with an apostrophe after it (ROMA').
