@@ -21,8 +21,8 @@ const char* const FindHelp =
     "or -), one a line, or one a record of a CSV file with --column, and writes one\n"
     "row for every row read, in order: the input (the query, or every column of\n"
     "the CSV), then status (found, ambiguous, missing, province mismatch, cap\n"
-    "mismatch, former, suggested), the\n"
-    "number of candidates and, for each, name, istat_name, istat, kind,\n"
+    "mismatch, former, suggested, or damaged where the form says ERRORE NEI FILE!),\n"
+    "the number of candidates and, for each, name, istat_name, istat, kind,\n"
     "province_code, province, current_province_code, current_province, region,\n"
     "latitude, longitude, latitude_dms, longitude_dms, population, today's facts\n"
     "and accented_name (name in capitals with their accents: CANT\u00D9). Several\n"
@@ -43,7 +43,8 @@ const char* const NearHelp =
     "cannot be read gives one row with status \"invalid point\". A point whose\n"
     "nearest comune is more than 100 km away while the point read the other way\n"
     "round lies in Italy has status \"far\" (and one point alone says so on\n"
-    "standard error).\n";
+    "standard error). A comune whose records do not link up (the form says\n"
+    "ERRORE NEI FILE!) has status \"damaged\".\n";
 
 // The options near takes for one point and for a batch.
 const OptionDecl NearCount = {"-n", "K", "how many comuni, 1 to 1000"};

@@ -68,7 +68,7 @@ bool nameArgument(const char* command, const std::string& utf8, std::string& cp4
 
 // The record files of dir opened, as start-up opens them (fatal when one is
 // missing), and with keys the keys file when there is one.
-DataSet openDataFiles(const std::string& dir, bool keys = true);
+DataSet openDataFiles(const std::string& dir, bool keys = true, bool suggestions = true);
 
 // Start-up as the program does it, on a memory console: the main form ready
 // and the files of dir open (fatal when one is missing).

@@ -25,6 +25,7 @@
 #include "query/language.h"
 #include "query/lookup.h"
 #include "query/resolve.h"
+#include "query/suggest.h"
 
 namespace {
 
@@ -150,11 +151,19 @@ int commandFind(const CommandLine& line) {
     uint8_t language = LanguageItalian;
     printAnswer(query, answer, language);
   } else {
-    const DataSet ds = openDataFiles(dir);
+    // The suggestions are only looked at for a name nothing else finds:
+    // their index (every key, sorted) is built then, not at every start.
+    const DataSet ds = openDataFiles(dir, true, false);
     const Text query = upperText(Text(name));
     ResolveOptions options;
-    options.suggestions = &ds.suggestions;
-    found = printResolution(query, resolveName(ds, name, options));
+    Resolution resolution = resolveName(ds, name, options);
+    SuggestionIndex suggestions;
+    if (resolution.status == ResolveStatus::Missing && ds.hasKeys) {
+      suggestions = readSuggestionIndex(ds);
+      options.suggestions = &suggestions;
+      resolution = resolveName(ds, name, options);
+    }
+    found = printResolution(query, resolution);
   }
   return found ? 0 : 1;
 }

@@ -24,7 +24,7 @@ int commandSearch(const CommandLine& line) {
 
   Text query = trimBlanks(upperText(Text(text)));  // not blank: nameArgument saw to it
   if (query.size() > RecordNameLength) query.length = RecordNameLength;  // as the field holds it
-  const DataSet ds = openDataFiles(dir, !exact);
+  const DataSet ds = openDataFiles(dir, !exact, false);  // no suggestions in a search
   int matches = 0;
   const Text key = exact ? Text() : matchKey(query.view());
   scanNamesMatching(ds, query.view(), key.view(), [&matches](uint16_t, const NameRecord& r) {

@@ -69,10 +69,12 @@ bool nameArgument(const char* command, const std::string& utf8, std::string& cp4
   return true;
 }
 
-DataSet openDataFiles(const std::string& dir, bool keys) {
+DataSet openDataFiles(const std::string& dir, bool keys, bool suggestions) {
   // fatal when missing; with the keys the extension, for today's province
-  // codes, and the suggestions for misspellings
-  return openDataSet(dir, DataSetRequest{.keys = keys, .extension = keys, .suggestions = keys});
+  // codes, and (unless the caller builds them when it needs them) the
+  // suggestions for misspellings
+  return openDataSet(
+      dir, DataSetRequest{.keys = keys, .extension = keys, .suggestions = keys && suggestions});
 }
 
 DataSet startOnMemoryConsole(UiContext& ui, MemoryConsole& console, const std::string& dir,

@@ -27,17 +27,6 @@ constexpr const char* TemporaryInfix = ".tmp-";
 constexpr std::size_t TemporaryRandom = 6;  // the XXXXXX of mkstemp
 constexpr std::size_t WriteChunk = 1 << 20;
 
-void splitPath(const std::string& path, std::string& dir, std::string& name) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    dir = ".";
-    name = path;
-  } else {
-    dir = slash == 0 ? "/" : path.substr(0, slash);
-    name = path.substr(slash + 1);
-  }
-}
-
 bool isTemporaryOf(const char* entry, const std::string& name) {
   const std::size_t infix = std::strlen(TemporaryInfix);
   return std::strlen(entry) == name.size() + infix + TemporaryRandom &&
@@ -139,4 +128,15 @@ bool replaceOutputFile(const std::string& path, std::string_view bytes, std::str
   }
   if (e != 0) return failed(error, path, "cannot write", e);
   return true;
+}
+
+void splitPath(const std::string& path, std::string& dir, std::string& name) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    dir = ".";
+    name = path;
+  } else {
+    dir = slash == 0 ? "/" : path.substr(0, slash);
+    name = path.substr(slash + 1);
+  }
 }

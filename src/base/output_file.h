@@ -27,3 +27,7 @@ bool replaceOutputFile(const std::string& path, std::string_view bytes, std::str
 // Removes the temporaries of path (NAME.tmp-XXXXXX beside it) that no live
 // writer holds; done by replaceOutputFile before it writes.
 void removeOutputLeftovers(const std::string& path);
+
+// The directory and the plain name of a path ("a/b/x.png" -> "a/b", "x.png";
+// "x.png" -> ".", "x.png"; "/x.png" -> "/", "x.png").
+void splitPath(const std::string& path, std::string& dir, std::string& name);

@@ -34,7 +34,8 @@ enum class RowStatus {
   ProvinceMismatch,
   CapMismatch,
   Former,
-  Suggested
+  Suggested,
+  Damaged
 };
 
 const char* statusWord(RowStatus s) {
@@ -53,6 +54,8 @@ const char* statusWord(RowStatus s) {
       return "former";  // a former name or comune: the columns are the comune's of today
     case RowStatus::Suggested:
       return "suggested";
+    case RowStatus::Damaged:
+      return "damaged";  // a candidate's records do not link up: "ERRORE NEI FILE!" on the form
   }
   return "";
 }
@@ -359,6 +362,14 @@ void narrowByCap(std::string_view cell, RowAnswer& row) {
         row.places.size() > 1 ? RowStatus::Ambiguous : row.answer->statusOfOne(row.places.front());
 }
 
+// A row whose candidates include one the form reports as "ERRORE NEI
+// FILE!" (its name and coordinate records do not link up) is damaged: its
+// columns are not to be trusted.
+void markDamaged(RowAnswer& row) {
+  for (const PlaceColumns* p : row.places)
+    if (p->damaged) row.status = RowStatus::Damaged;
+}
+
 // ---------------------------------------------------------------------------
 // Writing one row
 // ---------------------------------------------------------------------------
@@ -565,6 +576,7 @@ void FindBatch::answerRow(Row& row, RowWriter& out) {
       setup_.provinceAt ? std::string_view(row[*setup_.provinceAt]) : std::string_view();
   narrowByProvince(a, province, s.narrowed);
   if (setup_.capAt) narrowByCap(row[*setup_.capAt], s.narrowed);
+  markDamaged(s.narrowed);
   s.output.write(out, row, s.keys, setup_.linesInput, scored(), s.narrowed);
 }
 
@@ -573,6 +585,7 @@ FindAnswer FindBatch::answer(std::string_view name, std::string_view province,
   State& s = *state_;
   narrowByProvince(s.answers.answer(name), province, s.narrowed);
   narrowByCap(cap, s.narrowed);
+  markDamaged(s.narrowed);
   return FindAnswer{statusWord(s.narrowed.status), &s.narrowed.places};
 }
 

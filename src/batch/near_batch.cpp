@@ -97,6 +97,8 @@ bool looksSwapped(const Point& point, const std::vector<Neighbour>& nearest) {
 const char* nearStatus(const std::optional<Point>& point, const std::vector<Neighbour>& nearest) {
   if (!point) return "invalid point";
   if (nearest.empty()) return "missing";  // a sound point, but no name the language shows
+  for (const Neighbour& n : nearest)      // as the form, which says "ERRORE NEI FILE!"
+    if (n.municipality.link != LinkState::Sound) return "damaged";
   return looksSwapped(*point, nearest) ? "far" : "found";
 }
 

@@ -113,6 +113,7 @@ std::string accentedName(std::string_view stored, std::string_view proper) {
 
 PlaceColumns placeColumns(const Municipality& m, const std::optional<ExtensionEntry>& ext) {
   PlaceColumns p;
+  p.damaged = m.link != LinkState::Sound;
   auto& t = p.text;
   t[ColName] = utf8(std::string_view(m.name.data(), m.name.size()));
   t[ColKind] = kindWord(m.kind);

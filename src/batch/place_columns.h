@@ -53,6 +53,7 @@ struct PlaceColumns {
   double latitude = 0;   // decimal degrees, rounded to the printed 6 places
   double longitude = 0;
   uint32_t population = 0;  // inhabitants, 0 when not known
+  bool damaged = false;     // its records do not link up: the form says "ERRORE NEI FILE!"
 };
 
 // The columns of m; ext is its entry in terrix.ext when there is one.

@@ -5,6 +5,8 @@
 // counts before it is used to look anything up.
 #include "data/checker.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -272,6 +274,16 @@ void checkDataSet(const std::string& dir, CheckReport& report, std::size_t maxLi
           code == IoMixedSet ? std::string("damaged: not a list of files with sizes and CRC-32")
                              : std::string(ioErrorText(code)));
     return;
+  }
+  if (!present) return;  // files of no build: nothing to hold them to
+  for (const char* member : DataSetMembers) {
+    struct stat st {};
+    const bool listed = std::any_of(entries.begin(), entries.end(),
+                                    [&](const DataSetEntry& e) { return e.name == member; });
+    if (!listed && ::lstat((dir + "/" + member).c_str(), &st) == 0)
+      f.add(member, -1,
+            std::string("there, but ") + DataSetFileName +
+                " does not list it: not of the same build as the other files");
   }
   constexpr int64_t MostBytesRead = int64_t{1} << 26;  // far above any data file
   for (const DataSetEntry& e : entries) {

@@ -287,14 +287,20 @@ bool openCoastFile(const std::string& path, CoastFile& coast) {
   coast = CoastFile{};
   DataFile file;
   if (tryOpenDataFile(path, MaxCoastFileBytes, file) != 0) return false;  // regular files only
+  return coastFileOf(file, coast);
+}
+
+bool coastFileOf(DataFile& file, CoastFile& coast) {
+  coast = CoastFile{};
   uint8_t head[CoastHeaderSize];
   CoastHeader h;
   if (!preadAll(file.fd, head, sizeof head, 0) ||
       !decodeCoastHeader(head, sizeof head, file.size, h)) {
     ::close(file.fd);
+    file.fd = -1;
     return false;
   }
-  coast.fd = file.fd;
+  coast.fd = std::exchange(file.fd, -1);
   coast.size = file.size;
   coast.header = h;
   return true;

@@ -38,6 +38,8 @@
 #include <string_view>
 #include <vector>
 
+struct DataFile;
+
 constexpr const char* CoastFileName = "terrix.cst";
 constexpr char CoastMagic[8] = {'T', 'R', 'X', 'C', 'S', 'T', '0', '1'};
 constexpr int CoastHeaderSize = 32;
@@ -141,6 +143,9 @@ struct CoastFile {
 // coast closed, when there is no such file, it is refused, or its header
 // does not describe it: the map then goes without the layer.
 bool openCoastFile(const std::string& path, CoastFile& coast);
+// The same for a file already open (tryOpenDataFile; openDataSet proves it
+// against the set file first): coast takes its descriptor, or file is closed.
+bool coastFileOf(DataFile& file, CoastFile& coast);
 
 // Reads size bytes at offset into out; false on any failure or a short read
 // (the file shrank since it was opened).

@@ -5,12 +5,17 @@
 // decides, so nothing can be swapped in between the test and the use. The
 // flag is cleared again before the first read. The size limit is applied
 // before anything is read, so a huge or sparse file costs one fstat.
+//
+// A file is proved to be the one the set file lists by its identity when
+// the set file records one and fstat shows it unchanged, else by reading it
+// whole for its CRC-32 (data_file.h says why that holds).
 #include "data/data_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -18,6 +23,7 @@
 #include <set>
 
 #include "base/fatal.h"
+#include "base/output_file.h"  // splitPath
 
 namespace {
 
@@ -39,7 +45,7 @@ int64_t readAt(int fd, char* out, int64_t size, int64_t offset) {
 // The CRC-32 of the first size bytes of fd, read in blocks; 0 or the error
 // number.
 int crcOfFile(int fd, int64_t size, uint32_t& crc) {
-  std::array<char, 16384> block;
+  std::array<char, 65536> block;
   crc = 0;
   for (int64_t at = 0; at < size;) {
     const int64_t want = std::min<int64_t>(size - at, block.size());
@@ -65,6 +71,36 @@ std::string hex8(uint32_t v) {
   char buf[9];
   std::snprintf(buf, sizeof buf, "%08x", static_cast<unsigned>(v));
   return buf;
+}
+
+int64_t nanoseconds(const struct timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+FileIdentity identityOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_ino), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
+const DataSetEntry* entryNamed(const std::vector<DataSetEntry>& entries, std::string_view name) {
+  for (const DataSetEntry& e : entries)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+// Whether the open file f is the one entry lists: 0 when it is (its
+// identity when the entry has one and it is the same, else its CRC-32),
+// IoMixedSet when it is not, or a read error.
+int matchesEntry(const OpenedDataFile& f, const DataSetEntry& entry) {
+  if (f.size != entry.size) return IoMixedSet;
+  if (entry.identity && *entry.identity == f.identity) return 0;
+  uint32_t crc = 0;
+  if (f.fd >= 0) {
+    if (const int code = crcOfFile(f.fd, f.size, crc); code != 0) return code;
+  } else {
+    if (static_cast<int64_t>(f.bytes.size()) != f.size) return IoShortRead;
+    crc = crc32(f.bytes);
+  }
+  return crc == entry.crc ? 0 : IoMixedSet;
 }
 
 }  // namespace
@@ -94,7 +130,15 @@ int tryOpenDataFile(const std::string& path, int64_t maxBytes, DataFile& file) {
   }
   file.fd = fd;
   file.size = static_cast<int64_t>(st.st_size);
+  file.identity = identityOf(st);
   return 0;
+}
+
+bool fileIdentity(int fd, FileIdentity& identity) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  identity = identityOf(st);
+  return true;
 }
 
 namespace {
@@ -103,7 +147,7 @@ namespace {
 // when it does not match (the file is closed first).
 DataFile checkedAgainstSet(const std::string& path, DataFile file) {
   std::string dir, name;
-  splitDataPath(path, dir, name);
+  splitPath(path, dir, name);
   bool present = false;
   std::vector<DataSetEntry> entries;
   int code = readDataSet(dir, present, entries);
@@ -112,10 +156,15 @@ DataFile checkedAgainstSet(const std::string& path, DataFile file) {
     const std::string setPath = dir + "/" + DataSetFileName;
     fatalIoError(code, setPath.c_str(), "opening");
   }
-  if (!present) return file;
-  uint32_t crc = 0;
-  code = crcOfFile(file.fd, file.size, crc);
-  if (code == 0 && !dataSetMismatch(entries, name, file.size, crc).empty()) code = IoMixedSet;
+  const DataSetEntry* entry = present ? entryNamed(entries, name) : nullptr;
+  if (entry == nullptr) return file;  // files of no build, or not one of this set
+  OpenedDataFile opened;
+  opened.name = name;
+  opened.open = true;
+  opened.size = file.size;
+  opened.identity = file.identity;
+  opened.fd = file.fd;
+  code = matchesEntry(opened, *entry);
   if (code != 0) {
     ::close(file.fd);
     fatalIoError(code, path.c_str(), "opening");
@@ -140,6 +189,40 @@ bool openOptionalDataFile(const std::string& path, int64_t maxBytes, DataFile& f
   return true;
 }
 
+int verifyDataSet(const std::string& dir, const std::vector<DataSetEntry>& entries,
+                  const std::vector<OpenedDataFile>& files, std::string& failedName) {
+  auto openedAs = [&](std::string_view name) -> const OpenedDataFile* {
+    for (const OpenedDataFile& f : files)
+      if (f.open && f.name == name) return &f;
+    return nullptr;
+  };
+  for (const OpenedDataFile& f : files) {
+    if (!f.open) continue;
+    failedName = f.name;
+    const DataSetEntry* entry = entryNamed(entries, f.name);
+    if (entry == nullptr) {
+      if (f.name == DataSetUnlistedMember) continue;  // may be there unlisted
+      return IoMixedSet;                              // a member the set does not list
+    }
+    if (const int code = matchesEntry(f, *entry); code != 0) return code;
+  }
+  const std::string prefix = dir.empty() ? std::string("./") : dir + "/";
+  struct stat st {};
+  for (const DataSetEntry& e : entries) {  // listed: must be there
+    if (openedAs(e.name) != nullptr) continue;
+    failedName = e.name;
+    if (::lstat((prefix + e.name).c_str(), &st) != 0)
+      return errno == ENOENT ? IoMixedSet : ioErrorNumber(errno);
+  }
+  for (const char* member : DataSetMembers) {  // there: must be listed
+    if (entryNamed(entries, member) != nullptr) continue;
+    failedName = member;
+    if (::lstat((prefix + member).c_str(), &st) == 0) return IoMixedSet;
+  }
+  failedName.clear();
+  return 0;
+}
+
 int readDataFile(const std::string& path, int64_t maxBytes, std::string& bytes) {
   DataFile file;
   const int code = tryOpenDataFile(path, maxBytes, file);
@@ -153,56 +236,113 @@ int readDataFile(const std::string& path, int64_t maxBytes, std::string& bytes) 
   return 0;
 }
 
+// Eight bytes a step: Table[k][b] is the CRC of byte b followed by k zero
+// bytes, so eight bytes are folded in by eight independent look-ups.
 uint32_t crc32(std::string_view bytes, uint32_t crc) {
-  static const std::array<uint32_t, 256> Table = [] {
-    std::array<uint32_t, 256> t{};
+  using Tables = std::array<std::array<uint32_t, 256>, 8>;
+  static const Tables Table = [] {
+    Tables t{};
     for (uint32_t i = 0; i < 256; ++i) {
       uint32_t c = i;
       for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
+      t[0][i] = c;
     }
+    for (std::size_t k = 1; k < 8; ++k)
+      for (uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
     return t;
   }();
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  std::size_t n = bytes.size();
+  auto word = [](const uint8_t* q) {
+    return static_cast<uint32_t>(q[0]) | static_cast<uint32_t>(q[1]) << 8 |
+           static_cast<uint32_t>(q[2]) << 16 | static_cast<uint32_t>(q[3]) << 24;
+  };
   crc = ~crc;
-  for (char ch : bytes) crc = Table[(crc ^ static_cast<uint8_t>(ch)) & 0xFF] ^ (crc >> 8);
+  for (; n >= 8; p += 8, n -= 8) {
+    const uint32_t lo = word(p) ^ crc, hi = word(p + 4);
+    crc = Table[7][lo & 0xFF] ^ Table[6][(lo >> 8) & 0xFF] ^ Table[5][(lo >> 16) & 0xFF] ^
+          Table[4][lo >> 24] ^ Table[3][hi & 0xFF] ^ Table[2][(hi >> 8) & 0xFF] ^
+          Table[1][(hi >> 16) & 0xFF] ^ Table[0][hi >> 24];
+  }
+  for (; n > 0; ++p, --n) crc = Table[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 
 std::string formatDataSet(const std::vector<DataSetEntry>& entries) {
-  std::string text = std::string(DataSetSignature) + "\n";
-  for (const DataSetEntry& e : entries)
-    text += e.name + " " + std::to_string(e.size) + " " + hex8(e.crc) + "\n";
+  const bool identities = std::any_of(entries.begin(), entries.end(),
+                                      [](const DataSetEntry& e) { return e.identity.has_value(); });
+  std::string text =
+      std::string(identities ? DataSetSignatureWithIdentities : DataSetSignature) + "\n";
+  for (const DataSetEntry& e : entries) {
+    text += e.name + " " + std::to_string(e.size) + " " + hex8(e.crc);
+    if (e.identity)
+      text += " " + std::to_string(e.identity->inode) + " " +
+              std::to_string(e.identity->modifiedNs) + " " + std::to_string(e.identity->changedNs);
+    text += "\n";
+  }
   return text;
 }
 
+namespace {
+
+// A decimal number of at most maxDigits digits, no sign: the whole of text.
+template <class Number>
+bool plainNumber(std::string_view text, std::size_t maxDigits, Number& value) {
+  if (text.empty() || text.size() > maxDigits || text[0] == '-' || text[0] == '+') return false;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// The fields of a line split at single blanks; empty fields are kept (and
+// refused by the caller).
+std::vector<std::string_view> fieldsOf(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (std::size_t at = 0;;) {
+    const std::size_t blank = line.find(' ', at);
+    fields.push_back(line.substr(at, blank == std::string_view::npos ? blank : blank - at));
+    if (blank == std::string_view::npos) return fields;
+    at = blank + 1;
+  }
+}
+
+}  // namespace
+
 std::optional<std::vector<DataSetEntry>> parseDataSet(std::string_view text) {
-  const std::string_view signature = std::string_view(DataSetSignature);
-  if (text.substr(0, signature.size()) != signature || text.size() == signature.size() ||
-      text[signature.size()] != '\n')
-    return std::nullopt;
-  text.remove_prefix(signature.size() + 1);
+  bool withIdentities = false, isSigned = false;
+  for (const std::string_view signature :
+       {std::string_view(DataSetSignature), std::string_view(DataSetSignatureWithIdentities)}) {
+    if (text.size() <= signature.size() || text.substr(0, signature.size()) != signature ||
+        text[signature.size()] != '\n')
+      continue;
+    isSigned = true;
+    withIdentities = signature == DataSetSignatureWithIdentities;
+    text.remove_prefix(signature.size() + 1);
+    break;
+  }
+  if (!isSigned) return std::nullopt;
   std::vector<DataSetEntry> entries;
   std::set<std::string, std::less<>> names;
   while (!text.empty()) {
     const std::size_t nl = text.find('\n');
     if (nl == std::string_view::npos) return std::nullopt;  // the last line ends too
-    std::string_view line = text.substr(0, nl);
+    const std::vector<std::string_view> f = fieldsOf(text.substr(0, nl));
     text.remove_prefix(nl + 1);
-    const std::size_t a = line.find(' '), b = line.rfind(' ');
-    if (a == std::string_view::npos || a == b) return std::nullopt;
+    if (f.size() != 3 && !(withIdentities && f.size() == 6)) return std::nullopt;
     DataSetEntry e;
-    const std::string_view name = line.substr(0, a), size = line.substr(a + 1, b - a - 1),
-                           crc = line.substr(b + 1);
-    if (!plainName(name) || names.count(name) != 0) return std::nullopt;
-    e.name = std::string(name);
-    auto [sizeEnd, sizeError] = std::from_chars(size.data(), size.data() + size.size(), e.size);
-    if (size.empty() || size.size() > 15 || sizeError != std::errc() ||
-        sizeEnd != size.data() + size.size() || size[0] == '-' || size[0] == '+')
-      return std::nullopt;
-    if (crc.size() != 8) return std::nullopt;
-    for (char c : crc)
+    if (!plainName(f[0]) || names.count(f[0]) != 0) return std::nullopt;
+    e.name = std::string(f[0]);
+    if (!plainNumber(f[1], 15, e.size)) return std::nullopt;
+    if (f[2].size() != 8) return std::nullopt;
+    for (char c : f[2])
       if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
-    std::from_chars(crc.data(), crc.data() + crc.size(), e.crc, 16);
+    std::from_chars(f[2].data(), f[2].data() + f[2].size(), e.crc, 16);
+    if (f.size() == 6) {
+      FileIdentity id;
+      if (!plainNumber(f[3], 20, id.inode) || !plainNumber(f[4], 19, id.modifiedNs) ||
+          !plainNumber(f[5], 19, id.changedNs))
+        return std::nullopt;
+      e.identity = id;
+    }
     names.insert(e.name);
     entries.push_back(std::move(e));
   }
@@ -232,15 +372,4 @@ std::string dataSetMismatch(const std::vector<DataSetEntry>& entries, const std:
            " lists " + std::to_string(e.size) + " bytes, CRC-32 " + hex8(e.crc);
   }
   return {};
-}
-
-void splitDataPath(const std::string& path, std::string& dir, std::string& name) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    dir = ".";
-    name = path;
-  } else {
-    dir = slash == 0 ? "/" : path.substr(0, slash);
-    name = path.substr(slash + 1);
-  }
 }

@@ -8,7 +8,9 @@
 //   4. for each of set file, files: keep the old one by a hard     mixed, refused
 //      link in the temporary directory, rename the new one over it  by the set file
 //   5. sync the data directory                                     new set
-//   6. remove the temporary directory with the kept files          new set
+//   6. the set file again, with the identities of the new files    new set
+//      in place (data_file.h), when they can be proved
+//   7. remove the temporary directory with the kept files          new set
 // A failure in 3 removes the temporary directory; in 4 or 5 it first
 // renames every kept file back (and unlinks the new ones that replaced
 // nothing), in reverse order, and syncs the directory: the old set again.
@@ -25,6 +27,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "base/fatal.h"
 #include "data/data_file.h"
@@ -180,6 +183,85 @@ bool switchBack(int dfd, int tfd, const std::vector<Switched>& switched) {
   return all;
 }
 
+// The present as the file system stamps change times (its coarse clock).
+int64_t stampClockNs() {
+#ifdef CLOCK_REALTIME_COARSE
+  const clockid_t clock = CLOCK_REALTIME_COARSE;
+#else
+  const clockid_t clock = CLOCK_REALTIME;
+#endif
+  struct timespec t {};
+  ::clock_gettime(clock, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Step 6: the identity of each file written, in place after its rename,
+// recorded in the set file so that readers can take the file without reading
+// it. A write in the same tick of the clock as the recorded change time
+// would leave that time as it was, so the identity counts only once the
+// clock has moved past it and a read of the whole file afterwards still
+// shows the listed CRC-32 and the same identity: from then on every write
+// moves the change time. A file system that stamps whole seconds or coarser
+// (no nanoseconds in its times) gets no identities. Nothing is lost when
+// this fails: the set file without them stands and readers read the files.
+void recordIdentities(const std::string& dir, int dfd, int tfd, const std::string& tname,
+                      const std::vector<DataSetFile>& files, std::vector<DataSetEntry>& set) {
+  struct Candidate {
+    DataSetEntry* entry;
+    int fd;
+    FileIdentity identity;
+  };
+  std::vector<Candidate> candidates;
+  int64_t latest = 0;
+  for (DataSetEntry& e : set) {
+    const bool written = std::any_of(files.begin(), files.end(),
+                                     [&](const DataSetFile& f) { return f.name == e.name; });
+    if (!written) continue;
+    const int fd = ::openat(dfd, e.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    FileIdentity identity;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<int64_t>(st.st_size) != e.size || !fileIdentity(fd, identity) ||
+        identity.changedNs % 1000000000 == 0) {
+      ::close(fd);
+      continue;
+    }
+    latest = std::max(latest, identity.changedNs);
+    candidates.push_back({&e, fd, identity});
+  }
+  // A tick is a few milliseconds; a clock that does not pass in a second
+  // is not to be trusted with this.
+  for (int waited = 0; !candidates.empty() && stampClockNs() <= latest && waited < 1000; ++waited) {
+    if (interruptingSignal() != 0) break;
+    const struct timespec step = {0, 1000000};
+    ::nanosleep(&step, nullptr);
+  }
+  const bool passed = stampClockNs() > latest && interruptingSignal() == 0;
+  bool any = false;
+  for (const Candidate& c : candidates) {
+    std::string bytes(static_cast<std::size_t>(c.entry->size), '\0');
+    FileIdentity after;
+    const bool same =
+        passed &&
+        ::pread(c.fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
+        crc32(bytes) == c.entry->crc && fileIdentity(c.fd, after) && after == c.identity;
+    ::close(c.fd);
+    if (!same) continue;
+    c.entry->identity = c.identity;
+    any = true;
+  }
+  std::string error;
+  if (!any || interruptingSignal() != 0) return;
+  const std::string shown = pathIn(pathIn(dir, tname), DataSetFileName);
+  if (!writeNewFile(tfd, shown, DataSetFileName, formatDataSet(set), error) ||
+      ::renameat(tfd, DataSetFileName, dfd, DataSetFileName) != 0) {
+    ::unlinkat(tfd, DataSetFileName, 0);
+    return;
+  }
+  if (::fsync(dfd) != 0) ::fsync(dfd);
+}
+
 // Steps 3 to 5 with the directory open and locked; tname is the temporary
 // directory's name, made and opened as tfd by the caller.
 bool writeAndSwitch(const std::string& dir, int dfd, int tfd, const std::string& tname,
@@ -234,7 +316,10 @@ bool writeAndSwitch(const std::string& dir, int dfd, int tfd, const std::string&
     }
     switched.push_back({name, replaces});
   }
-  if (ok && !interrupted(error) && ::fsync(dfd) == 0) return true;
+  if (ok && !interrupted(error) && ::fsync(dfd) == 0) {
+    recordIdentities(dir, dfd, tfd, tname, files, newSet);
+    return true;
+  }
   if (ok && interruptingSignal() == 0) failed(error, "cannot sync " + dir, errno);
   if (!switchBack(dfd, tfd, switched)) {
     mixed = true;

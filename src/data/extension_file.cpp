@@ -281,7 +281,14 @@ ExtensionState openExtensionFile(const std::string& path, const RecordFile& name
   if (code == IoFileNotFound) return ExtensionState::Absent;
   if (code == 0) ::close(probe.fd);
   DataFile file = openDataFile(path, MaxExtensionFileBytes);  // fatal on failure
-  MappedFile bytes = mapDataFile(file, path);                 // fatal on failure
+  return extensionFileOf(mapDataFile(file, path), path, names, std::nullopt, ext, why);
+}
+
+ExtensionState extensionFileOf(MappedFile bytes, const std::string& path, const RecordFile& names,
+                               std::optional<uint32_t> namesCrc, ExtensionFile& ext,
+                               std::string& why) {
+  ext = ExtensionFile{};
+  why.clear();
   const uint8_t* header = bytes.data();
   if (bytes.size() < ExtensionHeaderSize ||
       std::memcmp(header, ExtensionSignature, sizeof ExtensionSignature) != 0) {
@@ -294,7 +301,7 @@ ExtensionState openExtensionFile(const std::string& path, const RecordFile& name
           " names";
     return ExtensionState::Refused;
   }
-  if (crc32(names.bytes.view()) != getU32(header + 12)) {
+  if ((namesCrc ? *namesCrc : crc32(names.bytes.view())) != getU32(header + 12)) {
     why = path + ": built beside another " + NamesFileName;
     return ExtensionState::Refused;
   }

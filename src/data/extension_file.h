@@ -131,6 +131,12 @@ struct ExtensionFile {
 // goes on without it.
 ExtensionState openExtensionFile(const std::string& path, const RecordFile& names,
                                  ExtensionFile& ext, std::string& why);
+// The same for the file at path already open and mapped (openDataSet, which
+// proves it against the set file first); namesCrc, when given, is the names
+// file's CRC-32 as its set file lists it (else its bytes are read for it).
+ExtensionState extensionFileOf(MappedFile bytes, const std::string& path, const RecordFile& names,
+                               std::optional<uint32_t> namesCrc, ExtensionFile& ext,
+                               std::string& why);
 
 // The entry of name record nameIndex; nothing when the file is not open or
 // that entry is damaged. Counted in reads (extension) when given.

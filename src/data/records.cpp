@@ -138,14 +138,20 @@ bool openRecordFile(RecordFile& f, const std::string& path, int recordSize, int6
   } else if (!openOptionalDataFile(path, maxBytes, file)) {
     return false;
   }
-  f.bytes = mapDataFile(file, path);  // fatal on failure
-  f.path = path;
-  f.recordSize = recordSize;
-  f.count = static_cast<int32_t>(f.bytes.size() / recordSize);  // partial one not counted
+  f = recordFileOf(file, path, recordSize);
   return true;
 }
 
 }  // namespace
+
+RecordFile recordFileOf(DataFile& file, const std::string& path, int recordSize) {
+  RecordFile f;
+  f.bytes = mapDataFile(file, path);  // fatal on failure
+  f.path = path;
+  f.recordSize = recordSize;
+  f.count = static_cast<int32_t>(f.bytes.size() / recordSize);  // partial one not counted
+  return f;
+}
 
 RecordFile openNamesFile(const std::string& path) {
   RecordFile f;

@@ -109,6 +109,11 @@ std::string dataFilePath(const std::string& dir, const char* fileName);
 RecordFile openNamesFile(const std::string& path);
 RecordFile openCoordsFile(const std::string& path);
 
+// The open data file at path (tryOpenDataFile, checked by the caller) as a
+// record file of recordSize-byte records: mapped (its descriptor closed) and
+// its whole records counted. Fatal when it cannot be mapped.
+RecordFile recordFileOf(DataFile& file, const std::string& path, int recordSize);
+
 // A further record file of recordSize-byte records, at most maxBytes: opened
 // like the two above (openDataFile) and its whole records counted; false,
 // with f closed, when there is no file at path. Any other failure is fatal.

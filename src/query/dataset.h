@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "data/coast_file.h"
@@ -36,6 +37,9 @@ struct DataSetRequest {
   bool coast = false;        // terrix.cst, when there is one and usable (the map's layer)
   bool nearest = false;      // the nearest-comune index, built from terrix.coo (about 2 ms)
   bool suggestions = false;  // the index of suggestions for misspellings, from terrix.key
+  // Called with each file's name once it is open, before the set is proved:
+  // for tests that change the directory between two opens.
+  std::function<void(const char* name)> betweenOpens = nullptr;
 };
 
 // Move-only (it owns the mappings and the coast file's descriptor); the
@@ -59,12 +63,18 @@ struct DataSet {
 };
 
 // Opens the files of dir, in this order: the names file, the coordinates
-// file, then the optional ones request asks for. Every failure of a
-// record file or the keys file is fatal (fatalIoError: 2 missing, 5
-// unreadable, 101 not a regular file, 102 more than MaxRecordCount records,
-// 103 not of the build the directory's set file names); an extension file
+// file, then the optional ones request asks for; then proves all of them
+// against one reading of the set file, when there is one
+// (verifyDataSet): every file opened is the one listed, every listed file
+// is there (asked for or not), every member name there is listed. When they
+// do not match, all is dropped and opened once more (a build may have
+// switched the set meanwhile) before it is refused. Every failure of a
+// record file, the keys file or the set is fatal (fatalIoError: 2 missing,
+// 5 unreadable, 101 not a regular file, 102 more than MaxRecordCount
+// records, 103 not of the build the directory's set file names, a listed
+// file missing, or a file of the set there unlisted); an extension file
 // that does not belong to the names file is only refused (extension,
-// extensionWhy), a coast file that cannot be used only left out.
+// extensionWhy), a coast file that cannot be read as one only left out.
 DataSet openDataSet(const std::string& dir, const DataSetRequest& request = {});
 
 // Closes what openDataSet opened (as the data set going out of scope does);

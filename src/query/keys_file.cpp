@@ -13,6 +13,7 @@
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 #include "base/fatal.h"
 
@@ -96,9 +97,15 @@ std::string_view keyView(const KeyText& key) {
 // ---------------------------------------------------------------------------
 
 KeysIndex openKeysFile(const std::string& path, int32_t nameCount) {
+  RecordFile file;
+  if (!openOptionalRecordFile(file, path, KeyRecordSize, MaxKeyRecords * KeyRecordSize))
+    return {};  // no keys file: exact names only
+  return keysIndexOf(std::move(file), nameCount);
+}
+
+KeysIndex keysIndexOf(RecordFile file, int32_t nameCount) {
   KeysIndex keys;
-  if (!openOptionalRecordFile(keys.file, path, KeyRecordSize, MaxKeyRecords * KeyRecordSize))
-    return keys;  // no keys file: exact names only
+  keys.file = std::move(file);
   const int32_t records = keys.file.count;
   KeysHeader h;
   bool sound = false;

@@ -88,6 +88,9 @@ struct KeysIndex {
 // (IoMixedSet), like every other failure of a data file. No file: the
 // index is not available.
 KeysIndex openKeysFile(const std::string& path, int32_t nameCount);
+// The same for a keys file already open as a record file (openDataSet,
+// which proves it against the set file first).
+KeysIndex keysIndexOf(RecordFile file, int32_t nameCount);
 
 // Sorted key i (0 .. K-1) and further key i (0 .. A-1). Counted in reads
 // when given, like every read below.

@@ -32,7 +32,7 @@ run_case() {
   local name=$1 file=$2 how=$3 status=$4 report=$5
   local dir="$work/$name.data"
   mkdir -p "$dir"
-  cp "$datadir/terrix.nom" "$datadir/terrix.coo" "$datadir/terrix.set" "$dir/"
+  cp "$datadir"/terrix.* "$dir/"  # the whole set: a listed file missing is refused
   rm -f "$dir/$file"
   case $how in
     fifo) mkfifo "$dir/$file" ;;
@@ -66,7 +66,7 @@ run_case mixed terrix.coo other-build 103 "terrix.coo: not of the same build"
 
 # SIGTERM as soon as the program runs, before its first screen.
 mkdir -p "$work/good"
-cp "$datadir/terrix.nom" "$datadir/terrix.coo" "$datadir/terrix.set" "$work/good/"
+cp "$datadir"/terrix.* "$work/good/"  # the whole set: a listed file missing is refused
 start early 80 25 "$work/good"
 for _ in $(seq 500); do [ -s "$work/early.pid" ] && break; sleep 0.02; done
 kill -TERM "$(cat "$work/early.pid")" 2>/dev/null

@@ -268,6 +268,13 @@ TEST_F(MatchingTest, TypedNamesResolveToTheComuniMeant) {
 TEST_F(MatchingTest, WithoutTheKeysFileOnlyStoredNames) {
   ds = DataSet{};
   std::remove(keysPath().c_str());
+  // A set without keys: its set file does not list them (a listed file that
+  // is missing is refused).
+  bool present = false;
+  std::vector<DataSetEntry> entries;
+  ASSERT_EQ(readDataSet(dir.path, present, entries), 0);
+  std::erase_if(entries, [](const DataSetEntry& e) { return e.name == KeysFileName; });
+  writeFile(dir.file(DataSetFileName), formatDataSet(entries));
   openAll();
   EXPECT_FALSE(ds.hasKeys);
   EXPECT_EQ(resolveName(ds, "cantu").status, ResolveStatus::Missing);

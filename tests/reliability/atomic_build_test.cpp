@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,23 @@ const std::string RealTable = TERRIX_SOURCE_DIR "/data/comuni.tsv";
 
 using Files = std::map<std::string, std::string>;  // entry name -> bytes ("/" a directory)
 
+// The set file's text without the identities of its files (inodes and
+// times, which differ from one build of the same files to the next).
+std::string withoutIdentities(const std::string& set) {
+  std::optional<std::vector<DataSetEntry>> entries = parseDataSet(set);
+  if (!entries) return set;
+  for (DataSetEntry& e : *entries) e.identity.reset();
+  return formatDataSet(*entries);
+}
+
 Files filesOf(const std::string& dir) {
   Files files;
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    files[e.path().filename().string()] =
-        e.is_directory() ? std::string("/") : readFile(e.path().string());
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    files[name] = e.is_directory() ? std::string("/") : readFile(e.path().string());
+    if (name == DataSetFileName) files[name] = withoutIdentities(files[name]);
+  }
   return files;
 }
 
