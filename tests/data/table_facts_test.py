@@ -72,7 +72,7 @@ def main():
         print(f"{len(faults)} faults")
         return 1
     if skipped:
-        print(f"table checks passed; {anpr_path} is not there: names not checked")
+        print(f"{anpr_path} is not there: skipped, names not checked against it (table checks passed)")
         return 77
     print(f"ok: {len(comuni)} names of {len(codes)} comuni, {len(former)} former names")
     return 0
