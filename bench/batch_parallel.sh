@@ -68,7 +68,7 @@ with open(sys.argv[1], encoding="utf-8") as f, open(sys.argv[2], "w", encoding="
 PY
 place="name istat_name istat kind province_code province current_province_code current_province"
 place="$place region latitude longitude latitude_dms longitude_dms population"
-place="$place population_date population_source current_region catastale cap"
+place="$place population_date population_source current_region catastale cap accented_name"
 status="CASE count(c.key) WHEN 0 THEN 'missing' WHEN 1 THEN 'found' ELSE 'ambiguous' END"
 
 sqlite3 "$work/comuni.db" <<SQL

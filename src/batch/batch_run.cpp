@@ -1,6 +1,8 @@
-// Batch runs: the row loop, and the chunk pipeline of many threads.
+// Batch runs: the row loop, and the chunk pipeline of many threads with
+// a writer thread of its own.
 #include "batch/batch_run.h"
 
+#include <atomic>
 #include <cassert>
 #include <condition_variable>
 #include <deque>
@@ -41,11 +43,6 @@ class ChunkPipeline {
   void waitDone(const Chunk& chunk) {
     std::unique_lock<std::mutex> lock(mutex_);
     chunkDone_.wait(lock, [&chunk] { return chunk.done; });
-  }
-
-  bool isDone(const Chunk& chunk) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return chunk.done;
   }
 
   void stop() {
@@ -108,26 +105,49 @@ int64_t runBatch(RowReader& reader, RowWriter& out, const BatchRunOptions& optio
     return rows;
   }
 
+  // The chunks go to the writer thread in input order; it writes each one
+  // out once its answers are done (only it touches out until it ends) and
+  // gives it back for reuse, so that reading and writing overlap.
   const std::size_t maxInFlight = maxChunksInFlight(options.jobs);
-  std::vector<std::unique_ptr<Chunk>> spare;
+  std::mutex mutex;
+  std::condition_variable changed;
   std::deque<std::unique_ptr<Chunk>> inFlight;  // in input order
+  std::vector<std::unique_ptr<Chunk>> spare;
+  bool closed = false;                   // no more chunks come
+  std::atomic<bool> writeFailed{false};  // out.failed(), for the reader
   ChunkPipeline pipeline(options.jobs, makeAnswerer);
-  auto writeFront = [&]() {
-    std::unique_ptr<Chunk> chunk = std::move(inFlight.front());
-    inFlight.pop_front();
-    out.writeText(chunk->out.text());
-    chunk->out.text().clear();
-    chunk->done = false;  // no worker holds it any more
-    spare.push_back(std::move(chunk));
-  };
-  for (bool more = true; more && !out.failed();) {
-    std::unique_ptr<Chunk> chunk;
-    if (!spare.empty()) {
-      chunk = std::move(spare.back());
-      spare.pop_back();
-    } else {
-      chunk = std::make_unique<Chunk>(out.format());
+  std::thread writer([&]() {
+    for (;;) {
+      Chunk* front = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return !inFlight.empty() || closed; });
+        if (inFlight.empty()) return;  // closed, all written
+        front = inFlight.front().get();
+      }
+      pipeline.waitDone(*front);
+      out.writeText(front->out.text());
+      front->out.text().clear();
+      front->done = false;  // no worker holds it any more
+      writeFailed.store(out.failed());
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        spare.push_back(std::move(inFlight.front()));
+        inFlight.pop_front();
+      }
+      changed.notify_all();
     }
+  });
+  for (bool more = true; more && !writeFailed.load();) {
+    std::unique_ptr<Chunk> chunk;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!spare.empty()) {
+        chunk = std::move(spare.back());
+        spare.pop_back();
+      }
+    }
+    if (!chunk) chunk = std::make_unique<Chunk>(out.format());
     chunk->count = 0;
     // Whole chunks while rows are there; a part when the input makes us wait.
     while (chunk->count < options.chunkRows && (chunk->count == 0 || !reader.wouldWait())) {
@@ -139,27 +159,22 @@ int64_t runBatch(RowReader& reader, RowWriter& out, const BatchRunOptions& optio
       onRead(chunk->rows[chunk->count], ++rows);
       ++chunk->count;
     }
-    if (chunk->count == 0) {
-      spare.push_back(std::move(chunk));
-      break;
-    }
+    if (chunk->count == 0) break;
     pipeline.submit(chunk.get());
+    const bool inputWaits = more && reader.wouldWait();
+    std::unique_lock<std::mutex> lock(mutex);
     inFlight.push_back(std::move(chunk));
-    while (!inFlight.empty() && pipeline.isDone(*inFlight.front())) writeFront();
-    if (inFlight.size() >= maxInFlight) {  // the reader waits for the writer
-      pipeline.waitDone(*inFlight.front());
-      writeFront();
-    }
-    if (reader.wouldWait()) {  // about to wait for input: what is answered goes out first
-      while (!inFlight.empty()) {
-        pipeline.waitDone(*inFlight.front());
-        writeFront();
-      }
-    }
+    changed.notify_all();
+    // The reader waits for the writer; and about to wait for input, it lets
+    // what is answered go out first.
+    changed.wait(lock, [&] { return inFlight.size() < maxInFlight; });
+    if (inputWaits) changed.wait(lock, [&] { return inFlight.empty(); });
   }
-  while (!inFlight.empty()) {
-    pipeline.waitDone(*inFlight.front());
-    writeFront();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    closed = true;
   }
+  changed.notify_all();
+  writer.join();
   return rows;
 }

@@ -1,8 +1,9 @@
 // A batch run: every row of the input answered, on one thread or on many,
 // and the answers written in input order.
 //
-// On many threads the calling thread reads the rows into chunks and writes
-// the chunks' answers out; each worker answers whole chunks with its own
+// On many threads the calling thread reads the rows into chunks and a
+// writer thread writes the chunks' answers out, in input order, while the
+// reading goes on; each worker answers whole chunks with its own
 // RowAnswerer (its own caches) into the chunk's own buffer. At most
 // MaxChunksInFlight(jobs) chunks exist at once, each of at most chunkRows
 // rows: memory is bounded whatever the input's length, and a slow writer

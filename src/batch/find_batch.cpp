@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -145,11 +146,55 @@ class Answer {
 // Memory: at most Sets * Ways answers, whatever the input.
 class AnswerCache {
  public:
+  // The columns of every comune the run has answered with, made once for
+  // the run by whichever thread first needs them: a misspelt name's
+  // suggestions are looked up anew for each row, their comuni's columns
+  // are not. One slot a name record, so at most one PlaceColumns each.
+  class PlaceTable {
+   public:
+    explicit PlaceTable(std::size_t names) : slots_(names) {}
+    ~PlaceTable() {
+      for (std::atomic<const Slot*>& s : slots_) delete s.load();
+    }
+    PlaceTable(const PlaceTable&) = delete;
+    PlaceTable& operator=(const PlaceTable&) = delete;
+
+    // placeColumns(m, its extension entry), read through ds.
+    PlaceColumns of(const DataSet& ds, const Municipality& m) {
+      std::atomic<const Slot*>* slot = m.nameIndex < slots_.size() ? &slots_[m.nameIndex] : nullptr;
+      const Slot* kept = slot != nullptr ? slot->load(std::memory_order_acquire) : nullptr;
+      if (kept != nullptr && sameRecords(kept->municipality, m)) return kept->place;
+      auto made = std::make_unique<Slot>(
+          Slot{m, placeColumns(m, readExtension(ds.extensionFile, m.nameIndex))});
+      PlaceColumns place = made->place;
+      const Slot* none = nullptr;
+      if (kept == nullptr && slot != nullptr &&
+          slot->compare_exchange_strong(none, made.get(), std::memory_order_acq_rel))
+        made.release();  // the slot owns it now
+      return place;
+    }
+
+   private:
+    struct Slot {
+      Municipality municipality;  // what the columns were made of
+      PlaceColumns place;
+    };
+    static bool sameRecords(const Municipality& a, const Municipality& b) {
+      return a.name == b.name && a.kind == b.kind && a.province == b.province &&
+             a.region == b.region && a.nameIndex == b.nameIndex && a.coordIndex == b.coordIndex &&
+             a.latOffset == b.latOffset && a.lonOffset == b.lonOffset &&
+             a.population == b.population && a.link == b.link;
+    }
+    std::vector<std::atomic<const Slot*>> slots_;
+  };
+
   static constexpr std::size_t Ways = 4;
   static constexpr std::size_t Sets = 16384;
   static constexpr std::size_t Stripes = 64;  // locks, each over Sets / Stripes sets
 
-  AnswerCache() : slots_(Sets * Ways), turn_(Sets, 0) {}
+  explicit AnswerCache(std::size_t names) : places(names), slots_(Sets * Ways), turn_(Sets, 0) {}
+
+  PlaceTable places;
 
   std::shared_ptr<const Answer> find(std::string_view key, std::size_t hash) {
     const std::size_t set = hash % Sets;
@@ -222,8 +267,7 @@ class AnswerSource {
         if (r.status == ResolveStatus::Suggested) a->status = RowStatus::Suggested;
         a->distances = r.distances;
         a->formerFrom = r.formerFrom;
-        for (const Municipality& m : r.candidates)
-          a->places.push_back(placeColumns(m, readExtension(ds_.extensionFile, m.nameIndex)));
+        for (const Municipality& m : r.candidates) a->places.push_back(cache_->places.of(ds_, m));
       }
       if (a->places.empty() || a->status == RowStatus::Suggested) {  // not kept (AnswerCache)
         missing_ = std::move(a);
@@ -256,7 +300,7 @@ class AnswerSource {
         if (std::find(seen.begin(), seen.end(), x.nameIndex) != seen.end()) continue;
         seen.push_back(x.nameIndex);
         const Municipality m = readMunicipality(ds_, x.nameIndex, readNameAt(ds_, x.nameIndex));
-        a->places.push_back(placeColumns(m, readExtension(ds_.extensionFile, m.nameIndex)));
+        a->places.push_back(cache_->places.of(ds_, m));
       }
     }
     a->status = a->places.empty()       ? RowStatus::Missing
@@ -539,7 +583,10 @@ struct FindBatch::State {
 };
 
 FindBatch::FindBatch(const DataSet& ds, const FindBatchSetup& setup)
-    : setup_(setup), state_(std::make_unique<State>(ds, setup, std::make_shared<AnswerCache>())) {
+    : setup_(setup),
+      state_(std::make_unique<State>(
+          ds, setup,
+          std::make_shared<AnswerCache>(static_cast<std::size_t>(std::max(ds.nameCount, 0))))) {
   state_->keys = jsonKeys(setup_.header, setup_.header.size());
 }
 
