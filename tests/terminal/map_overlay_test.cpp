@@ -214,6 +214,17 @@ TEST(MapOverlay, TextsGoToTheirNearestCellsMostImportantFirst) {
   }
 }
 
+// Without Unicode a name drawn in capitals keeps them in its stand-ins.
+TEST(MapOverlay, ANameInCapitalsKeepsThemInASCII) {
+  RasterLayer layer;
+  LayerText t = text("CANT\x97", 151, 155, 30, LayerKind::Name);
+  t.capitals = true;
+  layer.texts = {t, text("s\x8D", 151, 255, 10, LayerKind::Scale)};
+  const MapOverlay o = planMapOverlay(layer, 1, tenPixelCells(), 64, 48, false);
+  EXPECT_EQ(glyphsOf(o, 15).substr(15, 5), U"CANTU") << dump(o);
+  EXPECT_EQ(glyphsOf(o, 25).substr(15, 2), U"si") << dump(o);
+}
+
 // The coast's outlines: each cell a line passes through shows the line
 // character of the edges it crosses there, in the line's colour, over a grid
 // line and under the frame; a line inside one cell is a dot; a name keeps

@@ -296,10 +296,12 @@ Piece Planner::pieceOf(const std::vector<int>& texts, int rowFrom, const PixelBo
   for (int t : texts) {
     std::string_view s = layer_.texts[t].text;
     s = s.substr(0, s.find_last_not_of(' ') + 1);
-    const bool capitals = layer_.texts[t].capitals && unicode_;
+    const bool capitals = layer_.texts[t].capitals;
     for (char c : s) {
-      const char32_t g = cellGlyph(static_cast<uint8_t>(c), unicode_);
-      p.glyphs.push_back(capitals ? capitalLetter(g) : g);
+      char32_t g = cellGlyph(static_cast<uint8_t>(c), unicode_);
+      if (capitals && unicode_) g = capitalLetter(g);
+      if (capitals && !unicode_ && g >= U'a' && g <= U'z') g -= U'a' - U'A';  // ù's stand-in u: U
+      p.glyphs.push_back(g);
     }
   }
   const PixelBox& rowBox = layer_.texts[rowFrom].box;
