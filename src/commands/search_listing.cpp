@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,7 @@
 #include "commands/lookup_command.h"
 #include "commands/main_form.h"
 #include "commands/messages.h"
+#include "data/extension_file.h"
 #include "data/tables.h"
 #include "forms/console.h"
 #include "forms/form.h"
@@ -44,7 +46,7 @@ std::string_view nameView(const NameRecord& r) {
 // province code in brackets; then " ex " and formerName when there is one,
 // cut at the entry's end.
 Text listingEntry(const NameRecord& r, std::size_t number, int numberWidth,
-                  const Text& formerName = {});
+                  const Text& formerName = {}, const Text& code = {});
 
 void prepareListingScreen(Console& con) {
   setBackground(con, ListingBackground);
@@ -132,8 +134,8 @@ int digitCount(std::size_t n) {
   return static_cast<int>(std::to_string(n).size());
 }
 
-Text listingEntry(const NameRecord& r, std::size_t number, int numberWidth,
-                  const Text& formerName) {
+Text listingEntry(const NameRecord& r, std::size_t number, int numberWidth, const Text& formerName,
+                  const Text& code) {
   std::string digits = std::to_string(number);
   digits.insert(0, static_cast<std::size_t>(std::max(0, numberWidth - digitCount(number))), ' ');
   digits += ' ';
@@ -143,7 +145,7 @@ Text listingEntry(const NameRecord& r, std::size_t number, int numberWidth,
   Text entry(digits);
   entry += name;
   entry += " (";
-  entry += provinceCode(r.province);
+  entry += code.empty() ? provinceCode(r.province) : code;
   entry += ")";
   if (!formerName.empty()) {
     entry += " ex ";
@@ -183,7 +185,8 @@ void drawPage(Console& con, const std::vector<ListedName>& names, int page,
   for (std::size_t i = first; i < last; ++i) {
     const std::size_t slot = i - first;
     writeAt(con, entryColumn(slot, suggestedFrom), entryRow(slot, suggestedFrom),
-            listingEntry(names[i].record, i + 1, numberWidth, names[i].formerName).view());
+            listingEntry(names[i].record, i + 1, numberWidth, names[i].formerName, names[i].code)
+                .view());
   }
   if (page == 0 && suggestedFrom < names.size())
     writeAt(con, 1, suggestionHeadRow(suggestedFrom), messageText(MsgDidYouMean).view());
@@ -261,6 +264,15 @@ PagedChoice choosePaged(Console& con, const std::vector<ListedName>& names,
 
 namespace {
 
+// Today's province code of each name where terrix.ext gives one ("FC" for
+// Forlì, "SU" for Sant'Antioco), as F1 shows it when chosen.
+void setTodaysCodes(const DataSet& ds, CommandContext& ui, std::vector<ListedName>& names) {
+  for (ListedName& n : names) {
+    const std::optional<ExtensionEntry> e = readExtension(ds.extensionFile, n.index, &ui.reads);
+    if (e && e->currentCode.size() == 2) n.code = Text(e->currentCode);
+  }
+}
+
 // The names suggested for key (query/suggest.h) that are not among names,
 // as many as fit after them on the first page, appended.
 void appendSuggestions(const DataSet& ds, CommandContext& ui, const SuggestionIndex& index,
@@ -272,7 +284,7 @@ void appendSuggestions(const DataSet& ds, CommandContext& ui, const SuggestionIn
     if (names.size() - own == room) break;
     const bool listed = std::any_of(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(own),
                                     [&s](const ListedName& n) { return n.index == s.nameIndex; });
-    if (!listed) names.push_back({s.nameIndex, readNameAt(ds, s.nameIndex, &ui.reads), {}});
+    if (!listed) names.push_back({s.nameIndex, readNameAt(ds, s.nameIndex, &ui.reads), {}, {}});
   }
 }
 
@@ -286,7 +298,7 @@ void searchPaged(const DataSet& ds, CommandContext& ui, const Text& query,
   scanNamesMatching(
       ds, query.view(), key.view(),
       [&names](uint16_t index, const NameRecord& r) {
-        names.push_back({index, r, {}});
+        names.push_back({index, r, {}, {}});
         return true;
       },
       &ui.reads);
@@ -294,6 +306,7 @@ void searchPaged(const DataSet& ds, CommandContext& ui, const Text& query,
   if (suggestions != nullptr) appendSuggestions(ds, ui, *suggestions, key, names);
   if (own == 0) setFieldText(ui, FieldMessage, messageText(MsgNoMatch));
   if (names.empty()) return;
+  setTodaysCodes(ds, ui, names);
   const PagedChoice choice = choosePaged(*ui.console, names, own);
   if (choice.escaped) {
     restoreFormValues(ui, before);
@@ -362,10 +375,11 @@ int chooseCandidate(const DataSet& ds, CommandContext& ui,
   if (!classic) {
     std::vector<ListedName> names;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-      names.push_back({candidates[i].nameIndex, recordOf(candidates[i]), {}});
+      names.push_back({candidates[i].nameIndex, recordOf(candidates[i]), {}, {}});
       if (i >= formerFrom && i - formerFrom < formerNames.size())
         names.back().formerName = formerNames[i - formerFrom];
     }
+    setTodaysCodes(ds, ui, names);
     prepareListingScreen(*ui.console);
     return names.empty() ? -1 : choosePaged(*ui.console, names, suggestedFrom).chosen;
   }

@@ -75,6 +75,8 @@ struct ListedName {
   // A comune of today listed for a name it once had: that name, shown after
   // it ("CALLIANO MONFERRATO (AT) ex CALLIANO") where the entry has room.
   Text formerName;
+  // The province code shown, when not the record's: today's (terrix.ext).
+  Text code;
 };
 struct PagedChoice {
   int chosen = -1;       // position in the names, or -1 for none

@@ -581,3 +581,34 @@ TEST_F(RealScreenTest, F1ShowsTheNameWithItsCapitalAccents) {
 }
 
 }  // namespace
+
+namespace {
+
+// The listing names each comune's province of today, as F1 then shows it;
+// the program as first made lists the records' codes.
+TEST_F(RealScreenTest, TheListingGivesTodaysProvinceCodes) {
+  console.keepTranscript = true;
+  console.pushKeys("forl");
+  console.pushExtended(ScanF2);
+  try {
+    runTerrix(ui, builtDataDir());
+  } catch (const KeysExhausted&) {
+  }
+  auto listed = [this](const char* entry) {
+    return std::find(console.transcript.begin(), console.transcript.end(), entry) !=
+           console.transcript.end();
+  };
+  EXPECT_TRUE(listed(" 2 FORL\x8D (FC)"));
+  EXPECT_TRUE(listed(" 3 FORL\x8D DEL SANNIO (IS)"));
+  console.transcript.clear();
+  ui.options.classic = true;
+  console.pushKeys("forl");
+  console.pushExtended(ScanF2);
+  try {
+    runTerrix(ui, builtDataDir());
+  } catch (const KeysExhausted&) {
+  }
+  EXPECT_TRUE(listed(" 2 FORL\x8D (FO)"));
+}
+
+}  // namespace
