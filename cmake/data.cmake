@@ -15,15 +15,23 @@ target_compile_definitions(terrix-data PRIVATE TERRIX_VERSION="${PROJECT_VERSION
 target_link_libraries(terrix-data PRIVATE terrix_data_commands)
 install(TARGETS terrix-data RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The record files, rebuilt whenever the table or the builder changes.
+# The record files, rebuilt whenever the table or the builder changes. The
+# rule's output is a stamp outside the data directory and the files are its
+# byproducts: the Makefile generator touches every further output of a rule,
+# and a touched file no longer has the identity its set file records (it is
+# then proved by its CRC-32 at every start); build-coast rewrites the set
+# file after the coast file, so neither may be what make compares.
 set(TERRIX_DATA_FILES ${CMAKE_BINARY_DIR}/data/terrix.nom ${CMAKE_BINARY_DIR}/data/terrix.coo
                       ${CMAKE_BINARY_DIR}/data/terrix.ext ${CMAKE_BINARY_DIR}/data/terrix.key
                       ${CMAKE_BINARY_DIR}/data/terrix.set)
+set(TERRIX_DATA_STAMP ${CMAKE_BINARY_DIR}/terrix-data-files.stamp)
 add_custom_command(
-  OUTPUT ${TERRIX_DATA_FILES}
+  OUTPUT ${TERRIX_DATA_STAMP}
+  BYPRODUCTS ${TERRIX_DATA_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data
   COMMAND $<TARGET_FILE:terrix-data> build ${CMAKE_SOURCE_DIR}/data/comuni.tsv
           -d ${CMAKE_BINARY_DIR}/data --aliases ${CMAKE_SOURCE_DIR}/data/aliases.tsv
+  COMMAND ${CMAKE_COMMAND} -E touch ${TERRIX_DATA_STAMP}
   DEPENDS terrix-data ${CMAKE_SOURCE_DIR}/data/comuni.tsv ${CMAKE_SOURCE_DIR}/data/aliases.tsv
           ${CMAKE_SOURCE_DIR}/data/former.tsv
   COMMENT "Building terrix.nom, terrix.coo, terrix.ext, terrix.key and terrix.set from data/comuni.tsv and data/aliases.tsv"
@@ -38,12 +46,12 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data
   COMMAND $<TARGET_FILE:terrix-data> build-coast ${CMAKE_SOURCE_DIR}/data/coast/coast.txt
           -d ${CMAKE_BINARY_DIR}/data
-  DEPENDS terrix-data ${CMAKE_SOURCE_DIR}/data/coast/coast.txt ${TERRIX_DATA_FILES}
+  DEPENDS terrix-data ${CMAKE_SOURCE_DIR}/data/coast/coast.txt ${TERRIX_DATA_STAMP}
   COMMENT "Building terrix.cst from data/coast/coast.txt"
   VERBATIM)
 list(APPEND TERRIX_DATA_FILES ${TERRIX_COAST_FILE})
 
-add_custom_target(terrix_data_files ALL DEPENDS ${TERRIX_DATA_FILES})
+add_custom_target(terrix_data_files ALL DEPENDS ${TERRIX_DATA_STAMP} ${TERRIX_COAST_FILE})
 install(FILES ${TERRIX_DATA_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/terrix)
 
 # terrix-data find --batch in a terminal: the progress line, typed names.

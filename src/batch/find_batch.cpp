@@ -170,7 +170,7 @@ class AnswerCache {
       const Slot* none = nullptr;
       if (kept == nullptr && slot != nullptr &&
           slot->compare_exchange_strong(none, made.get(), std::memory_order_acq_rel))
-        made.release();  // the slot owns it now
+        static_cast<void>(made.release());  // the slot owns it now
       return place;
     }
 
