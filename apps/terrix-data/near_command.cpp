@@ -160,12 +160,13 @@ int commandNear(const CommandLine& line) {
   RowWriter out(file.stream(), o->format);
   const bool typing = ::isatty(::fileno(in)) == 1;
   out.flushEachRow(typing);  // someone typing: answer each line
-  NearBatch(ds, setup).writeHeader(out);
+  const NearBatch first(ds, setup);
+  first.writeHeader(out);
   BatchRunOptions run;
   run.jobs = typing ? 1 : batchJobs(o->jobs);  // the data set is read from every thread at once
   ProgressLine progress(Command);
   const int64_t rows = runBatch(
-      reader, out, run, [&] { return std::make_unique<NearBatch>(ds, setup); },
+      reader, out, run, [&first] { return first.sibling(); },
       [&progress](const Row&, int64_t n) { progress.tick(n); });
   progress.finish(rows);
   return finishBatch(Command, ds, reader, in, out, &file);

@@ -579,21 +579,27 @@ struct FindBatch::State {
   AnswerSource answers;
   RowAnswer narrowed;
   RowOutput output;
-  std::vector<std::string> keys;  // of the input object of a JSON line
+  // The JSON keys of the input's columns, shared by the siblings (a header
+  // of a million columns is held once, not once a thread); a row longer
+  // than the header uses longerKeys, this thread's own.
+  std::shared_ptr<const std::vector<std::string>> headerKeys;
+  std::vector<std::string> longerKeys;
 };
 
 FindBatch::FindBatch(const DataSet& ds, const FindBatchSetup& setup)
-    : setup_(setup),
+    : setup_(std::make_shared<const FindBatchSetup>(setup)),
       state_(std::make_unique<State>(
           ds, setup,
           std::make_shared<AnswerCache>(static_cast<std::size_t>(std::max(ds.nameCount, 0))))) {
-  state_->keys = jsonKeys(setup_.header, setup_.header.size());
+  state_->headerKeys = std::make_shared<const std::vector<std::string>>(
+      jsonKeys(setup_->header, setup_->header.size()));
 }
 
 FindBatch::FindBatch(const FindBatch& sharing, SharedAnswers /*unused*/)
     : setup_(sharing.setup_),
-      state_(std::make_unique<State>(sharing.state_->ds, setup_, sharing.state_->answers.cache())) {
-  state_->keys = sharing.state_->keys;
+      state_(
+          std::make_unique<State>(sharing.state_->ds, *setup_, sharing.state_->answers.cache())) {
+  state_->headerKeys = sharing.state_->headerKeys;
 }
 
 FindBatch::~FindBatch() = default;
@@ -603,28 +609,33 @@ std::unique_ptr<FindBatch> FindBatch::sibling() const {
 }
 
 void FindBatch::writeHeader(RowWriter& out) const {
-  ::writeHeader(out, setup_.header, findAnswerColumnNames(scored()));
+  ::writeHeader(out, setup_->header, findAnswerColumnNames(scored()));
 }
 
 void FindBatch::answerRow(Row& row, RowWriter& out) {
   State& s = *state_;
-  if (!setup_.linesInput) {
-    if (row.size() < setup_.header.size()) row.resize(setup_.header.size());  // the columns line up
-    if (s.keys.size() < row.size()) s.keys = jsonKeys(setup_.header, row.size());
+  const std::vector<std::string>* keys = s.headerKeys.get();
+  if (!setup_->linesInput) {
+    if (row.size() < setup_->header.size())
+      row.resize(setup_->header.size());  // the columns line up
+    if (row.size() > keys->size()) {
+      if (s.longerKeys.size() < row.size()) s.longerKeys = jsonKeys(setup_->header, row.size());
+      keys = &s.longerKeys;
+    }
   }
   const std::string_view code =
-      setup_.codeAt ? std::string_view(row[*setup_.codeAt]) : std::string_view();
+      setup_->codeAt ? std::string_view(row[*setup_->codeAt]) : std::string_view();
   const bool byCode = code.find_first_not_of(" \t") != std::string_view::npos;
-  const Answer& a = byCode              ? s.answers.codeAnswer(code)
-                    : !setup_.namesRead ? s.answers.none()
-                    : row.empty()       ? s.answers.answer(std::string_view())
-                                        : s.answers.answer(row[setup_.nameAt]);
+  const Answer& a = byCode               ? s.answers.codeAnswer(code)
+                    : !setup_->namesRead ? s.answers.none()
+                    : row.empty()        ? s.answers.answer(std::string_view())
+                                         : s.answers.answer(row[setup_->nameAt]);
   const std::string_view province =
-      setup_.provinceAt ? std::string_view(row[*setup_.provinceAt]) : std::string_view();
+      setup_->provinceAt ? std::string_view(row[*setup_->provinceAt]) : std::string_view();
   narrowByProvince(a, province, s.narrowed);
-  if (setup_.capAt) narrowByCap(row[*setup_.capAt], s.narrowed);
+  if (setup_->capAt) narrowByCap(row[*setup_->capAt], s.narrowed);
   markDamaged(s.narrowed);
-  s.output.write(out, row, s.keys, setup_.linesInput, scored(), s.narrowed);
+  s.output.write(out, row, *keys, setup_->linesInput, scored(), s.narrowed);
 }
 
 FindAnswer FindBatch::answer(std::string_view name, std::string_view province,

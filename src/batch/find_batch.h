@@ -94,10 +94,10 @@ class FindBatch : public RowAnswerer {
   // TSV or CSV (findAnswerColumnNames): valid until the next call.
   const std::vector<std::string_view>& answerFields();
   // Whether rows end in the score column (findAnswerColumnNames).
-  bool scored() const { return setup_.suggestions != nullptr && !setup_.exact; }
+  bool scored() const { return setup_->suggestions != nullptr && !setup_->exact; }
 
  private:
   struct State;
-  FindBatchSetup setup_;
+  std::shared_ptr<const FindBatchSetup> setup_;  // shared by the siblings
   std::unique_ptr<State> state_;
 };

@@ -215,20 +215,30 @@ std::vector<std::vector<std::string>> nearestRows(const DataSet& ds, NearPlaces&
 }
 
 NearBatch::NearBatch(const DataSet& ds, const NearBatchSetup& setup)
-    : ds_(ds), setup_(setup), keys_(jsonKeys(setup.header, setup.header.size())) {}
+    : ds_(ds),
+      setup_(std::make_shared<const NearBatchSetup>(setup)),
+      keys_(std::make_shared<const std::vector<std::string>>(
+          jsonKeys(setup.header, setup.header.size()))) {}
+
+std::unique_ptr<NearBatch> NearBatch::sibling() const {
+  std::unique_ptr<NearBatch> other(new NearBatch(ds_));
+  other->setup_ = setup_;
+  other->keys_ = keys_;
+  return other;
+}
 
 void NearBatch::writeHeader(RowWriter& out) const {
-  ::writeHeader(out, setup_.header, nearColumnNames());
+  ::writeHeader(out, setup_->header, nearColumnNames());
 }
 
 void NearBatch::answerRow(Row& row, RowWriter& out) {
   std::optional<Point> point;
-  if (setup_.linesInput) {
+  if (setup_->linesInput) {
     point = pointOfLine(row[0]);
   } else {
-    if (row.size() < setup_.header.size()) row.resize(setup_.header.size());
-    point = pointOf(row[setup_.latAt], row[setup_.lonAt], setup_.commaDecimal);
+    if (row.size() < setup_->header.size()) row.resize(setup_->header.size());
+    point = pointOf(row[setup_->latAt], row[setup_->lonAt], setup_->commaDecimal);
   }
-  writeNearest(ds_, out, places_, row, keys_, setup_.linesInput, point, setup_.count,
-               setup_.language, setup_.dataLock);
+  writeNearest(ds_, out, places_, row, *keys_, setup_->linesInput, point, setup_->count,
+               setup_->language, setup_->dataLock);
 }

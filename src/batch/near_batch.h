@@ -105,14 +105,19 @@ std::vector<std::vector<std::string>> nearestRows(const DataSet& ds, NearPlaces&
 class NearBatch : public RowAnswerer {
  public:
   NearBatch(const DataSet& ds, const NearBatchSetup& setup);
+  // Another NearBatch of the same setup, for another thread, sharing this
+  // one's setup and column keys (a wide header is held once).
+  std::unique_ptr<NearBatch> sibling() const;
   void writeHeader(RowWriter& out) const;
   // Writes the rows of row's point to out; a CSV row shorter than the header
   // is padded with empty fields first.
   void answerRow(Row& row, RowWriter& out) override;
 
  private:
+  explicit NearBatch(const DataSet& ds) : ds_(ds) {}  // sibling() fills the rest
   const DataSet& ds_;
-  NearBatchSetup setup_;
+  std::shared_ptr<const NearBatchSetup> setup_;  // shared by the siblings
   NearPlaces places_;
-  std::vector<std::string> keys_;  // of the input object of a JSON line
+  // of the input object of a JSON line, shared by the siblings
+  std::shared_ptr<const std::vector<std::string>> keys_;
 };
