@@ -57,11 +57,11 @@ python3 - "$work/answers.tsv" "$work/comuni.tsv" <<'PY'
 import sys
 with open(sys.argv[1], encoding="utf-8") as f, open(sys.argv[2], "w", encoding="utf-8") as out:
     header = f.readline().rstrip("\n").split("\t")
-    out.write("\t".join(["ord", "key"] + header[3:]) + "\n")
+    out.write("\t".join(["ord", "key"] + header[3:23]) + "\n")
     n = 0
     for line in f:
         field = line.rstrip("\n").split("\t")
-        columns = [c.split("|") for c in field[3:]]
+        columns = [c.split("|") for c in field[3:23]]  # the 20 columns of a comune
         for k in range(int(field[2])):
             n += 1
             out.write("\t".join([str(n), columns[0][k]] + [c[k] for c in columns]) + "\n")
@@ -78,6 +78,7 @@ CREATE INDEX comuni_key ON comuni(key);
 SQL
 select="q.query, $status, count(c.key)"
 for column in $place; do select="$select, coalesce(group_concat(c.$column, '|'), '')"; done
+select="$select, '', ''"  # former_name, former_end_year: an exact join finds no former name
 cat >"$work/sqlite.sql" <<SQL
 .mode tabs
 .headers off
@@ -94,6 +95,7 @@ select="q.query, $status, count(c.key)"
 for column in $place; do
   select="$select, coalesce(string_agg(coalesce(c.$column, ''), '|' ORDER BY c.ord), '')"
 done
+select="$select, '', ''"  # former_name, former_end_year: an exact join finds no former name
 cat >"$work/duckdb.mjs" <<JS
 import { DuckDBInstance } from '@duckdb/node-api';
 const db = await DuckDBInstance.create(':memory:');

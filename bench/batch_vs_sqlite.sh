@@ -45,11 +45,11 @@ python3 - "$work/answers.tsv" "$work/comuni.tsv" <<'EOF'
 import sys
 with open(sys.argv[1], encoding="utf-8") as f, open(sys.argv[2], "w", encoding="utf-8") as out:
     header = f.readline().rstrip("\n").split("\t")
-    out.write("\t".join(["key"] + header[3:]) + "\n")
+    out.write("\t".join(["key"] + header[3:23]) + "\n")
     for line in f:
         field = line.rstrip("\n").split("\t")
         count = int(field[2])
-        columns = [c.split("|") for c in field[3:]]
+        columns = [c.split("|") for c in field[3:23]]  # the 20 columns of a comune
         for k in range(count):
             out.write("\t".join([columns[0][k]] + [c[k] for c in columns]) + "\n")
 EOF
@@ -67,6 +67,7 @@ select="q.query, CASE count(c.key) WHEN 0 THEN 'missing' WHEN 1 THEN 'found' ELS
 for column in $place; do
   select="$select, coalesce(group_concat(c.$column, '|'), '')"
 done
+select="$select, '', ''"  # former_name, former_end_year: an exact join finds no former name
 cat >"$work/job.sql" <<EOF
 .mode tabs
 .headers off

@@ -357,8 +357,11 @@ struct AnswerShelf {
   std::vector<const char*> status;  // of each answer, in order
   std::vector<uint32_t> list;       // of each answer
   std::vector<std::string> score;   // of each answer
-  std::vector<uint32_t> start{0};   // list l: ids[start[l]..start[l + 1])
-  std::vector<uint32_t> ids;        // in comuni
+  // former_name and former_end_year of each answer: empty but where a
+  // candidate came through a former name
+  std::vector<std::string> formerName, formerYear;
+  std::vector<uint32_t> start{0};  // list l: ids[start[l]..start[l + 1])
+  std::vector<uint32_t> ids;       // in comuni
   std::map<std::vector<uint32_t>, uint32_t> listByIds;
   std::vector<uint32_t> candidates;  // of the answer at hand
 
@@ -378,6 +381,14 @@ struct AnswerShelf {
     score.emplace_back(scored && std::string_view(a.status) == "suggested"
                            ? std::string(batch.answerFields().back())
                            : std::string());
+    if (a.former) {
+      const std::vector<std::string_view>& fields = batch.answerFields();
+      formerName.emplace_back(fields[2 + PlaceColumnCount]);
+      formerYear.emplace_back(fields[3 + PlaceColumnCount]);
+    } else {
+      formerName.emplace_back();
+      formerYear.emplace_back();
+    }
   }
 };
 
@@ -487,15 +498,19 @@ class AnswerColumns {
     uses_ = usesOf(rows_, answers_);
   }
 
-  std::size_t size() const { return 2 + PlaceColumnCount + (scored_ ? 1 : 0); }
+  std::size_t size() const { return 4 + PlaceColumnCount + (scored_ ? 1 : 0); }
 
   py::object column(std::size_t c) {
     if (c >= size()) throw py::index_error("no such column");
     std::vector<PyObject*> objects(answers_);
     std::vector<double> numbers(answers_);
-    if (c == 0 || c == 2 + PlaceColumnCount) {  // status, score
+    if (c == 0 || c >= 2 + PlaceColumnCount) {  // status, former_name, former_end_year, score
       each([&](const AnswerShelf& s, std::size_t a, std::size_t d) {
-        objects[d] = pooled(c == 0 ? std::string_view(s.status[a]) : std::string_view(s.score[a]));
+        const std::size_t after = c - (2 + PlaceColumnCount);
+        objects[d] = pooled(c == 0       ? std::string_view(s.status[a])
+                            : after == 0 ? std::string_view(s.formerName[a])
+                            : after == 1 ? std::string_view(s.formerYear[a])
+                                         : std::string_view(s.score[a]));
       });
       return objectColumn(objects, rows_, uses_);
     }
@@ -763,7 +778,7 @@ class Handle {
                            int jobs) {
     const std::vector<const char*>& columnNames =
         findAnswerColumnNames(!exact);  // as the FindBatch that answers
-    assert(columnNames.size() == 2 + PlaceColumnCount + (exact ? 0 : 1));
+    assert(columnNames.size() == 4 + PlaceColumnCount + (exact ? 0 : 1));
     const PythonTexts texts(names);
     const PythonTexts codes = provinces.is_none() ? PythonTexts() : PythonTexts(provinces);
     checkLengths(texts, codes);

@@ -25,7 +25,9 @@ const char* const FindHelp =
     "the number of candidates and, for each, name, istat_name, istat, kind,\n"
     "province_code, province, current_province_code, current_province, region,\n"
     "latitude, longitude, latitude_dms, longitude_dms, population, today's facts\n"
-    "and accented_name (name in capitals with their accents: CANT\u00D9). Several\n"
+    "and accented_name (name in capitals with their accents: CANT\u00D9), then\n"
+    "former_name and former_end_year (for a candidate a former name or comune led\n"
+    "to: that name and the year it ended; JSON Lines: \"former\"). Several\n"
     "candidates: each column holds their values separated by |. The ISTAT columns\n"
     "and the exact population come from DIR/terrix.ext and are empty without it.\n"
     "Exit status 0 when every row was answered.\n";

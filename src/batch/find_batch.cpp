@@ -101,6 +101,10 @@ class Answer {
   // Places from formerFrom on are comuni of today that the name once named,
   // after those that bear it (Resolution::formerFrom).
   std::size_t formerFrom = SIZE_MAX;
+  // Of each place reached through a former name: that name (UTF-8) and the
+  // year it ended; empty and 0 for the others, both empty when none is.
+  std::vector<std::string> formerNames;
+  std::vector<uint16_t> formerYears;
 
   // The status of a row narrowed to place p alone.
   RowStatus statusOfOne(const PlaceColumns* p) const {
@@ -267,6 +271,10 @@ class AnswerSource {
         if (r.status == ResolveStatus::Suggested) a->status = RowStatus::Suggested;
         a->distances = r.distances;
         a->formerFrom = r.formerFrom;
+        if (!r.formerNames.empty()) {
+          for (const std::string& n : r.formerNames) a->formerNames.push_back(cp437ToUtf8(n));
+          a->formerYears = r.formerYears;
+        }
         for (const Municipality& m : r.candidates) a->places.push_back(cache_->places.of(ds_, m));
       }
       if (a->places.empty() || a->status == RowStatus::Suggested) {  // not kept (AnswerCache)
@@ -506,12 +514,29 @@ class RowOutput {
       }
       line_ += ",\"candidates\":";
       appendCandidatesJson(line_, answer);
+      if (anyFormer(answer)) {  // beside each candidate: the former name that led to it, or null
+        line_ += ",\"former\":[";
+        for (std::size_t i = 0; i < answer.places.size(); ++i) {
+          if (i > 0) line_ += ',';
+          const std::size_t at = indexOf(*answer.answer, answer.places[i]);
+          const Answer& a = *answer.answer;
+          if (a.formerNames[at].empty()) {
+            line_ += "null";
+            continue;
+          }
+          line_ += "{\"name\":";
+          appendJsonString(line_, a.formerNames[at]);
+          line_ += ",\"end_year\":" + std::to_string(a.formerYears[at]) + '}';
+        }
+        line_ += ']';
+      }
       line_ += '}';
       out.writeJsonLine(line_);
       return;
     }
     fields_.assign(input.begin(), input.end());
     appendAnswerFields(answer, fields_, count_, joined_);
+    appendFormer(answer);
     if (scored) appendScore(answer);
     out.writeRow(fields_);
   }
@@ -519,11 +544,45 @@ class RowOutput {
   const std::vector<std::string_view>& answerFields(const RowAnswer& answer, bool scored) {
     fields_.clear();
     appendAnswerFields(answer, fields_, count_, joined_);
+    appendFormer(answer);
     if (scored) appendScore(answer);
     return fields_;
   }
 
  private:
+  static std::size_t indexOf(const Answer& a, const PlaceColumns* p) {
+    return static_cast<std::size_t>(p - a.places.data());
+  }
+
+  static bool anyFormer(const RowAnswer& answer) {
+    const Answer& a = *answer.answer;
+    if (a.formerNames.empty()) return false;
+    for (const PlaceColumns* p : answer.places)
+      if (!a.formerNames[indexOf(a, p)].empty()) return true;
+    return false;
+  }
+
+  // The former_name and former_end_year fields: for each candidate reached
+  // through a former name, that name and the year it ended.
+  void appendFormer(const RowAnswer& answer) {
+    formerName_.clear();
+    formerYear_.clear();
+    if (anyFormer(answer)) {
+      const Answer& a = *answer.answer;
+      for (std::size_t i = 0; i < answer.places.size(); ++i) {
+        if (i > 0) {
+          formerName_ += CandidateSeparator;
+          formerYear_ += CandidateSeparator;
+        }
+        const std::size_t at = indexOf(a, answer.places[i]);
+        formerName_ += a.formerNames[at];
+        if (a.formerYears[at] != 0) formerYear_ += std::to_string(a.formerYears[at]);
+      }
+    }
+    fields_.push_back(formerName_);
+    fields_.push_back(formerYear_);
+  }
+
   // The edit distance of a place of a suggested answer.
   static uint8_t distanceOf(const Answer& a, const PlaceColumns* p) {
     const auto i = static_cast<std::size_t>(p - a.places.data());
@@ -542,6 +601,7 @@ class RowOutput {
   }
 
   std::string score_;
+  std::string formerName_, formerYear_;
   std::vector<std::string_view> fields_;
   std::string count_;
   std::array<std::string, PlaceColumnCount> joined_;
@@ -556,6 +616,8 @@ const std::vector<const char*>& findAnswerColumnNames(bool scored) {
   static const std::vector<const char*> names = [] {
     std::vector<const char*> n = {"status", "candidates"};
     n.insert(n.end(), PlaceColumnNames.begin(), PlaceColumnNames.end());
+    n.push_back("former_name");
+    n.push_back("former_end_year");
     return n;
   }();
   static const std::vector<const char*> withScore = [] {
@@ -644,7 +706,8 @@ FindAnswer FindBatch::answer(std::string_view name, std::string_view province,
   narrowByProvince(s.answers.answer(name), province, s.narrowed);
   narrowByCap(cap, s.narrowed);
   markDamaged(s.narrowed);
-  return FindAnswer{statusWord(s.narrowed.status), &s.narrowed.places};
+  return FindAnswer{statusWord(s.narrowed.status), &s.narrowed.places,
+                    !s.narrowed.answer->formerNames.empty()};
 }
 
 const std::vector<std::string_view>& FindBatch::answerFields() {

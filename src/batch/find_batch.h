@@ -60,6 +60,7 @@ const std::vector<const char*>& findAnswerColumnNames(bool scored = false);
 struct FindAnswer {
   const char* status = "";
   const std::vector<const PlaceColumns*>* places = nullptr;
+  bool former = false;  // a candidate was reached through a former name (former_name)
 };
 
 // Answers rows one after the other. Answers are remembered in a table of

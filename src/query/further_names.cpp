@@ -77,17 +77,28 @@ bool resolveFurtherNames(const DataSet& ds, const Text& query, Resolution& res,
   if (found.empty()) return false;
   std::vector<Municipality> candidates;
   std::string note;
+  std::vector<std::string> formerNames;
+  std::vector<uint16_t> formerYears;
+  bool anyFormer = false;
   for (const ExtraName& x : found) {
     const Municipality m =
         readMunicipality(ds, x.nameIndex, readNameAt(ds, x.nameIndex, reads), reads);
     if (std::any_of(candidates.begin(), candidates.end(),
                     [&m](const Municipality& c) { return c.nameIndex == m.nameIndex; }))
       continue;
-    if (note.empty() && (x.kind == ExtraFormerName || x.kind == ExtraFormerComune))
+    const bool former = x.kind == ExtraFormerName || x.kind == ExtraFormerComune;
+    if (note.empty() && former)
       note = formerNote(text, x.year, x.kind == ExtraFormerComune, storedName(m));
+    anyFormer = anyFormer || former;
+    formerNames.push_back(former ? text : std::string());
+    formerYears.push_back(former ? x.year : 0);
     candidates.push_back(m);
   }
   res.candidates = std::move(candidates);
+  if (anyFormer) {
+    res.formerNames = std::move(formerNames);
+    res.formerYears = std::move(formerYears);
+  }
   res.match = ResolveMatch::Key;
   if (res.candidates.size() == 1) res.note = note;  // one comune of today: what became of it
   return true;
@@ -108,6 +119,10 @@ void appendFormerComuni(const DataSet& ds, const Text& query, uint8_t province, 
       continue;
     if (res.formerFrom == SIZE_MAX) res.formerFrom = res.candidates.size();
     res.formerNotes.push_back(formerNote(text, x.year, x.kind == ExtraFormerComune, storedName(m)));
+    res.formerNames.resize(res.candidates.size());
+    res.formerYears.resize(res.candidates.size());
+    res.formerNames.push_back(text);
+    res.formerYears.push_back(x.year);
     res.candidates.push_back(m);
   }
 }

@@ -246,9 +246,23 @@ Resolution resolveName(const DataSet& ds, std::string_view typed, const ResolveO
     resolveDoubleName(rd, query, res);
   const bool named = !res.candidates.empty();  // comuni of today, or a common name
   if (!named && !options.exactOnly && rd.ds.hasKeys) resolveFurtherNames(ds, query, res, reads);
-  if (options.province != 0)
-    std::erase_if(res.candidates,
-                  [&options](const Municipality& m) { return m.province != options.province; });
+  if (options.province != 0) {  // the former names beside their candidates go with them
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < res.candidates.size(); ++i) {
+      if (res.candidates[i].province != options.province) continue;
+      res.candidates[kept] = res.candidates[i];
+      if (!res.formerNames.empty()) {
+        res.formerNames[kept] = res.formerNames[i];
+        res.formerYears[kept] = res.formerYears[i];
+      }
+      ++kept;
+    }
+    res.candidates.resize(kept);
+    if (!res.formerNames.empty()) {
+      res.formerNames.resize(kept);
+      res.formerYears.resize(kept);
+    }
+  }
   // comuni of today bear this very name: those that bore it once follow
   if (res.match == ResolveMatch::Exact && !res.candidates.empty() && !options.exactOnly &&
       rd.ds.hasKeys)

@@ -83,6 +83,12 @@ struct Resolution {
   // what became of it (as note). SIZE_MAX when there are none.
   std::size_t formerFrom = SIZE_MAX;
   std::vector<std::string> formerNotes;
+  // For each candidate reached through a former name or comune, that name
+  // (code page 437, as looked up) and the year it ended (the year of the
+  // day after its last); empty and 0 for the others. Both empty when no
+  // candidate was reached so.
+  std::vector<std::string> formerNames;
+  std::vector<uint16_t> formerYears;
 };
 
 // typed is code page 437 as a person wrote it (any case).

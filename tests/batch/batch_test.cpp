@@ -262,7 +262,8 @@ const std::vector<RowExpectation> CustomerAnswers = {
 
 constexpr std::size_t InputColumns = 6;
 constexpr std::size_t PlaceColumnsOfComune = 20;
-constexpr std::size_t AnswerColumns = 23;  // status, candidates, the 20 of a comune, score
+// status, candidates, the 20 of a comune, former_name, former_end_year, score
+constexpr std::size_t AnswerColumns = 25;
 
 std::string readCustomers() {
   std::ifstream in(Customers, std::ios::binary);
@@ -311,12 +312,50 @@ TEST(FindBatch, ACustomerListInTsvAndCsv) {
         std::string(format) == "csv" ? parseCsv(r.out) : parseTsv(r.out);
     ASSERT_EQ(out.size(), input.size()) << format;  // a header and one row per row
     EXPECT_EQ(out[0][InputColumns], "status");
-    EXPECT_EQ(out[0][out[0].size() - 3], "cap");
-    EXPECT_EQ(out[0][out[0].size() - 2], "accented_name");
+    EXPECT_EQ(out[0][out[0].size() - 5], "cap");
+    EXPECT_EQ(out[0][out[0].size() - 4], "accented_name");
+    EXPECT_EQ(out[0][out[0].size() - 3], "former_name");
+    EXPECT_EQ(out[0][out[0].size() - 2], "former_end_year");
     EXPECT_EQ(out[0].back(), "score");
     for (std::size_t i = 0; i < CustomerAnswers.size(); ++i)
       expectCustomerRow(out[i + 1], input[i + 1], CustomerAnswers[i],
                         std::string(format) + " row " + std::to_string(i + 1));
+  }
+}
+
+// A former name or comune: today's comune with the former name and the
+// year it ended beside it, for the candidates it led to only (Calliano of
+// today first, Calliano Monferrato, Calliano until 2022, after it).
+TEST(FindBatch, FormerNameAndItsEndBesideTodaysComune) {
+  const struct {
+    const char* query;
+    const char* status;
+    const char* former;
+    const char* year;
+    const char* json;  // the line's "former" array; "" when it has none
+  } cases[] = {
+      {"Tremenico", "former", "TREMENICO", "2018", R"([{"end_year":2018,"name":"TREMENICO"}])"},
+      {"Abano", "former", "ABANO", "1924", R"([{"end_year":1924,"name":"ABANO"}])"},
+      {"Calliano", "ambiguous", "|CALLIANO", "|2022",
+       R"([null,{"end_year":2022,"name":"CALLIANO"}])"},
+      {"Roma", "found", "", "", ""},
+  };
+  std::string input;
+  for (const auto& c : cases) input += std::string(c.query) + "\n";
+  const std::vector<Fields> out = parseTsv(run("find -d " + DataDir + " --batch", input).out);
+  ASSERT_EQ(out.size(), std::size(cases) + 1);
+  const std::size_t at = out[0].size() - 3;
+  ASSERT_EQ(out[0][at], "former_name");
+  const ToolRun lines = run("find -d " + DataDir + " --batch --format jsonl", input);
+  std::istringstream jsonLines(lines.out);
+  std::string line;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(out[i + 1][1], cases[i].status) << cases[i].query;
+    EXPECT_EQ(out[i + 1][at], cases[i].former) << cases[i].query;
+    EXPECT_EQ(out[i + 1][at + 1], cases[i].year) << cases[i].query;
+    ASSERT_TRUE(std::getline(jsonLines, line));
+    const json j = json::parse(line);
+    EXPECT_EQ(j.contains("former") ? j["former"].dump() : "", cases[i].json) << cases[i].query;
   }
 }
 
@@ -333,7 +372,7 @@ TEST(FindBatch, AccentedNameBesideTheStoredOne) {
   for (const auto& [name, accented] : cases) input += std::string(name) + "\n";
   const std::vector<Fields> out = parseTsv(run("find -d " + DataDir + " --batch", input).out);
   ASSERT_EQ(out.size(), std::size(cases) + 1);
-  const std::size_t at = out[0].size() - 2;
+  const std::size_t at = out[0].size() - 4;
   ASSERT_EQ(out[0][at], "accented_name");
   for (std::size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(out[i + 1][at], cases[i].second) << cases[i].first;
