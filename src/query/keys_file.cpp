@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "base/fatal.h"
+#include "query/record_words.h"
 
 namespace {
 
@@ -147,12 +148,6 @@ int compareSortedKey(const KeysIndex& keys, int64_t i, const KeyText& wanted, Re
   return std::memcmp(recordBytes(keys.file, 1 + i), wanted.data(), n);
 }
 
-uint64_t loadWord(const void* p) {
-  uint64_t w = 0;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-
 // A key wanted by one search, compared with the sorted keys where they lie
 // in the mapping eight bytes at a time (a word that differs is put in byte
 // order: its first differing byte decides, as memcmp's). A probe is one
@@ -173,8 +168,7 @@ class KeyProbe {
     const uint8_t* stored = record(i);
     for (std::size_t w = 0; w < Words; ++w) {
       const uint64_t word = loadWord(stored + 8 * w);
-      if (word != wanted_[w])
-        return __builtin_bswap64(word) < __builtin_bswap64(wanted_[w]) ? -1 : 1;
+      if (word != wanted_[w]) return wordOrder(word, wanted_[w]);
     }
     return 0;
   }

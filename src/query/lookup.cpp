@@ -13,13 +13,9 @@
 #include <cassert>
 #include <cstring>
 
-namespace {
+#include "query/record_words.h"
 
-uint64_t loadWord(const void* p) {
-  uint64_t w = 0;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
+namespace {
 
 // The query of one search, ready to be compared with the stored names
 // where they lie in the mapping, still scrambled: eight bytes at a time,
@@ -52,10 +48,7 @@ class NameProbe {
     }
     for (std::size_t w = 0; w < Words; ++w) {
       const uint64_t word = loadWord(stored + NameAt + 8 * w) ^ keyWords_[w];
-      if (word != queryWords_[w]) {
-        const uint64_t a = __builtin_bswap64(word), b = __builtin_bswap64(queryWords_[w]);
-        return static_cast<int>(a > b) - static_cast<int>(a < b);
-      }
+      if (word != queryWords_[w]) return wordOrder(word, queryWords_[w]);
     }
     for (std::size_t k = 0; k < Tail; ++k) {
       const auto a = static_cast<uint8_t>(stored[NameAt + 8 * Words + k] ^ tailKeys_[k]);
