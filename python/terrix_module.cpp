@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -280,18 +281,82 @@ DistinctNames distinctOf(const PythonTexts& names, const PythonTexts& provinces,
   return d;
 }
 
+// The comuni of a batch's answers, each kept once (a comune is known by all
+// its texts, as placeKey has them), shared by the threads that answer. A
+// thread asks through its own Local, which remembers the comuni it has met:
+// the shared table and its lock are taken once for each comune a thread
+// meets, not once for each candidate.
+class ComuneTable {
+ public:
+  class Local {
+   public:
+    explicit Local(ComuneTable& table) : table_(&table) {}
+    uint32_t idOf(const PlaceColumns& p) {
+      const std::size_t h = hashOf(p);
+      for (auto [at, end] = met_.equal_range(h); at != end; ++at)
+        if (at->second.first->text == p.text) return at->second.second;
+      const auto [kept, id] = table_->add(p, h);
+      met_.emplace(h, std::make_pair(kept, id));
+      return id;
+    }
+
+   private:
+    ComuneTable* table_;
+    // what the table holds never moves (a deque), nor changes once added
+    std::unordered_multimap<std::size_t, std::pair<const PlaceColumns*, uint32_t>> met_;
+  };
+
+  // Each comune by its number, once no thread adds to it.
+  std::vector<const PlaceColumns*> comuni() const {
+    std::vector<const PlaceColumns*> out(count_.load());
+    for (const Stripe& s : stripes_)
+      for (std::size_t k = 0; k < s.comuni.size(); ++k) out[s.ids[k]] = &s.comuni[k];
+    return out;
+  }
+
+ private:
+  static std::size_t hashOf(const PlaceColumns& p) {
+    std::size_t h = 0;
+    for (const std::string& t : p.text) h = h * 0x100000001B3ULL ^ std::hash<std::string>{}(t);
+    return h;
+  }
+  // The comune p of hash h, kept and given the next number if new. The
+  // comuni are kept in stripes by their hashes, each under its own lock.
+  std::pair<const PlaceColumns*, uint32_t> add(const PlaceColumns& p, std::size_t h) {
+    Stripe& s = stripes_[(h >> 48) % Stripes];
+    std::lock_guard<std::mutex> hold(s.lock);
+    for (auto [at, end] = s.byHash.equal_range(h); at != end; ++at)
+      if (s.comuni[at->second].text == p.text) return {&s.comuni[at->second], s.ids[at->second]};
+    const uint32_t id = count_++;
+    s.comuni.push_back(p);
+    s.ids.push_back(id);
+    s.byHash.emplace(h, static_cast<uint32_t>(s.comuni.size() - 1));
+    return {&s.comuni.back(), id};
+  }
+
+  static constexpr std::size_t Stripes = 64;
+  struct Stripe {
+    std::mutex lock;
+    std::deque<PlaceColumns> comuni;                        // which never moves them
+    std::vector<uint32_t> ids;                              // the number of each
+    std::unordered_multimap<std::size_t, uint32_t> byHash;  // where in comuni
+  };
+  std::array<Stripe, Stripes> stripes_;
+  std::atomic<uint32_t> count_{0};
+};
+
 // Answers the pairs at rows first, in that order, in chunks of
 // ChunkNames: each thread takes the next chunk not taken (a thread that
 // runs slower takes fewer) and answers it with its FindBatch into the
 // chunk's own Shelf, made by makeShelf(), to which shelf.keep(batch,
-// answer) hands each answer. A thread's FindBatch is made anew after
+// answer, the thread's Local of table) hands each answer. A thread's FindBatch is made anew after
 // FreshBatch answers: each pair comes once, so the answers it keeps serve
 // little, and so they hold little memory. The shelves, one a chunk, in order.
 template <class Shelf, class MakeShelf>
 std::vector<Shelf> answerAll(const DataSet& ds, const PythonTexts& names,
                              const PythonTexts& provinces, const std::vector<std::size_t>& first,
                              bool exact, int jobs, const SuggestionIndex* suggestions,
-                             const MakeShelf& makeShelf) {
+                             ComuneTable& table, const MakeShelf& makeShelf) {
   constexpr std::size_t ChunkNames = 1024;
   constexpr std::size_t FreshBatch = 2048;
   std::vector<Shelf> shelves;
@@ -302,6 +367,7 @@ std::vector<Shelf> answerAll(const DataSet& ds, const PythonTexts& names,
     FindBatchSetup matched;  // as find --batch: suggestions for misspellings
     matched.suggestions = suggestions;
     const FindBatchSetup setup = exact ? exactSetup() : matched;
+    ComuneTable::Local comuni(table);
     std::optional<FindBatch> batch;
     std::size_t answered = FreshBatch;
     for (std::size_t c = next++; c < shelves.size(); c = next++) {
@@ -313,7 +379,7 @@ std::vector<Shelf> answerAll(const DataSet& ds, const PythonTexts& names,
       const std::size_t to = std::min(first.size(), (c + 1) * ChunkNames);
       for (std::size_t d = c * ChunkNames; d < to; ++d, ++answered) {
         const std::size_t i = first[d];
-        shelves[c].keep(*batch, batch->answer(names[i], provinces[i]));
+        shelves[c].keep(*batch, batch->answer(names[i], provinces[i]), comuni);
       }
     }
   };
@@ -323,36 +389,11 @@ std::vector<Shelf> answerAll(const DataSet& ds, const PythonTexts& names,
   return shelves;
 }
 
-// The comuni of a batch's answers, each kept once (a comune is known by all
-// its texts, as placeKey has them), shared by the threads that answer.
-class ComuneTable {
- public:
-  uint32_t idOf(const PlaceColumns& p) {
-    std::size_t h = 0;
-    for (const std::string& t : p.text) h = h * 0x100000001B3ULL ^ std::hash<std::string>{}(t);
-    std::lock_guard<std::mutex> hold(lock_);
-    for (auto [at, end] = byHash_.equal_range(h); at != end; ++at)
-      if (comuni_[at->second].text == p.text) return at->second;
-    const auto id = static_cast<uint32_t>(comuni_.size());
-    comuni_.push_back(p);
-    byHash_.emplace(h, id);
-    return id;
-  }
-  // Once no thread adds to it.
-  const std::vector<PlaceColumns>& comuni() const { return comuni_; }
-
- private:
-  std::mutex lock_;
-  std::vector<PlaceColumns> comuni_;
-  std::unordered_multimap<std::size_t, uint32_t> byHash_;
-};
-
 // One thread's answers: each answer's status, its candidates as a list of
 // comuni of the table (a list met again is the same list) and its score
 // field (scored batches; empty but for suggested rows).
 struct AnswerShelf {
-  explicit AnswerShelf(ComuneTable& table, bool isScored) : comuni(&table), scored(isScored) {}
-  ComuneTable* comuni;
+  explicit AnswerShelf(bool isScored) : scored(isScored) {}
   bool scored;
   std::vector<const char*> status;  // of each answer, in order
   std::vector<uint32_t> list;       // of each answer
@@ -367,10 +408,10 @@ struct AnswerShelf {
 
   std::size_t listSize(uint32_t l) const { return start[l + 1] - start[l]; }
 
-  void keep(FindBatch& batch, const FindAnswer& a) {
+  void keep(FindBatch& batch, const FindAnswer& a, ComuneTable::Local& comuni) {
     status.push_back(a.status);
     candidates.clear();
-    for (const PlaceColumns* p : *a.places) candidates.push_back(comuni->idOf(*p));
+    for (const PlaceColumns* p : *a.places) candidates.push_back(comuni.idOf(*p));
     const auto [at, fresh] =
         listByIds.try_emplace(candidates, static_cast<uint32_t>(start.size() - 1));
     if (fresh) {
@@ -426,30 +467,47 @@ std::vector<py::ssize_t> usesOf(const std::vector<int32_t>& rows, std::size_t an
   return uses;
 }
 
+// A column made with the GIL held, its rows still to be written: fill(from,
+// to) writes rows [from, to) of it, and touches nothing of Python's, so the
+// rows are written without the GIL, by any number of threads at once.
+struct PendingColumn {
+  py::object column;  // what a frame takes: an array, or (values, missing)
+  std::function<void(std::size_t, std::size_t)> fill;
+};
+
 // A column of rows.size() rows, row i holding values[rows[i]] (an answer's
 // value; uses: usesOf(rows)): an array of dtype object. Each value is
 // referred to once more for each row that holds it, counted up once for all
-// of them: a row touches no more than its own slot.
-py::array objectColumn(const std::vector<PyObject*>& values, const std::vector<int32_t>& rows,
-                       const std::vector<py::ssize_t>& uses) {
+// of them here; a row's fill is then a plain store (the new array holds
+// nothing but null pointers). rows must outlive the fill.
+PendingColumn objectColumn(std::vector<PyObject*> values, const std::vector<int32_t>& rows,
+                           const std::vector<py::ssize_t>& uses) {
   assert(uses.size() == values.size());
   py::array column(py::dtype("object"),
                    std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows.size())});
   auto** out = static_cast<PyObject**>(column.mutable_data());
+  // A new array of objects holds None in every row (one reference each):
+  // the rows let go of them all at once, as the fill stores over them.
+  py::ssize_t nones = 0;
+  for (std::size_t i : {std::size_t{0}, rows.size() / 2, rows.size() - 1})
+    if (i < rows.size() && out[i] != nullptr) nones = static_cast<py::ssize_t>(rows.size());
+  if (nones > 0) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (out[i] != Py_None) throw std::logic_error("a new array of objects holds more than None");
+    Py_SET_REFCNT(Py_None, Py_REFCNT(Py_None) - nones);
+  }
   for (std::size_t a = 0; a < values.size(); ++a)
     if (uses[a] > 0) Py_SET_REFCNT(values[a], Py_REFCNT(values[a]) + uses[a]);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    PyObject* held = out[i];  // what the new array holds: nothing, or None
-    out[i] = values[static_cast<std::size_t>(rows[i])];
-    Py_XDECREF(held);
-  }
-  return column;
+  return {column, [out, values = std::move(values), &rows](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i)
+              out[i] = values[static_cast<std::size_t>(rows[i])];
+          }};
 }
 
 // The same for numbers (NaN: none): when every value there is is a whole
 // number below 2**53, (values, missing), arrays of int64 and bool; else an
 // array of float64.
-py::object numberColumn(const std::vector<double>& values, const std::vector<int32_t>& rows) {
+PendingColumn numberColumn(std::vector<double> values, const std::vector<int32_t>& rows) {
   bool known = false, whole = true;
   for (double v : values) {
     if (std::isnan(v)) continue;
@@ -462,21 +520,76 @@ py::object numberColumn(const std::vector<double>& values, const std::vector<int
     py::array_t<bool> missing(n);
     int64_t* out = column.mutable_data();
     bool* gap = missing.mutable_data();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const double v = values[static_cast<std::size_t>(rows[i])];
-      gap[i] = std::isnan(v);
-      out[i] = gap[i] ? 0 : static_cast<int64_t>(v);
-    }
-    return py::make_tuple(column, missing);
+    return {py::make_tuple(column, missing),
+            [out, gap, values = std::move(values), &rows](std::size_t from, std::size_t to) {
+              for (std::size_t i = from; i < to; ++i) {
+                const double v = values[static_cast<std::size_t>(rows[i])];
+                gap[i] = std::isnan(v);
+                out[i] = gap[i] ? 0 : static_cast<int64_t>(v);
+              }
+            }};
   }
   py::array_t<double> column(n);
   double* out = column.mutable_data();
-  for (std::size_t i = 0; i < rows.size(); ++i) out[i] = values[static_cast<std::size_t>(rows[i])];
-  return column;
+  return {column, [out, values = std::move(values), &rows](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i)
+              out[i] = values[static_cast<std::size_t>(rows[i])];
+          }};
 }
 
-// find --batch's answer columns of a batch, each made when asked for (a
-// frame takes them in turn: beside it, one column's memory at a time).
+// The columns of rows rows filled, the GIL released: on up to threads
+// threads (0: one a core), each taking the next share of a column's rows.
+py::list filledColumns(std::vector<PendingColumn>& pending, std::size_t rows, int threads) {
+  constexpr std::size_t ShareRows = 1 << 16;
+  const std::size_t shares = (rows + ShareRows - 1) / ShareRows;
+  {
+    py::gil_scoped_release free;
+    std::atomic<std::size_t> next{0};
+    const std::size_t tasks = shares * pending.size();
+    onThreads(
+        std::min<int>(threadsFor(threads, rows), static_cast<int>(std::max<std::size_t>(1, tasks))),
+        [&](int /*t*/) {
+          for (std::size_t k = next++; k < tasks; k = next++) {
+            const std::size_t from = (k % shares) * ShareRows;
+            pending[k / shares].fill(from, std::min(rows, from + ShareRows));
+          }
+        });
+  }
+  py::list out;
+  for (PendingColumn& p : pending) out.append(std::move(p.column));
+  return out;
+}
+
+// The texts of each place column of a set of comuni, a column's texts side
+// by side (a column is read through, comune after comune).
+class ComuneTexts {
+ public:
+  explicit ComuneTexts(const std::vector<const PlaceColumns*>& comuni)
+      : bytes_(PlaceColumnCount), ends_(PlaceColumnCount) {
+    for (const PlaceColumns* c : comuni)
+      for (std::size_t p = 0; p < PlaceColumnCount; ++p) {
+        bytes_[p] += c->text[p];
+        ends_[p].push_back(bytes_[p].size());
+      }
+  }
+  // Place column p of comune k.
+  std::string_view of(std::size_t p, std::size_t k) const {
+    const std::size_t from = k == 0 ? 0 : ends_[p][k - 1];
+    return std::string_view(bytes_[p]).substr(from, ends_[p][k] - from);
+  }
+
+ private:
+  std::vector<std::string> bytes_;
+  std::vector<std::vector<std::size_t>> ends_;
+};
+
+// A str of a text.
+py::str str(std::string_view t) {
+  return {t.data(), t.size()};
+}
+
+// find --batch's answer columns of a batch, one made when asked for, or all
+// at once, their rows written on many threads.
 // Column c holds what field c of the TSV rows holds after the input's
 // (findAnswerColumnNames), as objectColumn or numberColumn make it; the
 // numeric columns are those of numeric unless a row joins twins' values (a
@@ -487,6 +600,8 @@ class AnswerColumns {
                 std::vector<int32_t> rows, std::vector<bool> numeric, bool scored)
       : shelves_(std::move(shelves)),
         table_(std::move(table)),
+        comuni_(table_->comuni()),
+        texts_(comuni_),
         rows_(std::move(rows)),
         numeric_(std::move(numeric)),
         scored_(scored) {
@@ -500,8 +615,25 @@ class AnswerColumns {
 
   std::size_t size() const { return 4 + PlaceColumnCount + (scored_ ? 1 : 0); }
 
+  // Column c, made now.
   py::object column(std::size_t c) {
     if (c >= size()) throw py::index_error("no such column");
+    PendingColumn made = pending(c);
+    made.fill(0, rows_.size());
+    return std::move(made.column);
+  }
+
+  // Every column, in order, their rows written on up to jobs threads (0:
+  // one a core).
+  py::list all(int jobs) {
+    std::vector<PendingColumn> columns;
+    for (std::size_t c = 0; c < size(); ++c) columns.push_back(pending(c));
+    return filledColumns(columns, rows_.size(), jobs);
+  }
+
+ private:
+  PendingColumn pending(std::size_t c) {
+    assert(c < size());
     std::vector<PyObject*> objects(answers_);
     std::vector<double> numbers(answers_);
     if (c == 0 || c >= 2 + PlaceColumnCount) {  // status, former_name, former_end_year, score
@@ -512,28 +644,28 @@ class AnswerColumns {
                             : after == 1 ? std::string_view(s.formerYear[a])
                                          : std::string_view(s.score[a]));
       });
-      return objectColumn(objects, rows_, uses_);
+      return objectColumn(std::move(objects), rows_, uses_);
     }
     if (c == 1) {  // candidates
       each([&](const AnswerShelf& s, std::size_t a, std::size_t d) {
         numbers[d] = static_cast<double>(s.listSize(s.list[a]));
       });
-      return numberColumn(numbers, rows_);
+      return numberColumn(std::move(numbers), rows_);
     }
     const std::size_t p = c - 2;  // a place column
-    const std::vector<PlaceColumns>& comuni = table_->comuni();
+    const std::vector<const PlaceColumns*>& comuni = comuni_;
     if (numeric_[c] && !twins_) {
       std::vector<double> values(comuni.size());
-      for (std::size_t k = 0; k < values.size(); ++k) values[k] = numberOf(comuni[k].text[p]);
+      for (std::size_t k = 0; k < values.size(); ++k) values[k] = numberOf(texts_.of(p, k));
       each([&](const AnswerShelf& s, std::size_t a, std::size_t d) {
         const uint32_t l = s.list[a];
         numbers[d] = s.listSize(l) == 0 ? std::nan("") : values[s.ids[s.start[l]]];
       });
-      return numberColumn(numbers, rows_);
+      return numberColumn(std::move(numbers), rows_);
     }
     // a comune's text made a str once, a list's joined texts once
     std::vector<py::object> ofComune(comuni.size());
-    for (std::size_t k = 0; k < ofComune.size(); ++k) ofComune[k] = py::str(comuni[k].text[p]);
+    for (std::size_t k = 0; k < ofComune.size(); ++k) ofComune[k] = str(texts_.of(p, k));
     PyObject* none = pooled("");
     std::vector<py::object> joined;                               // what objects point to
     std::vector<std::vector<PyObject*>> ofList(shelves_.size());  // of each shelf's lists
@@ -550,7 +682,7 @@ class AnswerColumns {
         text.clear();
         for (uint32_t i = s.start[l]; i < s.start[l + 1]; ++i) {
           if (i > s.start[l]) text += '|';
-          text += comuni[s.ids[i]].text[p];
+          text += texts_.of(p, s.ids[i]);
         }
         joined.emplace_back(py::str(text));
         ofList[h][l] = joined.back().ptr();
@@ -559,10 +691,9 @@ class AnswerColumns {
     each([&](const AnswerShelf& s, std::size_t a, std::size_t d) {
       objects[d] = ofList[static_cast<std::size_t>(&s - shelves_.data())][s.list[a]];
     });
-    return objectColumn(objects, rows_, uses_);
+    return objectColumn(std::move(objects), rows_, uses_);
   }
 
- private:
   // valueOf(shelf, its answer a, answer d of all) for every answer
   template <class ValueOf>
   void each(const ValueOf& valueOf) const {
@@ -578,7 +709,9 @@ class AnswerColumns {
   }
 
   std::vector<AnswerShelf> shelves_;
-  std::unique_ptr<ComuneTable> table_;  // which shelves_ point to
+  std::unique_ptr<ComuneTable> table_;       // which shelves_ point to
+  std::vector<const PlaceColumns*> comuni_;  // of table_, by number
+  ComuneTexts texts_;                        // of comuni_
   std::vector<int32_t> rows_;
   std::vector<py::ssize_t> uses_;
   std::vector<bool> numeric_;
@@ -742,11 +875,12 @@ class Handle {
       requireOpen();
       distinct = distinctOf(texts, codes, jobs);
       shelves = answerAll<AnswerShelf>(ds_, texts, codes, distinct.first, exact, jobs,
-                                       &ds_.suggestions, [&] { return AnswerShelf(table, false); });
+                                       &ds_.suggestions, table, [] { return AnswerShelf(false); });
     }
-    std::vector<py::object> comuni(table.comuni().size());
+    const std::vector<const PlaceColumns*> kept = table.comuni();
+    std::vector<py::object> comuni(kept.size());
     for (std::size_t k = 0; k < comuni.size(); ++k)
-      comuni[k] = comune(pythonOf(placeJson(table.comuni()[k])));
+      comuni[k] = comune(pythonOf(placeJson(*kept[k])));
     std::map<const char*, py::str> words;  // the engine's status words
     std::vector<py::object> results;
     results.reserve(distinct.first.size());
@@ -791,9 +925,9 @@ class Handle {
       auto table = std::make_unique<ComuneTable>();
       std::vector<AnswerShelf> shelves =
           answerAll<AnswerShelf>(ds_, texts, codes, distinct.first, exact, jobs, &ds_.suggestions,
-                                 [&] { return AnswerShelf(*table, !exact); });
+                                 *table, [&] { return AnswerShelf(!exact); });
       ColumnTypes types(columnNames);
-      for (const PlaceColumns& p : table->comuni()) types.look(p);
+      for (const PlaceColumns* p : table->comuni()) types.look(*p);
       columns = std::make_unique<AnswerColumns>(std::move(shelves), std::move(table),
                                                 std::move(distinct.rows),
                                                 types.numeric({"candidates"}), !exact);
@@ -831,7 +965,8 @@ class Handle {
         types.look(nearPlaces_.of(ds_, n));  // any comune shows the types
       numeric = types.numeric({"rank", "distance_km"});
     }
-    py::list columnList, columns;
+    py::list columnList;
+    std::vector<PendingColumn> columns;
     TextPool pool;  // each distinct text made a str once
     std::vector<py::object> pooled;
     std::vector<PyObject*> objects(answers.size());
@@ -849,9 +984,10 @@ class Handle {
         if (id == pooled.size()) pooled.push_back(py::str(pool[id]));
         objects[a] = pooled[id].ptr();
       }
-      columns.append(numeric[c] ? numberColumn(numbers, rows) : objectColumn(objects, rows, uses));
+      columns.push_back(numeric[c] ? numberColumn(numbers, rows)
+                                   : objectColumn(objects, rows, uses));
     }
-    return py::make_tuple(columnList, columns);
+    return py::make_tuple(columnList, filledColumns(columns, rows.size(), 0));
   }
 
  private:
@@ -914,7 +1050,8 @@ PYBIND11_MODULE(_terrix, m) {
 
   py::class_<AnswerColumns>(m, "AnswerColumns")
       .def("__len__", &AnswerColumns::size)
-      .def("__getitem__", &AnswerColumns::column, py::arg("column"));
+      .def("__getitem__", &AnswerColumns::column, py::arg("column"))
+      .def("all", &AnswerColumns::all, py::arg("jobs"));
 
   py::class_<Handle>(m, "Handle")
       .def(py::init<const std::string&>(), py::arg("directory"))

@@ -75,7 +75,8 @@ def geocode(
 
     def work(data: DataSet) -> _pd.DataFrame:
         threads = 0 if jobs is None else int(jobs)
-        return _frame(df, *data._handle.geocode_columns(names, codes, exact, threads))
+        labels, columns = data._handle.geocode_columns(names, codes, exact, threads)
+        return _frame(df, labels, columns.all(threads))
 
     return _with_data(ds, work)
 

@@ -4,6 +4,7 @@
 import os
 import shutil
 import subprocess
+import sys
 
 import pytest
 
@@ -117,6 +118,13 @@ def test_geocode_on_many_threads_equals_one(ds):
 
     df = pandas.DataFrame({"c": names})
     assert tp.geocode(df, "c", ds=ds, jobs=4).equals(tp.geocode(df, "c", ds=ds, jobs=1))
+    # The rows are written on many threads over what a new array of objects
+    # holds (nothing, or None in every row, let go of all at once): a frame
+    # made and let go leaves None's count as it was.
+    nones = sys.getrefcount(None)
+    for jobs in (1, 4):
+        tp.geocode(df, "c", ds=ds, jobs=jobs)
+    assert abs(sys.getrefcount(None) - nones) < 1000
 
 
 def test_geocode_columns_equal_find_batch(ds):
