@@ -88,6 +88,25 @@ py::object pythonOf(const Json& j) {
   }
 }
 
+// JSON objects as dicts, their keys made strs once for all the objects (the
+// place columns' keys come again in every comune).
+class DictOfJson {
+ public:
+  py::dict operator()(const Json& object) {
+    assert(object.is_object());
+    py::dict dict;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      auto [key, fresh] = keys_.try_emplace(it.key());
+      if (fresh) key->second = py::str(it.key());
+      dict[key->second] = pythonOf(it.value());
+    }
+    return dict;
+  }
+
+ private:
+  std::map<std::string, py::str, std::less<>> keys_;
+};
+
 // Which answer columns hold numbers: those whose values are numbers in the
 // place columns' JSON (looked at in the first comuni met), and the columns
 // the caller names (counts, ranks, distances).
@@ -349,7 +368,8 @@ class ComuneTable {
 // ChunkNames: each thread takes the next chunk not taken (a thread that
 // runs slower takes fewer) and answers it with its FindBatch into the
 // chunk's own Shelf, made by makeShelf(), to which shelf.keep(batch,
-// answer, the thread's Local of table) hands each answer. A thread's FindBatch is made anew after
+// answer, the thread's Local of table) hands each answer, then
+// shelf.finish() once the chunk is answered. A thread's FindBatch is made anew after
 // FreshBatch answers: each pair comes once, so the answers it keeps serve
 // little, and so they hold little memory. The shelves, one a chunk, in order.
 template <class Shelf, class MakeShelf>
@@ -381,6 +401,7 @@ std::vector<Shelf> answerAll(const DataSet& ds, const PythonTexts& names,
         const std::size_t i = first[d];
         shelves[c].keep(*batch, batch->answer(names[i], provinces[i]), comuni);
       }
+      shelves[c].finish();
     }
   };
   const int threads =
@@ -407,6 +428,12 @@ struct AnswerShelf {
   std::vector<uint32_t> candidates;  // of the answer at hand
 
   std::size_t listSize(uint32_t l) const { return start[l + 1] - start[l]; }
+
+  // Once every answer is kept: lets go of what only keeping needs.
+  void finish() {
+    listByIds = {};
+    candidates = {};
+  }
 
   void keep(FindBatch& batch, const FindAnswer& a, ComuneTable::Local& comuni) {
     status.push_back(a.status);
@@ -606,7 +633,6 @@ class AnswerColumns {
         numeric_(std::move(numeric)),
         scored_(scored) {
     for (AnswerShelf& s : shelves_) {
-      s.listByIds = {};  // needed while answering only
       answers_ += s.status.size();
       for (uint32_t l = 0; l + 1 < s.start.size(); ++l) twins_ = twins_ || s.listSize(l) > 1;
     }
@@ -879,28 +905,37 @@ class Handle {
     }
     const std::vector<const PlaceColumns*> kept = table.comuni();
     std::vector<py::object> comuni(kept.size());
-    for (std::size_t k = 0; k < comuni.size(); ++k)
-      comuni[k] = comune(pythonOf(placeJson(*kept[k])));
+    DictOfJson dictOf;
+    for (std::size_t k = 0; k < comuni.size(); ++k) comuni[k] = comune(dictOf(placeJson(*kept[k])));
     std::map<const char*, py::str> words;  // the engine's status words
-    std::vector<py::object> results;
+    // One Result for each answer, made once for all the answers of the same
+    // status and candidates (misspellings of one name often have them).
+    std::map<std::pair<const char*, std::vector<uint32_t>>, py::object> made;
+    std::vector<PyObject*> results;
     results.reserve(distinct.first.size());
     for (const AnswerShelf& s : shelves)
       for (std::size_t a = 0; a < s.status.size(); ++a) {
         const uint32_t l = s.list[a];
-        py::tuple candidates(s.listSize(l));
-        for (uint32_t c = s.start[l]; c < s.start[l + 1]; ++c)
-          candidates[c - s.start[l]] = comuni[s.ids[c]];
-        auto [word, fresh] = words.try_emplace(s.status[a]);
-        if (fresh) word->second = py::str(s.status[a]);
-        results.push_back(result(word->second, candidates));
+        auto [one, fresh] =
+            made.try_emplace({s.status[a], std::vector<uint32_t>(s.ids.begin() + s.start[l],
+                                                                 s.ids.begin() + s.start[l + 1])});
+        if (fresh) {
+          py::tuple candidates(s.listSize(l));
+          for (uint32_t c = s.start[l]; c < s.start[l + 1]; ++c)
+            candidates[c - s.start[l]] = comuni[s.ids[c]];
+          auto [word, newWord] = words.try_emplace(s.status[a]);
+          if (newWord) word->second = py::str(s.status[a]);
+          one->second = result(word->second, candidates);
+        }
+        results.push_back(one->second.ptr());
       }
     const std::vector<py::ssize_t> uses = usesOf(distinct.rows, results.size());
     for (std::size_t a = 0; a < results.size(); ++a)  // once for all the rows that hold it
-      Py_SET_REFCNT(results[a].ptr(), Py_REFCNT(results[a].ptr()) + uses[a]);
+      Py_SET_REFCNT(results[a], Py_REFCNT(results[a]) + uses[a]);
     py::list out(distinct.rows.size());
     for (std::size_t i = 0; i < distinct.rows.size(); ++i)
       PyList_SET_ITEM(out.ptr(), static_cast<py::ssize_t>(i),
-                      results[static_cast<std::size_t>(distinct.rows[i])].ptr());
+                      results[static_cast<std::size_t>(distinct.rows[i])]);
     return out;
   }
 
