@@ -17,22 +17,31 @@ constexpr uint8_t CoordinateFields[6] = {FieldLonDegrees, FieldLonMinutes, Field
                                          FieldLatDegrees, FieldLatMinutes, FieldLatSeconds};
 
 // The checks of each field, in field order: its name in the message, its
-// range (both ends inside), and whether a blank text is 0. The degrees are
-// those the record files' offsets reach from 35 N and 5 E.
+// range (both ends inside) within the record files' reach and on the Earth,
+// and whether a blank text is 0. The degrees of the files' reach are those
+// their offsets reach from 35 N and 5 E.
 struct FieldRule {
   const char* name;
-  int first, last;
+  int recordsFirst, recordsLast;
+  int earthFirst, earthLast;
   bool blankIsZero;
 };
 
+// clang-format off
 constexpr FieldRule FieldRules[6] = {
-    {"Gradi di longitudine", 5, 23, false},  {"Primi di longitudine", 0, 59, true},
-    {"Secondi di longitudine", 0, 59, true}, {"Gradi di latitudine", 35, 53, false},
-    {"Primi di latitudine", 0, 59, true},    {"Secondi di latitudine", 0, 59, true},
+    // name                    records   Earth     blank is 0
+    {"Gradi di longitudine",    5, 23,    0, 180,  false},
+    {"Primi di longitudine",    0, 59,    0, 59,   true},
+    {"Secondi di longitudine",  0, 59,    0, 59,   true},
+    {"Gradi di latitudine",     35, 53,   0, 90,   false},
+    {"Primi di latitudine",     0, 59,    0, 59,   true},
+    {"Secondi di latitudine",   0, 59,    0, 59,   true},
 };
+// clang-format on
 
 // Where the offsets end within the last degree: 65535 seconds past the
-// origin is 18 degrees 12'15''. Code page 437: 0xF8 is the degree sign.
+// origin is 18 degrees 12'15''; the Earth's reach ends at 180 and 90 degrees
+// whole. Code page 437: 0xF8 is the degree sign.
 constexpr const char* LongitudeTooFar =
     "Longitudine oltre 23\xF8"
     "12'15\"";
@@ -40,14 +49,16 @@ constexpr const char* LatitudeTooFar =
     "Latitudine oltre 53\xF8"
     "12'15\"";
 constexpr int32_t LastOffset = 65535;
+constexpr int32_t EarthLongitudeEnd = 180 * 3600, EarthLatitudeEnd = 90 * 3600;
 
 // "Primi di latitudine: 0-59"
-Text rangeMessage(const FieldRule& rule) {
+Text rangeMessage(const FieldRule& rule, CoordinateReach reach) {
+  const bool earth = reach == CoordinateReach::Earth;
   Text message(rule.name);
   message += ": ";
-  message += std::to_string(rule.first);
+  message += std::to_string(earth ? rule.earthFirst : rule.recordsFirst);
   message += "-";
-  message += std::to_string(rule.last);
+  message += std::to_string(earth ? rule.earthLast : rule.recordsLast);
   return message;
 }
 
@@ -95,24 +106,33 @@ CoordinateTexts typedCoordinateTexts(const CommandContext& ui) {
   return texts;
 }
 
-CoordinateReading checkCoordinateTexts(const CoordinateTexts& texts) {
+CoordinateReading checkCoordinateTexts(const CoordinateTexts& texts, CoordinateReach reach) {
+  const bool earth = reach == CoordinateReach::Earth;
   uint8_t value[6];
   for (int i = 0; i < 6; ++i) {
     const FieldRule& rule = FieldRules[i];
     std::optional<int32_t> n = parsePaddedDecimalNumber(texts[i].view());
     if (!n && rule.blankIsZero && trimBlanks(texts[i]).empty()) n = 0;
-    if (!n || *n < rule.first || *n > rule.last) return {std::nullopt, rangeMessage(rule)};
-    value[i] = static_cast<uint8_t>(*n);  // within 0..59, or the degrees above
+    const int first = earth ? rule.earthFirst : rule.recordsFirst;
+    const int last = earth ? rule.earthLast : rule.recordsLast;
+    if (!n || *n < first || *n > last) return {std::nullopt, rangeMessage(rule, reach)};
+    value[i] = static_cast<uint8_t>(*n);  // within 0..180
   }
-  if (secondsOf(value[0], value[1], value[2]) - LongitudeOriginSeconds > LastOffset)
-    return {std::nullopt, Text(LongitudeTooFar)};
-  if (secondsOf(value[3], value[4], value[5]) - LatitudeOriginSeconds > LastOffset)
-    return {std::nullopt, Text(LatitudeTooFar)};
+  const int32_t lon = secondsOf(value[0], value[1], value[2]);
+  const int32_t lat = secondsOf(value[3], value[4], value[5]);
+  if (earth) {  // 180 or 90 degrees and any minutes or seconds more
+    if (lon > EarthLongitudeEnd) return {std::nullopt, Text("Longitudine oltre 180\xF8")};
+    if (lat > EarthLatitudeEnd) return {std::nullopt, Text("Latitudine oltre 90\xF8")};
+  } else {
+    if (lon - LongitudeOriginSeconds > LastOffset) return {std::nullopt, Text(LongitudeTooFar)};
+    if (lat - LatitudeOriginSeconds > LastOffset) return {std::nullopt, Text(LatitudeTooFar)};
+  }
   return {TypedCoordinates{value[0], value[1], value[2], value[3], value[4], value[5]}, {}};
 }
 
-CoordinateReading readCoordinateFields(const CommandContext& ui, bool classic) {
-  if (!classic) return checkCoordinateTexts(typedCoordinateTexts(ui));
+CoordinateReading readCoordinateFields(const CommandContext& ui, bool classic,
+                                       CoordinateReach reach) {
+  if (!classic) return checkCoordinateTexts(typedCoordinateTexts(ui), reach);
   std::optional<TypedCoordinates> typed = readTypedCoordinates(ui);
   if (!typed) return {std::nullopt, messageText(MsgBadCoordinates)};
   return {typed, {}};

@@ -36,14 +36,21 @@ struct CoordinateReading {
   Text message;  // when there is no value
 };
 
+// How far a typed point may lie: within what the record files' offsets
+// reach (the map, F10: 35 N to 53 12'15'' N, 5 E to 23 12'15'' E), or
+// anywhere north and east of 0 0 (the nearest comune, F5: a point abroad is
+// answered with how far it is).
+enum class CoordinateReach : uint8_t { Records, Earth };
+
 // The checked reading that F5 and F10 share. Each text is a whole number,
 // blanks around it allowed; a blank minutes or seconds field is 0; minutes
-// and seconds lie within 0-59; degrees, and the whole point, within what the
-// record files' offsets reach: 35 N to 53 12'15'' N, 5 E to 23 12'15'' E.
+// and seconds lie within 0-59; degrees, and the whole point, within reach.
 // The first field that fails, in field order, is named with its range
 // ("Primi di latitudine: 0-59"); every message fits field 41.
-CoordinateReading checkCoordinateTexts(const CoordinateTexts& texts);
+CoordinateReading checkCoordinateTexts(const CoordinateTexts& texts,
+                                       CoordinateReach reach = CoordinateReach::Records);
 
 // The form's reading: checkCoordinateTexts of the fields, or with classic
 // readTypedCoordinates and its one message, "Coordinate mancanti o errate".
-CoordinateReading readCoordinateFields(const CommandContext& ui, bool classic);
+CoordinateReading readCoordinateFields(const CommandContext& ui, bool classic,
+                                       CoordinateReach reach = CoordinateReach::Records);

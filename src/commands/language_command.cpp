@@ -1,6 +1,7 @@
 // F8 and the language field of the main form.
 #include "commands/language_command.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "commands/lookup_command.h"
 #include "commands/main_form.h"
 #include "commands/messages.h"
+#include "data/extension_file.h"
 #include "data/format.h"
 #include "forms/form.h"
 #include "query/lookup.h"
@@ -15,11 +17,20 @@
 
 namespace {
 
+// Whether field 21 is the place line showMunicipality writes for m: the
+// records' one, or today's from terrix.ext ("Bolzano/Bozen (BZ) ...").
+bool placeShown(const DataSet& ds, CommandContext& ui, const Municipality& m) {
+  const Text place = trimBlanks(fieldText(ui, FieldPlace));
+  if (place == placeLine(m.province, m.region)) return true;
+  const std::optional<ExtensionEntry> e = readExtension(ds.extensionFile, m.nameIndex, &ui.reads);
+  return e && place == trimBlanks(todayPlaceLine(*e, PlaceFieldWidth));
+}
+
 // Whether the form's fields 21 and 24..38 are those showMunicipality
 // writes for m.
-bool formShows(const CommandContext& ui, const Municipality& m) {
+bool formShows(const DataSet& ds, CommandContext& ui, const Municipality& m) {
   if (!m.hasCoordinates()) return false;
-  if (trimBlanks(fieldText(ui, FieldPlace)) != placeLine(m.province, m.region)) return false;
+  if (!placeShown(ds, ui, m)) return false;
   const std::optional<TypedCoordinates> typed = readTypedCoordinates(ui);
   if (!typed) return false;
   const LatLonDms dms = offsetsToDms(m.latOffset, m.lonOffset);
@@ -43,7 +54,7 @@ std::optional<Municipality> shownMunicipality(const DataSet& ds, CommandContext&
   for (std::size_t i = 0; i < run.size(); ++i) {  // twins: the one whose place is shown
     const Municipality m =
         readMunicipality(ds, static_cast<uint16_t>(first + i), run[i], &ui.reads);
-    if (formShows(ui, m)) return m;
+    if (formShows(ds, ui, m)) return m;
   }
   return std::nullopt;
 }
@@ -58,7 +69,7 @@ void toggleNameLanguage(const DataSet& ds, CommandContext& ui, bool classic) {
       setFieldText(ui, FieldName, Text(std::string_view(other->name.data(), other->name.size())));
       if (other->link != LinkState::Sound)
         setFieldText(ui, FieldMessage, messageText(MsgFileError));
-      showMunicipality(ds, ui, *other);
+      showMunicipality(ds, ui, *other, true);  // today's facts, as F1 shows them
       return;
     }
   }

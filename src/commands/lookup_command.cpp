@@ -32,7 +32,6 @@ Text placeLine(uint8_t province, uint8_t region) {
 namespace {
 
 constexpr uint8_t FieldPopulationLabel = 19;
-constexpr std::size_t FieldPlaceWidth = 50;
 constexpr std::size_t MessageFieldWidth = 30;
 constexpr const char* StoredPopulationLabel = "abitanti (ISTAT, 1/1/2021)";  // main_form.fields
 constexpr std::size_t PopulationLabelWidth = 42;  // its last cell is the frame's right side
@@ -61,7 +60,7 @@ std::string dayOf(const std::string& date) {
 bool showTodaysFacts(const DataSet& ds, CommandContext& ui, const Municipality& m) {
   const std::optional<ExtensionEntry> e = readExtension(ds.extensionFile, m.nameIndex, &ui.reads);
   if (!e || e->population == 0 || e->population > MaxExactInhabitants) return false;
-  const Text place = todayPlaceLine(*e, FieldPlaceWidth);
+  const Text place = todayPlaceLine(*e, PlaceFieldWidth);
   if (place.empty()) return false;
   setFieldText(ui, FieldPlace, place);
   setFieldText(ui, FieldPopulation, formatInhabitants(e->population));

@@ -47,6 +47,9 @@ LookupOutcome lookupNameAsStored(const DataSet& ds, CommandContext& ui, bool cla
 void showMunicipality(const DataSet& ds, CommandContext& ui, const Municipality& m,
                       bool today = false);
 
+// The width of field 21, the place line.
+constexpr std::size_t PlaceFieldWidth = 50;
+
 // The place line of today: "Forlì-Cesena (FC) Emilia-Romagna" in code page
 // 437, at most width characters: a name of two languages ("Bolzano/Bozen",
 // "Trentino-Alto Adige/Südtirol") keeps its first where the line is too

@@ -39,7 +39,9 @@ Text distanceMessage(double km) {
 }
 
 void showNearest(const DataSet& ds, CommandContext& ui, bool classic) {
-  const CoordinateReading reading = readCoordinateFields(ui, classic);
+  // Any point north and east of 0 0: a point abroad is answered with how far
+  // the nearest comune is.
+  const CoordinateReading reading = readCoordinateFields(ui, classic, CoordinateReach::Earth);
   const std::optional<TypedCoordinates>& typed = reading.value;
   const double lat = typed ? degreesOf(typed->latDeg, typed->latMin, typed->latSec) : 0;
   if (!typed || lat > 90) {  // past the pole: only a classic reading lets it through

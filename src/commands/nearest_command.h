@@ -9,8 +9,10 @@
 // Comuni farther than this from the typed point are no answer to trust.
 constexpr double FarFromPointKm = 25;
 
-// Reads fields 24..38 with the check F10 uses (readCoordinateFields); a
-// refused reading puts its message in field 41 and changes nothing else.
+// Reads fields 24..38 with the check F10 uses (readCoordinateFields), but
+// with the Earth's reach for the degrees (Paris, 48 51' N 2 21' E, gives
+// the nearest comune 487 km away and says so); a refused reading puts its
+// message in field 41 and changes nothing else.
 // Otherwise the nearest comune whose name the current language shows is
 // displayed: field 15 gets its stored name, the other fields what
 // showMunicipality writes (the coordinates become the comune's own), field

@@ -341,7 +341,7 @@ void searchByText(const DataSet& ds, CommandContext& ui, bool classic,
   SearchListing listing;
   prepareListingScreen(*ui.console);
   const Text key = matchKey(query.view());
-  const int32_t matches = scanNamesMatching(
+  scanNamesMatching(
       ds, query.view(), key.view(),
       [&](uint16_t index, const NameRecord& r) {
         listMatch(ds, ui, listing, index, r);
@@ -351,7 +351,7 @@ void searchByText(const DataSet& ds, CommandContext& ui, bool classic,
   if (!listing.choiceMade && !listing.escaped && listing.pendingMatches > 0)
     chooseMatch(ds, ui, listing);
   if (listing.escaped) restoreFormValues(ui, before);
-  if (matches == 0) setFieldText(ui, FieldMessage, messageText(MsgNoMatch));
+  // No match: the form comes back with no message, as the classic one did.
 }
 
 namespace {

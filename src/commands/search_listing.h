@@ -39,8 +39,9 @@ struct SearchListing {
 };
 
 // F2: field 15 -> the listing, then possibly the chosen municipality.
-// classic: the one pass of 40-match pages the classic program shows, and
-// the population of the comune shown before kept; otherwise choosePaged.
+// classic: the one pass of 40-match pages the classic program shows, the
+// population of the comune shown before kept, and no message when nothing
+// matches; otherwise choosePaged, and "Nessun comune trovato!" for none.
 // With suggestions (unless classic), a listing of fewer than a page adds
 // the names suggested for the text after its own matches (query/suggest.h).
 void searchByText(const DataSet& ds, CommandContext& ui, bool classic = false,

@@ -310,7 +310,7 @@ start nearest 80 25 "$work/data"
 if wait_for nearest "F5 Vicino"; then
   pass "the key line names F5"
   T send-keys -t nearest F5
-  wait_for nearest "Gradi di longitudine: 5-23" && pass "F5 on blank coordinates: the field and its range" ||
+  wait_for nearest "Gradi di longitudine: 0-180" && pass "F5 on blank coordinates: the field and its range" ||
     fail "F5 on blank coordinates: no message naming the field"
   if [ -s "$work/data/terrix.nom" ]; then
     # Longitude 11 21 00 E, latitude 46 30 00 N: the middle of Bolzano.
@@ -359,6 +359,58 @@ if wait_for nearest "F5 Vicino"; then
   [ "$rc" = 0 ] && pass "Esc after F5: status 0" || fail "Esc after F5: status $rc"
 else
   fail "F5 run: no form"
+fi
+
+# --- the form on every data file (today's facts too), as a new user tries it ---
+
+if [ -n "$datadir" ] && [ -f "$datadir/terrix.ext" ] && [ -f "$datadir/terrix.set" ]; then
+  mkdir -p "$work/full"
+  cp "$datadir"/terrix.* "$work/full/"
+  start full 80 25 "$work/full"
+  if wait_for full "F5 Vicino"; then
+    # A new name never stands beside the population of the comune before.
+    T send-keys -t full roma F1
+    wait_for full "Roma (RM) Lazio" && T send-keys -t full C-u zzq F2 &&
+      wait_for full "Nessun comune trovato!" && ! screen_of full | grep -q "2\.783\.809" &&
+      pass "F1 roma then F2 zzq: no population beside ZZQ" || {
+      fail "F2 zzq after roma: $(screen_of full | sed -n 14,18p)"
+    }
+    # F8 on Bolzano as F1 shows it today: Bozen, with the same facts.
+    T send-keys -t full C-u bolzano F1
+    wait_for full "Bolzano/Bozen (BZ)" && T send-keys -t full F8 &&
+      wait_for full "BOZEN" && screen_of full | grep -q "Deutsch" &&
+      screen_of full | grep -q "Bolzano/Bozen (BZ) Trentino-Alto Adige" &&
+      screen_of full | grep -q "107\.760" && pass "F8 on Bolzano of today shows Bozen" || {
+      fail "F8 on Bolzano of today: $(screen_of full | sed -n 14,24p)"
+    }
+    # Paris, 48 51 N 2 21 E: the nearest comune with how far it is.
+    T send-keys -t full Tab C-u 2 Tab C-u 21 Tab C-u Tab C-u 48 Tab C-u 51 Tab C-u F5
+    wait_for full "COURMAYEUR" && screen_of full | grep -q "a [0-9]* km: fuori dall'Italia?" &&
+      pass "F5 on Paris: Courmayeur, and how far" || {
+      fail "F5 on Paris: $(screen_of full | sed -n 14,18p)"
+    }
+    # Paging through "san" to its end: the form then shows SAN alone.
+    T send-keys -t full C-u roma F1
+    wait_for full "Roma (RM) Lazio" && T send-keys -t full C-u san F2
+    if wait_match full "^Pagina 1 di [0-9]* - [0-9]* comuni"; then
+      pages=$(screen_of full | sed -n 's/^Pagina 1 di \([0-9]*\) .*/\1/p')
+      T send-keys -t full Enter
+      wait_match full "^Pagina 2 di $pages - [0-9]* comuni" && screen_of full | grep -q "^ 41 " &&
+        pass "the listing of san: page 2 of $pages, from 41" || fail "san: no page 2"
+      for _ in $(seq 2 "$pages"); do T send-keys -t full Enter; done
+      wait_for full "F5 Vicino" && wait_for full "SAN " && ! screen_of full | grep -q "2\.783\.809" &&
+        ! screen_of full | grep -q "Roma (RM)" && pass "paged through san: no population left" || {
+        fail "paged through san: $(screen_of full | sed -n 14,18p)"
+      }
+    else
+      fail "the listing of san: no first page"
+    fi
+    T send-keys -t full Escape
+    rc=$(wait_end full)
+    [ "$rc" = 0 ] && pass "every data file: status 0" || fail "every data file: status $rc"
+  else
+    fail "every data file: no form"
+  fi
 fi
 
 # --- the map as text in the pane: names, labels, frame and grid; a click on a name ---

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "commands/coordinate_fields.h"
 #include "commands/lookup_command.h"
 #include "fixture.h"
 #include "shell/shell.h"
@@ -115,9 +116,10 @@ TEST_F(NearestCommandTest, ShowsTheNearestAsF1Does) {
   }
 }
 
-// The checked reading F10 shares: blank minutes and seconds are 0, a field
-// out of its range is named with the range; the comune found comes with its
-// distance, and a warning when it is far.
+// The checked reading F10 shares, with the Earth's reach for the degrees:
+// blank minutes and seconds are 0, a field out of its range is named with
+// the range; the comune found comes with its distance, and a warning when it
+// is far (a point abroad, Paris, too).
 TEST_F(NearestCommandTest, SaysHowFarAndNamesTheFieldItRefuses) {
   writeBolzanoFiles();
   struct Case {
@@ -142,17 +144,19 @@ TEST_F(NearestCommandTest, SaysHowFarAndNamesTheFieldItRefuses) {
        {" 20", "00", "00", "50", "00", "00"},
        "ZETA",
        "a 147 km: fuori dall'Italia?"},
-      {"blank degrees", {"   ", "21", "00", "46", "30", "00"}, "", "Gradi di longitudine: 5-23"},
+      {"Paris, west of the files' reach",
+       {"  2", "21", "00", "48", "51", "00"},
+       "BOLZANO",
+       "a 713 km: fuori dall'Italia?"},
+      {"blank degrees", {"   ", "21", "00", "46", "30", "00"}, "", "Gradi di longitudine: 0-180"},
       {"60 minutes", {" 11", "60", "00", "46", "30", "00"}, "", "Primi di longitudine: 0-59"},
       {"a letter", {" 11", "21", "0x", "46", "30", "00"}, "", "Secondi di longitudine: 0-59"},
-      {"62 degrees north", {" 11", "21", "00", "62", "95", "00"}, "", "Gradi di latitudine: 35-53"},
-      {"south of 35", {" 11", "21", "00", "34", "59", "59"}, "", "Gradi di latitudine: 35-53"},
-      {"99 seconds", {" 11", "21", "00", "46", "30", "99"}, "", "Secondi di latitudine: 0-59"},
-      {"past the files' last offset",
-       {" 11", "21", "00", "53", "12", "16"},
+      {"62 N with 95 minutes",
+       {" 11", "21", "00", "62", "95", "00"},
        "",
-       "Latitudine oltre 53\xF8"
-       "12'15\""},
+       "Primi di latitudine: 0-59"},
+      {"99 seconds", {" 11", "21", "00", "46", "30", "99"}, "", "Secondi di latitudine: 0-59"},
+      {"past the pole", {" 11", "21", "00", "90", "00", "01"}, "", "Latitudine oltre 90\xF8"},
       {"the files' last offset",
        {" 23", "12", "15", "53", "12", "15"},
        "ZETA",
@@ -171,6 +175,63 @@ TEST_F(NearestCommandTest, SaysHowFarAndNamesTheFieldItRefuses) {
       EXPECT_EQ(field(FieldLatMinutes), c.coords[4]) << c.what;
     }
   }
+}
+
+// The check itself, in the record files' reach (F10: the map draws from
+// their offsets) and in the Earth's (F5): the first field out of range named
+// with its range, then a point past the reach's end.
+TEST(CoordinateCheck, RefusesWhatLiesOutOfReach) {
+  struct Case {
+    const char* what;
+    CoordinateTexts texts;
+    const char* records;  // the message, "" when the point is taken
+    const char* earth;
+  } cases[] = {
+      {"Bolzano", {" 11", "21", "24", "46", "29", "58"}, "", ""},
+      {"blanks are 0", {" 11", "", "", "46", "  ", ""}, "", ""},
+      {"60 minutes",
+       {" 11", "60", "", "46", "", ""},
+       "Primi di longitudine: 0-59",
+       "Primi di longitudine: 0-59"},
+      {"Paris", {"  2", "21", "", "48", "51", ""}, "Gradi di longitudine: 5-23", ""},
+      {"62 95",
+       {" 11", "21", "", "62", "95", ""},
+       "Gradi di latitudine: 35-53",
+       "Primi di latitudine: 0-59"},
+      {"south of 35", {" 11", "", "", "34", "59", "59"}, "Gradi di latitudine: 35-53", ""},
+      {"past the last offset north",
+       {" 11", "", "", "53", "12", "16"},
+       "Latitudine oltre 53\xF8"
+       "12'15\"",
+       ""},
+      {"past the last offset east",
+       {" 23", "12", "16", "46", "", ""},
+       "Longitudine oltre 23\xF8"
+       "12'15\"",
+       ""},
+      {"181 E",
+       {"181", "", "", "46", "", ""},
+       "Gradi di longitudine: 5-23",
+       "Gradi di longitudine: 0-180"},
+      {"past 180 E",
+       {"180", "00", "01", "46", "", ""},
+       "Gradi di longitudine: 5-23",
+       "Longitudine oltre 180\xF8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CoordinateReading records = checkCoordinateTexts(c.texts, CoordinateReach::Records);
+    const CoordinateReading earth = checkCoordinateTexts(c.texts, CoordinateReach::Earth);
+    EXPECT_EQ(records.value.has_value(), *c.records == '\0');
+    EXPECT_EQ(records.message.view(), c.records);
+    EXPECT_EQ(earth.value.has_value(), *c.earth == '\0');
+    EXPECT_EQ(earth.message.view(), c.earth);
+  }
+  const CoordinateReading blanks = checkCoordinateTexts({" 11", "", "", "46", "  ", ""});
+  ASSERT_TRUE(blanks.value);
+  EXPECT_EQ(blanks.value->lonDeg, 11);
+  EXPECT_EQ(blanks.value->lonMin + blanks.value->lonSec + blanks.value->latMin, 0);
+  EXPECT_EQ(blanks.value->latDeg, 46);
 }
 
 // The key itself, through the main loop: typed coordinates, F5, and the

@@ -14,6 +14,7 @@
 #include "base/cp437.h"
 #include "base/fatal.h"
 #include "base/keys.h"
+#include "commands/language_command.h"
 #include "commands/lookup_command.h"
 #include "commands/main_form.h"
 #include "data/checker.h"
@@ -435,6 +436,29 @@ TEST_F(RealNamesTest, F1ShowsTodaysFactsAndTheClassicOneTheRecords) {
     setFieldText(ui, FieldName, Text(c.typed));
     ASSERT_EQ(lookupNameAsStored(ds, ui, true), LookupOutcome::Found) << c.typed;
     EXPECT_EQ(trimBlanks(fieldText(ui, FieldPlace)).view(), c.classicPlace) << c.typed;
+  }
+}
+
+// F8 on a comune F1 showed with today's facts turns it to its name in the
+// other language with the same facts, and back (the place line of today is
+// not the records' one, and the form must still be seen to show the comune).
+TEST_F(RealNamesTest, F8TurnsAComuneOfTodayToItsOtherName) {
+  const char* place =
+      "Bolzano/Bozen (BZ) Trentino-Alto Adige/S\x81"
+      "dtirol";
+  setFieldText(ui, FieldName, Text("bolzano"));
+  ASSERT_EQ(lookupName(ds, ui, true), LookupOutcome::Found);
+  struct Step {
+    const char* name;
+    const char* word;
+  } steps[] = {{"BOZEN", "Deutsch"}, {"BOLZANO", "Italiano"}};
+  for (const Step& s : steps) {
+    toggleNameLanguage(ds, ui);
+    EXPECT_EQ(trimBlanks(fieldText(ui, FieldName)).view(), s.name);
+    EXPECT_EQ(trimBlanks(fieldText(ui, FieldLanguage)).view(), s.word);
+    EXPECT_EQ(trimBlanks(fieldText(ui, FieldPlace)).view(), place) << s.name;
+    EXPECT_EQ(fieldText(ui, FieldPopulation).view(), "  107.760") << s.name;
+    EXPECT_EQ(trimBlanks(fieldText(ui, 19)).view().substr(0, 26), "abitanti (ISTAT, 1/1/2021)");
   }
 }
 

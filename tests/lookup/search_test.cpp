@@ -114,7 +114,9 @@ TEST_F(SearchTest, SevenMatchesInFourLinesThenThePrompt) {
   EXPECT_EQ(field(FieldName), "AN");  // no choice: the trimmed upper-case query
 }
 
-TEST_F(SearchTest, NoMatchShowsOnlyTheWaitingTextAndSaysSo) {
+// A query that matches nothing: the classic listing shows only its waiting
+// text and no message; the paged one says so.
+TEST_F(SearchTest, NoMatchShowsOnlyTheWaitingText) {
   openPlaces({{"ALBA"}, {"BRA"}});
   typeName("xyz");
   searchByText(ds, ui, true);  // no prompt: no key is read
@@ -122,6 +124,8 @@ TEST_F(SearchTest, NoMatchShowsOnlyTheWaitingTextAndSaysSo) {
   EXPECT_EQ(row(2), "");
   EXPECT_EQ(console.keysRead, 0);
   EXPECT_EQ(field(FieldName), "XYZ");
+  EXPECT_EQ(field(FieldMessage), "");
+  searchByText(ds, ui);
   EXPECT_EQ(field(FieldMessage), "Nessun comune trovato!");
 }
 
@@ -140,7 +144,7 @@ TEST_F(SearchTest, EmptyQueryOrEmptyFileListsNothing) {
   searchByText(ds, ui, true);  // an empty names file: nothing read, nothing listed
   EXPECT_EQ(row(1), "Attendere...");
   EXPECT_EQ(ui.reads.names, 0);
-  EXPECT_EQ(field(FieldMessage), "Nessun comune trovato!");
+  EXPECT_EQ(field(FieldMessage), "");
 }
 
 // Exactly 40 matches: one prompt after the 40th, none at the end.
@@ -351,9 +355,10 @@ TEST_F(SearchTest, ANewNameClearsThePopulation) {
   for (const bool classic : {false, true}) {
     SCOPED_TRACE(classic ? "classic" : "");
     setFieldText(ui, FieldPopulation, "2.617.200");
+    setFieldText(ui, FieldMessage, "");  // as the main loop blanks it
     typeName("zzq");
     searchByText(ds, ui, classic);
-    EXPECT_EQ(field(FieldMessage), "Nessun comune trovato!");
+    EXPECT_EQ(field(FieldMessage), classic ? "" : "Nessun comune trovato!");
     EXPECT_EQ(field(FieldPopulation), classic ? "2.617.200" : "");
 
     setFieldText(ui, FieldPopulation, "2.617.200");
