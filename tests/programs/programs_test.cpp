@@ -199,6 +199,20 @@ TEST_F(ProgramsTest, TerrixDataReadsTheDataOfTheCurrentDirectory) {
   check({"terrix-data", {"check"}, 2, "", ": check:"}, (scratch / "half").string());
 }
 
+// terrix too, started elsewhere (build/terrix from the repository's root):
+// the form comes up on the build's data, and F1 finds Roma in it.
+TEST_F(ProgramsTest, TerrixStartedElsewhereReadsTheBuildsData) {
+  ASSERT_TRUE(builtDataFilesPresent());
+  PtySession pty;
+  ASSERT_TRUE(pty.start(builtProgram("terrix"), {},
+                        StartOptions{(scratch / "none").string(), {"TERRIX_MAP_MODE"}}));
+  ASSERT_TRUE(pty.waitFor("Italiano", 5000)) << pty.output;
+  pty.write("roma\x1bOP");  // F1
+  EXPECT_TRUE(pty.waitFor("Lazio", 5000)) << pty.output;
+  pty.write("\x1b");
+  EXPECT_EQ(pty.waitExit(5000), 0);
+}
+
 // A program with no data files anywhere it looks says where it looked and
 // what to do, after the fatal report, before it takes the terminal or opens
 // a window; terrix-data, for every command that reads them, names -d too.
