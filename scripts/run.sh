@@ -12,14 +12,20 @@ cd "$(dirname "$0")/.."
 step() { echo "== $*"; }
 
 # Shows the build's "[ NN%] ..." lines on one rewritten line of a terminal
-# (none elsewhere), every line going to the log.
+# (none elsewhere), every line going to the log. Read by the shell line by
+# line, so each shows as the build prints it (an awk would read the pipe in
+# blocks and show nothing until one is full).
 progress() {
-  local log=$1 width
+  local log=$1 width line
   width=$(tput cols 2>/dev/null || echo 80)
   if [ -t 1 ]; then
-    tee "$log" | awk -v width="$width" '
-      /^\[ *[0-9]+%\]/ { line = substr($0, 1, width - 1); printf "\r\033[K%s", line; fflush() }
-      END { printf "\r\033[K" }'
+    {
+      while IFS= read -r line || [ -n "$line" ]; do
+        printf '%s\n' "$line" >&3
+        if [[ $line =~ ^\[\ *[0-9]+%\] ]]; then printf '\r\033[K%s' "${line:0:width-1}"; fi
+      done
+      printf '\r\033[K'
+    } 3>"$log"
   else
     cat >"$log"
   fi

@@ -97,7 +97,10 @@ int finishBatch(const char* command, DataSet& ds, const RowReader& reader, std::
   closeBatchInput(in);
   closeBatchData(ds);
   const bool written = out.finish();
-  if (file != nullptr && !file->commit(command, written && !readFailed) && written && !readFailed)
+  // -o FILE is written only for a run that succeeds: not after a read error,
+  // nor for an input refused part of the way (the rows before it).
+  const bool sound = written && !readFailed && reader.inputFault().empty();
+  if (file != nullptr && !file->commit(command, sound) && sound)
     return 1;  // the run was sound, the file could not be written (said)
   if (!written) {
     std::fprintf(stderr, "terrix-data %s: cannot write the output\n", command);

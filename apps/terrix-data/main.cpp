@@ -14,6 +14,7 @@
 #include "apps/terrix-data/commands.h"
 #include "base/fatal.h"
 #include "base/standard_streams.h"
+#include "data/data_directory.h"
 
 #ifndef TERRIX_VERSION
 #define TERRIX_VERSION "unknown"
@@ -145,6 +146,10 @@ int runCommandLine(int argc, char** argv) {
     CommandLine line;
     const CommandLineError e = parseCommandLine(c.decl, chooseForm(c.decl, classic), classic, line);
     if (e.kind != CommandLineError::Kind::None) return usageError(c.decl.name, e.text);
+    // With no -d and no data files anywhere a command looks, it says where it
+    // looked and what to do, as terrix does, instead of a bare missing file.
+    if (!c.writes && !line.has("-d"))
+      refuseMissingDataDirectory(defaultDataDir(), DataDirectoryOption::Named);
     return c.run(line);
   }
   std::fprintf(stderr, "terrix-data: unknown command \"%.40s\" (try terrix-data --help)\n",

@@ -84,7 +84,7 @@ std::string programDataDirectory() {
   return findDataDirectoryAmong(programDataFallbacks());
 }
 
-void refuseMissingDataDirectory(const std::string& dir) {
+void refuseMissingDataDirectory(const std::string& dir, DataDirectoryOption option) {
   if (holdsNamesFile(dir)) return;
   const std::string names = dataFilePath(dir, NamesFileName);
   std::fprintf(stderr, "%s: fatal I/O error %d: opening %s: %s\n", programName(), IoFileNotFound,
@@ -92,10 +92,12 @@ void refuseMissingDataDirectory(const std::string& dir) {
   std::string looked;
   for (const std::string& d : programDataFallbacks())
     if (!d.empty()) looked += ", " + d;
+  const char* named =
+      option == DataDirectoryOption::Named ? ", name that directory with -d DIR" : "";
   std::fprintf(stderr,
                "%s: no terrix.nom in the current directory%s: start it in the directory of "
-               "the data files, or build them first (cmake --build build writes build/data)\n",
-               programName(), looked.c_str());
+               "the data files%s, or build them first (cmake --build build writes build/data)\n",
+               programName(), looked.c_str(), named);
   std::fflush(stderr);
   std::exit(IoFileNotFound);
 }

@@ -31,8 +31,14 @@ std::string programDataDirectory();
 // Whether dir holds a terrix.nom (any entry of that name).
 bool holdsDataFiles(const std::string& dir);
 
+// How a program is told where its data files are besides the places it
+// looks in: by nothing else (terrix), or by its -d DIR option too
+// (terrix-data).
+enum class DataDirectoryOption { None, Named };
+
 // For a program about to open dir: when dir holds no terrix.nom, writes the
 // fatal I/O error report of the missing file and, on a second line, where
 // the program looked and what to do, then ends with status 2 (the missing
 // file's error number). Otherwise nothing.
-void refuseMissingDataDirectory(const std::string& dir);
+void refuseMissingDataDirectory(const std::string& dir,
+                                DataDirectoryOption option = DataDirectoryOption::None);

@@ -3,14 +3,19 @@
 // with commas, quotes and line breaks, twins with and without a province,
 // misspellings, blanks, a short row, a blank line) geocoded in each format
 // and every answer compared with data/comuni.tsv; JSON Lines read back by a
-// JSON parser; usage errors; the nearest comuni of points.
+// JSON parser; usage errors; the nearest comuni of points; -o FILE after a
+// failure or a signal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -675,36 +680,100 @@ TEST(Near, APointReadTheOtherWayRoundIsFar) {
 }
 
 // -o FILE: the rows of a run that succeeded, written whole; a run that
-// fails (an input that cannot be read to its end, a missing data file)
-// leaves no file of that name, not even an empty one.
+// fails (an input missing, refused or unreadable to its end, a refused
+// option, a missing data file) leaves no file of that name, not even an
+// empty one, and a file that was there stays as it was.
 TEST(Batch, AFailedRunLeavesNoOutputFile) {
   char dir[] = "/tmp/terrix-batch-out-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string out = std::string(dir) + "/geocoded.csv";
+  const std::string unclosed = std::string(dir) + "/unclosed.csv";
+  std::ofstream(unclosed) << "comune,prov\nRoma,RM\n\"Castro,LE\nBari,BA\n";
+  const std::string find = "find -d " + DataDir + " --batch ";
   struct Case {
     std::string args;
     int status;
     bool written;
   } cases[] = {
-      {"find -d " + DataDir + " --batch " + Customers + " --column comune --format csv -o " + out,
-       0, true},
+      {find + Customers + " --column comune --format csv -o " + out, 0, true},
       {"near -d " + DataDir + " --batch -o " + out, 0, true},
-      {"find -d " + DataDir + " --batch " + dir + " -o " + out, 1, false},  // a directory
+      {find + dir + " -o " + out, 1, false},  // a directory
       {"near -d " + DataDir + " --batch " + dir + " -o " + out, 1, false},
       {"find -d " + std::string(dir) + "/none --batch " + Customers + " --column comune -o " + out,
        2, false},
+      {find + dir + "/missing.csv -o " + out, 2, false},
+      {find + Customers + " --column nowhere -o " + out, 64, false},
+      {find + unclosed + " --column comune -o " + out, 1, false},  // refused from row 4
   };
   for (const Case& c : cases) {
-    std::remove(out.c_str());
-    const ToolRun r = run(c.args, "46.5 11.3\n");
-    EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
-    EXPECT_EQ(r.out, "") << c.args;
-    std::ifstream written(out);
-    EXPECT_EQ(written.good(), c.written) << c.args;
-    if (c.written) {
+    for (const bool before : {false, true}) {
+      SCOPED_TRACE(before ? "a file there before" : "no file before");
+      std::remove(out.c_str());
+      if (before) std::ofstream(out) << "someone's file\n";
+      const ToolRun r = run(c.args, "46.5 11.3\n");
+      EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
+      EXPECT_EQ(r.out, "") << c.args;
+      std::ifstream written(out);
+      EXPECT_EQ(written.good(), c.written || before) << c.args;
       std::string header;
       std::getline(written, header);
-      EXPECT_NE(header.find("status"), std::string::npos) << header;
+      if (c.written) {
+        EXPECT_NE(header.find("status"), std::string::npos) << header;
+      } else if (before) {
+        EXPECT_EQ(header, "someone's file") << c.args;
+      }
+    }
+  }
+  std::remove(out.c_str());
+  std::remove(unclosed.c_str());
+  rmdir(dir);
+}
+
+// A run ended by a signal while it reads (SIGINT, SIGTERM, SIGHUP) writes
+// nothing: no file of that name is left, and one that was there stays.
+TEST(Batch, AnInterruptedRunLeavesNoOutputFile) {
+  char dir[] = "/tmp/terrix-batch-stop-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string out = std::string(dir) + "/geocoded.tsv";
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const bool before : {false, true}) {
+      SCOPED_TRACE(std::to_string(signal) + (before ? ", a file there before" : ""));
+      std::remove(out.c_str());
+      if (before) std::ofstream(out) << "someone's file\n";
+      int input[2];
+      ASSERT_EQ(pipe(input), 0);
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        dup2(input[0], STDIN_FILENO);
+        close(input[0]);
+        close(input[1]);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+        execl(Tool.c_str(), Tool.c_str(), "find", "-d", DataDir.c_str(), "--batch", "-o",
+              out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      close(input[0]);
+      const std::string names = "Roma\nMilano\nCastro\n";
+      ASSERT_EQ(write(input[1], names.data(), names.size()), static_cast<ssize_t>(names.size()));
+      usleep(300 * 1000);  // the rows read, the input still open
+      kill(pid, signal);
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      close(input[1]);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+      std::ifstream written(out);
+      EXPECT_EQ(written.good(), before);
+      std::string first;
+      std::getline(written, first);
+      if (before) {
+        EXPECT_EQ(first, "someone's file");
+      }
+      const auto entries = std::distance(std::filesystem::directory_iterator(dir),
+                                         std::filesystem::directory_iterator());
+      EXPECT_EQ(entries, before ? 1 : 0) << "a temporary file left beside it";
     }
   }
   std::remove(out.c_str());

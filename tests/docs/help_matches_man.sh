@@ -101,6 +101,35 @@ if [ -n "${missing// /}" ]; then
   failures=$((failures + 1))
 fi
 
+# The keys a --keys script names ({F1}, {Click X,Y}, ...) in map's and
+# screen's --help stand in the manual page too, and both say that screen
+# adds a final Esc.
+page=$(sed 's/\\-/-/g; s/\\f[BIRP]//g; s/" "//g; s/^\.[BIR]*R* //' "$docs/terrix-data.1")
+for command in map screen; do
+  for key in $("$data" "$command" --help 2>&1 | grep -oE '\{[A-Za-z0-9]+( [A-Z],[A-Z])?\}' | tr ' ' '~' | sort -u); do
+    key=${key//\~/ }
+    grep -qF -- "$key" <<<"$page" || {
+      echo "FAIL: terrix-data $command: --help names the key $key but the manual page does not"
+      failures=$((failures + 1))
+    }
+  done
+done
+"$data" screen --help 2>&1 | tr '\n' ' ' | grep -qi "an esc is added" &&
+  tr '\n' ' ' <<<"$page" | grep -qi "a final esc is added" || {
+  echo "FAIL: terrix-data screen: --help and the manual page do not both say that an Esc is added"
+  failures=$((failures + 1))
+}
+# build and build-coast write into the current directory (or -d DIR): their
+# --help says so, and not where the reading commands look for the files.
+for command in build build-coast; do
+  help=$("$data" "$command" --help 2>&1 | tr '\n' ' ')
+  grep -q "DIR: the current directory unless -d is given" <<<"$help" &&
+    ! grep -q "installed data directory" <<<"$help" || {
+    echo "FAIL: terrix-data $command: --help does not say it writes into the current directory"
+    failures=$((failures + 1))
+  }
+done
+
 for program in "$terrix" "$window"; do
   [ -n "$program" ] && [ -x "$program" ] || continue
   name=$(basename "$program")

@@ -199,23 +199,61 @@ TEST_F(ProgramsTest, TerrixDataReadsTheDataOfTheCurrentDirectory) {
   check({"terrix-data", {"check"}, 2, "", ": check:"}, (scratch / "half").string());
 }
 
+// terrix too, started elsewhere (build/terrix from the repository's root):
+// the form comes up on the build's data, and F1 finds Roma in it.
+TEST_F(ProgramsTest, TerrixStartedElsewhereReadsTheBuildsData) {
+  ASSERT_TRUE(builtDataFilesPresent());
+  PtySession pty;
+  ASSERT_TRUE(pty.start(builtProgram("terrix"), {},
+                        StartOptions{(scratch / "none").string(), {"TERRIX_MAP_MODE"}}));
+  ASSERT_TRUE(pty.waitFor("Italiano", 5000)) << pty.output;
+  pty.write("roma\x1bOP");  // F1
+  EXPECT_TRUE(pty.waitFor("Lazio", 5000)) << pty.output;
+  pty.write("\x1b");
+  EXPECT_EQ(pty.waitExit(5000), 0);
+}
+
 // A program with no data files anywhere it looks says where it looked and
-// what to do, after the fatal report, before it takes the terminal.
+// what to do, after the fatal report, before it takes the terminal or opens
+// a window; terrix-data, for every command that reads them, names -d too.
 TEST_F(ProgramsTest, NoDataFilesAnywhereNamesWhatToDo) {
   const fs::path alone = scratch / "alone";
   fs::create_directories(alone);
-  fs::copy_file(builtProgram("terrix"), alone / "terrix");
-  const ProgramRun run =
-      runWithPipes((alone / "terrix").string(), {}, StartOptions{alone.string(), {}});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("terrix: fatal I/O error 2: opening ./terrix.nom: file not found\n", 0),
-            0u)
-      << run.err;
-  EXPECT_NE(run.err.find("terrix: no terrix.nom in the current directory, " + alone.string() +
-                         "/../share/terrix, " + alone.string() + "/data"),
-            std::string::npos)
-      << run.err;
-  EXPECT_NE(run.err.find("cmake --build build writes build/data"), std::string::npos) << run.err;
+  const struct {
+    const char* program;
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+  } cases[] = {
+      {"terrix", {}, {}},
+      {"terrix-window", {}, {"DISPLAY=:99"}},  // refused before any display is opened
+      {"terrix-data", {"find", "roma"}, {}},
+      {"terrix-data", {"check"}, {}},
+      {"terrix-data", {"near", "--batch"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + (c.args.empty() ? "" : " " + c.args[0]));
+    const fs::path program = alone / c.program;
+    if (!fs::exists(program)) fs::copy_file(builtProgram(c.program), program);
+    const ProgramRun run =
+        runWithPipes(program.string(), c.args, StartOptions{alone.string(), c.environment});
+    const std::string name = c.program;
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(
+        run.err.rfind(name + ": fatal I/O error 2: opening ./terrix.nom: file not found\n", 0), 0u)
+        << run.err;
+    EXPECT_NE(run.err.find(name + ": no terrix.nom in the current directory, " + alone.string() +
+                           "/../share/terrix, " + alone.string() + "/data"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("cmake --build build writes build/data"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("-d DIR") != std::string::npos, name == "terrix-data") << run.err;
+  }
+  // A usage error is still said first.
+  const ProgramRun usage = runWithPipes((alone / "terrix-data").string(), {"find", "--bogus", "x"},
+                                        StartOptions{alone.string(), {}});
+  EXPECT_EQ(usage.status, Usage) << usage.err;
+  EXPECT_EQ(usage.err.rfind("terrix-data find: unknown option", 0), 0u) << usage.err;
 }
 
 }  // namespace
