@@ -4,7 +4,10 @@
 # those of its lines in the page's SYNOPSIS. A difference is named, option
 # by option, with the side that lacks it. Then each usage line of --help
 # (one for each form of a command) must stand in the SYNOPSIS word for word,
-# in the same order.
+# in the same order. The commands are those terrix-data --help lists. Then:
+# the keys map's and screen's --help name for --keys stand in the page,
+# both say screen adds a final Esc, and build's and build-coast's --help
+# say they write into the current directory.
 #
 # usage: help_matches_man.sh DOCS_DIR TERRIX_DATA [TERRIX] [TERRIX_WINDOW]
 # (a program not built is left out).
@@ -81,7 +84,11 @@ compare() {
   return 0
 }
 
-for command in build build-coast check dump keys find search near map screen; do
+# Every command terrix-data --help lists.
+commands=$("$data" --help | awk '/^commands:/ { on = 1; next } on && /^$/ { exit }
+  on && /^  [a-z]/ { if (!seen[$1]++) print $1 }')
+[ -n "$commands" ] || { echo "FAIL: terrix-data --help lists no command"; exit 1; }
+for command in $commands; do
   help=$("$data" "$command" --help 2>&1 | options_in)
   man=$(synopsis_of "$docs/terrix-data.1" "terrix-data $command" | options_in)
   [ -z "$man" ] && [ -z "$help" ] && continue
@@ -90,7 +97,7 @@ for command in build build-coast check dump keys find search near map screen; do
     "$(synopsis_text "$docs/terrix-data.1" | grep -E "^terrix-data $command( |\$)")"
 done
 # Every option of a command's --help is explained under OPTIONS.
-all=$(for command in build build-coast check dump keys find search near map screen; do
+all=$(for command in $commands; do
   "$data" "$command" --help 2>&1
 done | options_in)
 explained=$(sed -n '/^\.SH OPTIONS/,/^\.SH /p' "$docs/terrix-data.1" | sed 's/\\-/-/g; s/\\f[BIRP]//g' |
