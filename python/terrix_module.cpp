@@ -632,9 +632,32 @@ class AnswerColumns {
         rows_(std::move(rows)),
         numeric_(std::move(numeric)),
         scored_(scored) {
+    // The lists of twins, each numbered once for all the shelves that have
+    // it (misspellings of one name come in many chunks with the same list).
+    std::unordered_map<std::string_view, uint32_t> twinByIds;
+    std::deque<std::vector<uint32_t>> lists;  // what twinByIds views
     for (AnswerShelf& s : shelves_) {
       answers_ += s.status.size();
-      for (uint32_t l = 0; l + 1 < s.start.size(); ++l) twins_ = twins_ || s.listSize(l) > 1;
+      std::vector<uint32_t>& twinOf = twinOf_.emplace_back(s.start.size() - 1, NoTwins);
+      for (uint32_t l = 0; l + 1 < s.start.size(); ++l) {
+        if (s.listSize(l) < 2) continue;
+        twins_ = true;
+        std::vector<uint32_t> ids(s.ids.begin() + s.start[l], s.ids.begin() + s.start[l + 1]);
+        const std::string_view key(reinterpret_cast<const char*>(ids.data()),
+                                   ids.size() * sizeof(uint32_t));
+        const auto found = twinByIds.find(key);
+        if (found != twinByIds.end()) {
+          twinOf[l] = found->second;
+          continue;
+        }
+        twinOf[l] = static_cast<uint32_t>(twinStart_.size() - 1);
+        twinIds_.insert(twinIds_.end(), ids.begin(), ids.end());
+        twinStart_.push_back(static_cast<uint32_t>(twinIds_.size()));
+        const std::vector<uint32_t>& kept = lists.emplace_back(std::move(ids));
+        twinByIds.emplace(std::string_view(reinterpret_cast<const char*>(kept.data()),
+                                           kept.size() * sizeof(uint32_t)),
+                          twinOf[l]);
+      }
     }
     uses_ = usesOf(rows_, answers_);
   }
@@ -693,25 +716,25 @@ class AnswerColumns {
     std::vector<py::object> ofComune(comuni.size());
     for (std::size_t k = 0; k < ofComune.size(); ++k) ofComune[k] = str(texts_.of(p, k));
     PyObject* none = pooled("");
-    std::vector<py::object> joined;                               // what objects point to
-    std::vector<std::vector<PyObject*>> ofList(shelves_.size());  // of each shelf's lists
+    std::vector<py::object> joined(twinStart_.size() - 1);  // of each list of twins
     std::string text;
+    for (std::size_t t = 0; t < joined.size(); ++t) {
+      text.clear();
+      for (uint32_t i = twinStart_[t]; i < twinStart_[t + 1]; ++i) {
+        if (i > twinStart_[t]) text += '|';
+        text += texts_.of(p, twinIds_[i]);
+      }
+      joined[t] = str(text);
+    }
+    std::vector<std::vector<PyObject*>> ofList(shelves_.size());  // of each shelf's lists
     for (std::size_t h = 0; h < shelves_.size(); ++h) {
       const AnswerShelf& s = shelves_[h];
       ofList[h].resize(s.start.size() - 1);
       for (uint32_t l = 0; l < ofList[h].size(); ++l) {
         const std::size_t n = s.listSize(l);
-        if (n <= 1) {
-          ofList[h][l] = n == 0 ? none : ofComune[s.ids[s.start[l]]].ptr();
-          continue;
-        }
-        text.clear();
-        for (uint32_t i = s.start[l]; i < s.start[l + 1]; ++i) {
-          if (i > s.start[l]) text += '|';
-          text += texts_.of(p, s.ids[i]);
-        }
-        joined.emplace_back(py::str(text));
-        ofList[h][l] = joined.back().ptr();
+        ofList[h][l] = n == 0   ? none
+                       : n == 1 ? ofComune[s.ids[s.start[l]]].ptr()
+                                : joined[twinOf_[h][l]].ptr();
       }
     }
     each([&](const AnswerShelf& s, std::size_t a, std::size_t d) {
@@ -737,7 +760,13 @@ class AnswerColumns {
   std::vector<AnswerShelf> shelves_;
   std::unique_ptr<ComuneTable> table_;       // which shelves_ point to
   std::vector<const PlaceColumns*> comuni_;  // of table_, by number
-  ComuneTexts texts_;                        // of comuni_
+  // The lists of two or more comuni: list t is twinIds_[twinStart_[t]..
+  // twinStart_[t + 1]); twinOf_[shelf][its list] is its number there, or
+  // NoTwins for a list of one comune or none.
+  static constexpr uint32_t NoTwins = UINT32_MAX;
+  std::vector<uint32_t> twinStart_{0}, twinIds_;
+  std::vector<std::vector<uint32_t>> twinOf_;
+  ComuneTexts texts_;  // of comuni_
   std::vector<int32_t> rows_;
   std::vector<py::ssize_t> uses_;
   std::vector<bool> numeric_;
