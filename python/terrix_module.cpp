@@ -334,9 +334,13 @@ class ComuneTable {
   }
 
  private:
+  // Of the first texts (the name, the ISTAT name and code, ...), which tell
+  // the comuni apart but for the odd twin; all the texts are compared.
   static std::size_t hashOf(const PlaceColumns& p) {
+    constexpr std::size_t Hashed = 5;
     std::size_t h = 0;
-    for (const std::string& t : p.text) h = h * 0x100000001B3ULL ^ std::hash<std::string>{}(t);
+    for (std::size_t i = 0; i < std::min(Hashed, p.text.size()); ++i)
+      h = h * 0x100000001B3ULL ^ std::hash<std::string>{}(p.text[i]);
     return h;
   }
   // The comune p of hash h, kept and given the next number if new. The
