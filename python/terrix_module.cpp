@@ -928,6 +928,8 @@ class Handle {
     DistinctNames distinct;
     std::vector<AnswerShelf> shelves;
     ComuneTable table;
+    std::vector<const PlaceColumns*> kept;  // the comuni of the answers
+    std::vector<Json> places;               // and their JSON
     {
       py::gil_scoped_release free;
       std::lock_guard<std::mutex> hold(lock_);
@@ -935,11 +937,17 @@ class Handle {
       distinct = distinctOf(texts, codes, jobs);
       shelves = answerAll<AnswerShelf>(ds_, texts, codes, distinct.first, exact, jobs,
                                        &ds_.suggestions, table, [] { return AnswerShelf(false); });
+      kept = table.comuni();
+      places.resize(kept.size());  // each comune's JSON, made on the threads
+      const std::size_t threads = static_cast<std::size_t>(threadsFor(jobs, 4 * kept.size()));
+      onThreads(static_cast<int>(threads), [&](int t) {
+        for (std::size_t k = static_cast<std::size_t>(t); k < kept.size(); k += threads)
+          places[k] = placeJson(*kept[k]);
+      });
     }
-    const std::vector<const PlaceColumns*> kept = table.comuni();
     std::vector<py::object> comuni(kept.size());
     DictOfJson dictOf;
-    for (std::size_t k = 0; k < comuni.size(); ++k) comuni[k] = comune(dictOf(placeJson(*kept[k])));
+    for (std::size_t k = 0; k < comuni.size(); ++k) comuni[k] = comune(dictOf(places[k]));
     std::map<const char*, py::str> words;  // the engine's status words
     // One Result for each answer, made once for all the answers of the same
     // status and candidates (misspellings of one name often have them).
