@@ -11,11 +11,12 @@ const OptionDecl WriteDir = {"-d", "DIR", "the directory written (default: the c
                              "-d needs a directory"};
 
 const char* const FindHelp =
-    "Looks NAME up as F1 does and prints what the form then shows, as labelled\n"
-    "lines, a block for each comune when NAME leads to several; with --form,\n"
-    "the form fields the lookup wrote, one a line: the field number, a tab and\n"
-    "the text. With --exact only the stored name, without the keys file. Exit\n"
-    "status 0 when found, 1 when not.\n"
+    "Looks NAME up as F1 does and prints what the form then shows (today's\n"
+    "population and place line when DIR has terrix.ext), as labelled lines, a\n"
+    "block for each comune when NAME leads to several; with --form, the form\n"
+    "fields the lookup wrote, one a line: the field number, a tab and the text.\n"
+    "With --exact only the stored name, without the keys file, and the records'\n"
+    "facts, as F1 of --classic shows them. Exit status 0 when found, 1 when not.\n"
     "\n"
     "With --batch, looks up every name of FILE (standard input when it is missing\n"
     "or -), one a line, or one a record of a CSV file with --column, and writes one\n"

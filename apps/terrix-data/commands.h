@@ -70,11 +70,6 @@ bool nameArgument(const char* command, const std::string& utf8, std::string& cp4
 // missing), and with keys the keys file when there is one.
 DataSet openDataFiles(const std::string& dir, bool keys = true, bool suggestions = true);
 
-// Start-up as the program does it, on a memory console: the main form ready
-// and the files of dir open (fatal when one is missing).
-DataSet startOnMemoryConsole(UiContext& ui, MemoryConsole& console, const std::string& dir,
-                             bool keys = true);
-
 // False, after the usage error every command gives for it, when the
 // latitude or the longitude has minutes or seconds of 60 or more: bad
 // latitude "45:75:00": minutes and seconds run from 0 to 59.

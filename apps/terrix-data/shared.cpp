@@ -1,17 +1,14 @@
 // What several terrix-data commands share: usage errors, the data
-// directory, a typed name on the command line, and the program's start-up on a memory
-// console.
+// directory, a typed name on the command line, the data files opened, and
+// the numbers of --jobs.
 #include <cstdio>
 #include <cstdlib>
 
 #include "apps/terrix-data/commands.h"
 #include "base/coordinate_text.h"
 #include "base/cp437.h"
-#include "commands/main_form.h"
 #include "data/data_directory.h"
 #include "data/records.h"
-#include "forms/form.h"
-#include "map/ui_context.h"
 #include "query/dataset.h"
 
 int usageError(const char* command, const std::string& what) {
@@ -75,13 +72,6 @@ DataSet openDataFiles(const std::string& dir, bool keys, bool suggestions) {
   // suggestions for misspellings
   return openDataSet(
       dir, DataSetRequest{.keys = keys, .extension = keys, .suggestions = keys && suggestions});
-}
-
-DataSet startOnMemoryConsole(UiContext& ui, MemoryConsole& console, const std::string& dir,
-                             bool keys) {
-  ui.console = &console;
-  prepareMainForm(ui);
-  return openDataFiles(dir, keys);
 }
 
 bool refuseMinuteOf60(const char* command, const std::string& lat, const std::string& lon) {

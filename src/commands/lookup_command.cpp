@@ -7,6 +7,7 @@
 // draws the map around them.
 #include "commands/lookup_command.h"
 
+#include <cassert>
 #include <cstdlib>
 
 #include "base/cp437.h"
@@ -151,18 +152,31 @@ LookupOutcome outcomeOf(const Municipality& m) {
   return LookupOutcome::Found;
 }
 
-// One municipality found: its stored name in field 15, the display, and
-// the message of a damaged link.
-LookupOutcome showFound(const DataSet& ds, CommandContext& ui, const Municipality& m, bool today) {
+}  // namespace
+
+LookupOutcome showResolved(const DataSet& ds, CommandContext& ui, const Resolution& res,
+                           std::size_t at, bool today) {
+  assert(at < res.candidates.size());
+  const Municipality& m = res.candidates[at];
   setFieldText(ui, FieldName, Text(std::string_view(m.name.data(), m.name.size())));
   const LookupOutcome outcome = outcomeOf(m);
   if (const MessageId message = outcomeMessage(outcome))
     setFieldText(ui, FieldMessage, messageText(message));
   showMunicipality(ds, ui, m, today);
+  if (outcome != LookupOutcome::Found) return outcome;
+  if (res.status == ResolveStatus::Found)
+    showFormerNote(ui, res.note);
+  else if (res.status == ResolveStatus::Ambiguous && at >= res.formerFrom &&
+           at - res.formerFrom < res.formerNotes.size())
+    showFormerNote(ui, res.formerNotes[at - res.formerFrom]);
   return outcome;
 }
 
-}  // namespace
+void showNothingFound(CommandContext& ui, LookupOutcome outcome) {
+  assert(outcome == LookupOutcome::EmptyQuery || outcome == LookupOutcome::NotFound);
+  setFieldText(ui, FieldMessage, messageText(outcomeMessage(outcome)));
+  setFieldText(ui, FieldPopulation, "");  // it would stand beside an empty place line
+}
 
 LookupOutcome lookupName(const DataSet& ds, CommandContext& ui, bool today,
                          const SuggestionIndex* suggestions) {
@@ -176,14 +190,9 @@ LookupOutcome lookupName(const DataSet& ds, CommandContext& ui, bool today,
   const Resolution res = resolveName(ds, query.view(), options, &ui.reads);
   if (res.status == ResolveStatus::Suggested) {  // a choice, or the form saying none was found
     const int chosen = chooseCandidate(ds, ui, res.candidates, false, 0);
-    if (chosen >= 0)
-      return showFound(ds, ui, res.candidates[static_cast<std::size_t>(chosen)], today);
+    if (chosen >= 0) return showResolved(ds, ui, res, static_cast<std::size_t>(chosen), today);
   }
-  if (res.status == ResolveStatus::Found) {
-    const LookupOutcome outcome = showFound(ds, ui, res.candidates.front(), today);
-    if (outcome == LookupOutcome::Found) showFormerNote(ui, res.note);
-    return outcome;
-  }
+  if (res.status == ResolveStatus::Found) return showResolved(ds, ui, res, 0, today);
   if (res.status == ResolveStatus::Ambiguous) {
     // Comuni of today once named so follow those that bear the name, each
     // listed with the name it had.
@@ -196,17 +205,11 @@ LookupOutcome lookupName(const DataSet& ds, CommandContext& ui, bool today,
       restoreFormValues(ui, before);
       return LookupOutcome::NotChosen;
     }
-    const auto at = static_cast<std::size_t>(chosen);
-    const LookupOutcome outcome = showFound(ds, ui, res.candidates[at], today);
-    if (outcome == LookupOutcome::Found && at >= res.formerFrom &&
-        at - res.formerFrom < res.formerNotes.size())
-      showFormerNote(ui, res.formerNotes[at - res.formerFrom]);
-    return outcome;
+    return showResolved(ds, ui, res, static_cast<std::size_t>(chosen), today);
   }
   const LookupOutcome outcome =
       res.status == ResolveStatus::Empty ? LookupOutcome::EmptyQuery : LookupOutcome::NotFound;
-  setFieldText(ui, FieldMessage, messageText(outcomeMessage(outcome)));
-  setFieldText(ui, FieldPopulation, "");  // it would stand beside an empty place line
+  showNothingFound(ui, outcome);
   for (uint8_t f : CoordinateFields) setFieldText(ui, f, before.texts[f - 1]);
   return outcome;
 }

@@ -14,6 +14,7 @@
 #include "query/lookup.h"
 #include "query/municipality.h"
 
+struct Resolution;
 struct SuggestionIndex;
 
 // F1: field 15 -> the result fields, the message in field 41. The name is
@@ -30,6 +31,18 @@ void lookupByName(const DataSet& ds, CommandContext& ui, bool today = false,
 // lookupByName's work, with its outcome for callers that need it.
 LookupOutcome lookupName(const DataSet& ds, CommandContext& ui, bool today = false,
                          const SuggestionIndex* suggestions = nullptr);
+// F1's display of candidate at of a resolution that found some (Found, or
+// at as chosen from its listing): the candidate's stored name in field 15,
+// showMunicipality, the message of a damaged link, and otherwise what
+// became of a former name or comune (the note of Found, the former note of
+// a comune of today that an Ambiguous name once named). Returns the
+// candidate's outcome (Found unless its link is damaged).
+LookupOutcome showResolved(const DataSet& ds, CommandContext& ui, const Resolution& res,
+                           std::size_t at, bool today = false);
+// F1's display of a name that found nothing (EmptyQuery, NotFound): the
+// message in field 41 and the population blanked; the other fields are
+// left as they are.
+void showNothingFound(CommandContext& ui, LookupOutcome outcome);
 // The lookup of the stored name alone, as the form did it before names were
 // matched: the first of several equal names as the probe meets it, the
 // coordinates blanked and the population kept when nothing is found (blanked

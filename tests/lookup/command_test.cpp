@@ -37,6 +37,8 @@ TEST_F(CommandTest, FindAndSearchPrintWhatTheFormShows) {
   const std::string d = "-d '" + dir.path + "' ";
   const std::string bz = cp437ToUtf8(placeLine(21, 4).view());
   const std::string fo = cp437ToUtf8(placeLine(40, 8).view());
+  // without terrix.ext the population's label as the form stores it
+  const std::string label = "abitanti (ISTAT, 1/1/2021)" + std::string(15, ' ') + "\u2551";
   struct Case {
     std::string args;
     int status;
@@ -46,18 +48,18 @@ TEST_F(CommandTest, FindAndSearchPrintWhatTheFormShows) {
        "name: BOLZANO\npopulation: 102.600\nplace: " + bz +
            "\nlongitude: 11 11 24 Est\nlatitude: 46 27 58 Nord\nlanguage: Italiano\nmessage: \n"},
       {"find " + d + "'Forlì'", 0,
-       "name: FORLì\npopulation: 116.450\nplace: " + fo +
+       "name: FORLÌ\npopulation: 116.450\nplace: " + fo +
            "\nlongitude: 12 02 26 Est\nlatitude: 44 13 22 Nord\nlanguage: Italiano\nmessage: \n"},
       {"find " + d + "--form Bozen", 0,
-       "15\tBOZEN" + std::string(30, ' ') + "\n18\t  102.600\n21\t" + bz +
+       "15\tBOZEN" + std::string(30, ' ') + "\n18\t  102.600\n19\t" + label + "\n21\t" + bz +
            std::string(50 - bz.size(), ' ') +
            "\n24\t 11\n26\t11\n28\t24\n30\tEst  \n34\t46\n36\t27\n38\t58\n40\tNord\n41\t" +
            std::string(30, ' ') + "\n49\tDeutsch \n"},
       {"find " + d + "--form NOWHERE", 1, ""},
       {"find --exact " + d + "'Łódź'", 64, ""},                          // no code-page-437 Ł
       {"find --exact " + d + "'" + std::string(36, 'A') + "'", 64, ""},  // wider than the field
-      {"find " + d + "'日本'", 64, ""},  // no stand-in either
-      {"find " + d + "' '", 64, ""},     // blank
+      {"find " + d + "'日本'", 64, ""},                                  // no stand-in either
+      {"find " + d + "' '", 64, ""},                                     // blank
       {"search " + d + "bo", 0, "1\tBOLZANO\tBZ\n2\tBOZEN\tBZ\n"},
       {"search " + d + "qq", 1, ""},
       {"search " + d + "' '", 64, ""},

@@ -88,39 +88,41 @@ std::vector<std::string> listedComuni(const std::string& out) {
   return listed;
 }
 
+// Each comune as the form shows it after F1: the name with its accented
+// capitals, the code of today's province in the place line.
 TEST(RealNames, FindGivesTheComuneMeant) {
   const struct {
     const char* typed;
     std::vector<std::string> meant;
   } cases[] = {
       // lower case, no accents, the apostrophe for the accent, capitals with accents
-      {"cantu", {"CANTù (CO)"}},
-      {"Cantu'", {"CANTù (CO)"}},
-      {"CANTÙ", {"CANTù (CO)"}},
-      {"forli", {"FORLì (FO)"}},
-      {"FORLI'", {"FORLì (FO)"}},
-      {"FORLÌ", {"FORLì (FO)"}},
-      {"Chatillon", {"CHâTILLON (AO)"}},
-      {"citta di castello", {"CITTà DI CASTELLO (PG)"}},
-      {"CEFALÙ", {"CEFALù (PA)"}},
-      {"paterno", {"PATERNO (PZ)", "PATERNò (CT)"}},  // twins by key, the exact name first
-      {"Paternò", {"PATERNò (CT)", "PATERNO (PZ)"}},
-      {"Paterno (CT)", {"PATERNò (CT)"}},
+      {"cantu", {"CANTÙ (CO)"}},
+      {"Cantu'", {"CANTÙ (CO)"}},
+      {"CANTÙ", {"CANTÙ (CO)"}},
+      {"forli", {"FORLÌ (FC)"}},
+      {"FORLI'", {"FORLÌ (FC)"}},
+      {"FORLÌ", {"FORLÌ (FC)"}},
+      {"Chatillon", {"CHÂTILLON (AO)"}},
+      {"citta di castello", {"CITTÀ DI CASTELLO (PG)"}},
+      {"CEFALÙ", {"CEFALÙ (PA)"}},
+      {"paterno", {"PATERNO (PZ)", "PATERNÒ (CT)"}},  // twins by key, the exact name first
+      {"Paternò", {"PATERNÒ (CT)", "PATERNO (PZ)"}},
+      {"Paterno (CT)", {"PATERNÒ (CT)"}},
       // typographic apostrophes, hyphens, blanks
-      {"Sant’Antioco", {"SANT'ANTIOCO (CA)"}},
-      {"sant antioco", {"SANT'ANTIOCO (CA)"}},
+      {"Sant’Antioco", {"SANT'ANTIOCO (SU)"}},
+      {"sant antioco", {"SANT'ANTIOCO (SU)"}},
       {"l aquila", {"L'AQUILA (AQ)"}},
-      {"Bovisio Masciago", {"BOVISIO-MASCIAGO (MI)"}},
+      {"Bovisio Masciago", {"BOVISIO-MASCIAGO (MB)"}},
       // abbreviations of saints
       {"S. Agata de' Goti", {"SANT'AGATA DE' GOTI (BN)"}},
       {"S. Giovanni Rotondo", {"SAN GIOVANNI ROTONDO (FG)"}},
       {"Santo Stefano di Cadore", {"SANTO STEFANO DI CADORE (BL)"}},
       // German spellings
-      {"LÜSEN", {"LüSEN (BZ)"}},
-      {"Luesen", {"LüSEN (BZ)"}},
-      {"Villnöss", {"VILLNöß (BZ)"}},
+      {"LÜSEN", {"LÜSEN (BZ)"}},
+      {"Luesen", {"LÜSEN (BZ)"}},
+      {"Villnöss", {"VILLNÖß (BZ)"}},
       {"Sankt Ulrich", {"ST. ULRICH (BZ)"}},
-      {"Sankt Christina in Gröden", {"ST. CHRISTINA IN GRöDEN (BZ)"}},
+      {"Sankt Christina in Gröden", {"ST. CHRISTINA IN GRÖDEN (BZ)"}},
       // common names
       {"Reggio Emilia", {"REGGIO NELL'EMILIA (RE)"}},
       {"Reggio Calabria", {"REGGIO DI CALABRIA (RC)"}},
@@ -140,15 +142,15 @@ TEST(RealNames, FindGivesTheComuneMeant) {
       {"Corvara (PE)", {"CORVARA (PE)"}},
       {"samone to", {"SAMONE (TO)"}},
       {"San Teodoro (SS)", {"SAN TEODORO (SS)"}},
-      {"PATERNO'", {"PATERNO (PZ)", "PATERNò (CT)"}},
+      {"PATERNO'", {"PATERNO (PZ)", "PATERNÒ (CT)"}},
       // today's province codes, read from the extension file
-      {"Monza (MB)", {"MONZA (MI)"}},
-      {"Desio, MB", {"DESIO (MI)"}},
-      {"piscinas SU", {"PISCINAS (CA)"}},
-      {"smerillo FM", {"SMERILLO (AP)"}},
-      {"Forli-FC", {"FORLì (FO)"}},
-      {"Andria (BT)", {"ANDRIA (BA)"}},
-      {"Monza MI", {"MONZA (MI)"}},
+      {"Monza (MB)", {"MONZA (MB)"}},
+      {"Desio, MB", {"DESIO (MB)"}},
+      {"piscinas SU", {"PISCINAS (SU)"}},
+      {"smerillo FM", {"SMERILLO (FM)"}},
+      {"Forli-FC", {"FORLÌ (FC)"}},
+      {"Andria (BT)", {"ANDRIA (BT)"}},
+      {"Monza MI", {"MONZA (MB)"}},
       {"Monza (FM)", {}},
       // articles after the name
       {"Aquila (L')", {"L'AQUILA (AQ)"}},
@@ -202,6 +204,52 @@ TEST(RealNames, SearchListsWhatPeopleMean) {
     EXPECT_EQ(listedComuni(out), c.listed) << c.typed << "\n" << out;
     EXPECT_EQ(status, c.listed.empty() ? 1 : 0) << c.typed;
   }
+}
+
+// find prints what F1 shows: today's facts from terrix.ext, the name with
+// its accented capitals, the former name's note as the message line holds
+// it, the suggestions as F1 lists them; --classic (and --exact) the records'
+// facts as the program first made showed them.
+TEST(RealNames, FindPrintsTheFormAfterF1) {
+  auto block = [](const std::string& name, const std::string& population, const std::string& place,
+                  const std::string& lon, const std::string& lat, const std::string& message = "") {
+    return "name: " + name + "\npopulation: " + population + "\nplace: " + place +
+           "\nlongitude: " + lon + " Est\nlatitude: " + lat +
+           " Nord\nlanguage: Italiano\nmessage: " + message + "\n";
+  };
+  const std::string cantuRecords =
+      block("CANTù", "39.500", "Como (CO) Lombardia", "9 07 36", "45 44 22");
+  const struct {
+    std::string args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {"find cantu", 0, block("CANTÙ", "39.513", "Como (CO) Lombardia", "9 07 36", "45 44 22")},
+      {"find forli", 0,
+       block("FORLÌ", "117.479", "Forlì-Cesena (FC) Emilia-Romagna", "12 02 26", "44 13 22")},
+      {"find tremenico", 0,
+       block("VALVARRONE", "502", "Lecco (LC) Lombardia", "9 21 41", "46 05 06",
+             "TREMENICO: soppresso nel 2018")},
+      {"find cantuu", 1,
+       "name: CANTUU\npopulation: \nplace: \nlongitude: Est\nlatitude: Nord\nlanguage: "
+       "Italiano\nmessage: Comune inesistente!\n\nForse cercavi:\n 1 CANTÙ (CO)\n"},
+      {"find --classic " + quoted("CANTù"), 0, cantuRecords},
+      {"find --exact " + quoted("CANTù"), 0, cantuRecords},
+      {"find --classic forli", 1,
+       "name: FORLI\npopulation: \nplace: \nlongitude: Est\nlatitude: Nord\nlanguage: "
+       "Italiano\nmessage: Comune inesistente!\n"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(runTool(c.args, out), c.status) << c.args;
+    EXPECT_EQ(out, c.out) << c.args;
+  }
+  // --form: the fields F1 wrote, today's population with its label
+  std::string out;
+  EXPECT_EQ(runTool("find --form cantu", out), 0);
+  EXPECT_EQ(out.substr(0, out.find("\n21\t")),
+            "15\tCANTÙ" + std::string(30, ' ') + "\n18\t   39.513\n19\tabitanti (ISTAT, 1/1/2021)" +
+                std::string(15, ' ') + "\u2551");
 }
 
 // --exact is the lookup and the scan as they were: stored names alone, the
