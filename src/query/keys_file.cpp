@@ -225,13 +225,6 @@ KeyRun findKeyRun(const KeysIndex& keys, std::string_view key, RecordReads* read
   return run;
 }
 
-std::vector<KeyRecord> readKeyRun(const KeysIndex& keys, const KeyRun& run, RecordReads* reads) {
-  std::vector<KeyRecord> records;
-  for (int64_t i = run.first; i < run.first + run.count; ++i)
-    records.push_back(i == run.met ? run.metRecord : readSortedKey(keys, i, reads));
-  return records;
-}
-
 KeyRun findKeyPrefixRun(const KeysIndex& keys, std::string_view prefix, RecordReads* reads) {
   KeyRun run;
   const int64_t count = keys.header.keyCount;

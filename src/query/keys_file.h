@@ -106,11 +106,6 @@ struct KeyRun {
   KeyRecord metRecord;
 };
 
-// The records of a run in order, none read twice: at most count - 1 reads
-// when the search met one of them.
-std::vector<KeyRecord> readKeyRun(const KeysIndex& keys, const KeyRun& run,
-                                  RecordReads* reads = nullptr);
-
 // The sorted keys equal to key: a binary search in the probe sequence of the
 // names file's lookup, at most ceil(log2(K)) + 2 reads, and the run from the
 // counts of the record it meets. Nothing without the keys file.
