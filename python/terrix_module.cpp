@@ -517,15 +517,13 @@ PendingColumn objectColumn(std::vector<PyObject*> values, const std::vector<int3
   py::array column(py::dtype("object"),
                    std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows.size())});
   auto** out = static_cast<PyObject**>(column.mutable_data());
-  // A new array of objects holds None in every row (one reference each):
-  // the rows let go of them all at once, as the fill stores over them.
-  py::ssize_t nones = 0;
-  for (std::size_t i : {std::size_t{0}, rows.size() / 2, rows.size() - 1})
-    if (i < rows.size() && out[i] != nullptr) nones = static_cast<py::ssize_t>(rows.size());
-  if (nones > 0) {
+  // A new array of objects holds nothing, or None in every row (one
+  // reference each), which the rows let go of all at once: the fill stores
+  // over them.
+  if (!rows.empty() && out[0] != nullptr) {
     for (std::size_t i = 0; i < rows.size(); ++i)
       if (out[i] != Py_None) throw std::logic_error("a new array of objects holds more than None");
-    Py_SET_REFCNT(Py_None, Py_REFCNT(Py_None) - nones);
+    Py_SET_REFCNT(Py_None, Py_REFCNT(Py_None) - static_cast<py::ssize_t>(rows.size()));
   }
   for (std::size_t a = 0; a < values.size(); ++a)
     if (uses[a] > 0) Py_SET_REFCNT(values[a], Py_REFCNT(values[a]) + uses[a]);
@@ -619,8 +617,8 @@ py::str str(std::string_view t) {
   return {t.data(), t.size()};
 }
 
-// find --batch's answer columns of a batch, one made when asked for, or all
-// at once, their rows written on many threads.
+// find --batch's answer columns of a batch, made all at once, their rows
+// written on many threads.
 // Column c holds what field c of the TSV rows holds after the input's
 // (findAnswerColumnNames), as objectColumn or numberColumn make it; the
 // numeric columns are those of numeric unless a row joins twins' values (a
@@ -667,14 +665,6 @@ class AnswerColumns {
   }
 
   std::size_t size() const { return 4 + PlaceColumnCount + (scored_ ? 1 : 0); }
-
-  // Column c, made now.
-  py::object column(std::size_t c) {
-    if (c >= size()) throw py::index_error("no such column");
-    PendingColumn made = pending(c);
-    made.fill(0, rows_.size());
-    return std::move(made.column);
-  }
 
   // Every column, in order, their rows written on up to jobs threads (0:
   // one a core).
@@ -1124,10 +1114,7 @@ PYBIND11_MODULE(_terrix, m) {
   m.attr("place_columns") =
       py::cast(std::vector<std::string>(PlaceColumnNames.begin(), PlaceColumnNames.end()));
 
-  py::class_<AnswerColumns>(m, "AnswerColumns")
-      .def("__len__", &AnswerColumns::size)
-      .def("__getitem__", &AnswerColumns::column, py::arg("column"))
-      .def("all", &AnswerColumns::all, py::arg("jobs"));
+  py::class_<AnswerColumns>(m, "AnswerColumns").def("all", &AnswerColumns::all, py::arg("jobs"));
 
   py::class_<Handle>(m, "Handle")
       .def(py::init<const std::string&>(), py::arg("directory"))

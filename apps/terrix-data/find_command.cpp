@@ -40,7 +40,6 @@ constexpr uint8_t ResultFields[] = {
     FieldLonSeconds,   FieldLonDirection, FieldLatDegrees, FieldLatMinutes, FieldLatSeconds,
     FieldLatDirection, FieldMessage,      FieldLanguage,
 };
-constexpr uint8_t FieldPopulationLabel = 19;
 
 // A main form on a memory console as start-up leaves it; unless classic,
 // its screen shows accented capitals as the program's does.

@@ -24,7 +24,7 @@ from . import open as _open
 def _frame(df: _pd.DataFrame, names: Sequence[str], columns: Sequence[Any]) -> _pd.DataFrame:
     """df with the columns appended (df itself stays as it is); a name df
     already has is given as terrix_<name>. columns[i] is an array, or
-    (values, missing) for whole numbers, made when it is taken."""
+    (values, missing) for whole numbers."""
     labels = [name if name not in df.columns else f"terrix_{name}" for name in names]
 
     def column(i: int) -> Any:

@@ -32,7 +32,6 @@ Text placeLine(uint8_t province, uint8_t region) {
 
 namespace {
 
-constexpr uint8_t FieldPopulationLabel = 19;
 constexpr std::size_t MessageFieldWidth = 30;
 constexpr const char* StoredPopulationLabel = "abitanti (ISTAT, 1/1/2021)";  // main_form.fields
 constexpr std::size_t PopulationLabelWidth = 42;  // its last cell is the frame's right side

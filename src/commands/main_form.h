@@ -26,6 +26,7 @@ constexpr uint8_t MainFormSeed = 0x5A;
 enum : uint8_t {
   FieldName = 15,
   FieldPopulation = 18,
+  FieldPopulationLabel = 19,  // "abitanti", and with today's facts the figure's source
   FieldPlace = 21,
   FieldLonDegrees = 24,
   FieldLonMinutes = 26,
